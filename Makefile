@@ -1,0 +1,37 @@
+# make        installs what is missing, builds dist/glossmill-{iii,vc,sa}.asi and dist/glossmill
+# make test   installs what is missing, builds every tier and runs all tests (one ctest summary)
+# make bench  builds and runs the benchmarks
+# make fuzz SECONDS=N  runs every fuzz target for N seconds
+SECONDS ?= 60
+JOBS ?= $(shell nproc)
+TIERS := native asan windows sim dist fuzz
+
+.PHONY: all deps test bench fuzz clean $(addprefix tier-,$(TIERS))
+
+all: deps
+	@$(MAKE) --no-print-directory tier-dist tier-native
+	@mkdir -p dist
+	cp build/dist/glossmill-iii.asi build/dist/glossmill-vc.asi build/dist/glossmill-sa.asi dist/
+	cp build/native/glossmill dist/glossmill
+	@echo "built: dist/glossmill-iii.asi dist/glossmill-vc.asi dist/glossmill-sa.asi dist/glossmill"
+
+deps:
+	@bash scripts/install-deps.sh
+
+tier-%:
+	@cmake --preset $* >/dev/null
+	@cmake --build --preset $* -j $(JOBS)
+
+test: deps
+	@$(MAKE) --no-print-directory $(addprefix tier-,$(TIERS))
+	cd build/native && ctest -j $(JOBS) --output-on-failure --timeout 900
+
+bench: deps tier-native
+	@cmake --build --preset native --target benchmarks -j $(JOBS)
+	@for b in build/native/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+fuzz: deps tier-fuzz
+	@for f in build/fuzz/fuzz_*; do bash fuzz/run.sh $$f $(SECONDS) || exit 1; done
+
+clean:
+	rm -rf build dist

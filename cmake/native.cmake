@@ -1,0 +1,67 @@
+# Native Linux configuration: the tool, the unit tests (plain or under sanitizers), benchmarks,
+# and the ctest entries that run the other tiers' binaries.
+if(GLOSSMILL_TIER STREQUAL "asan")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+glossmill_library(glossmill_lib)
+glossmill_googletest()
+
+add_executable(glossmill_unit_tests ${GLOSSMILL_UNIT_TESTS} ${GLOSSMILL_OS_TESTS}
+  ${GLOSSMILL_TEST_SUPPORT} $<TARGET_OBJECTS:glossmill_lib>)
+target_include_directories(glossmill_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+target_compile_options(glossmill_unit_tests PRIVATE ${GLOSSMILL_WARNINGS})
+target_compile_definitions(glossmill_unit_tests PRIVATE
+  GLOSSMILL_REALDATA="${CMAKE_SOURCE_DIR}/../shared/realdata"
+  GLOSSMILL_VERSION="${PROJECT_VERSION}")
+target_link_libraries(glossmill_unit_tests PRIVATE gtest gtest_main)
+
+enable_testing()
+
+if(GLOSSMILL_TIER STREQUAL "asan")
+  return()
+endif()
+
+file(GLOB GLOSSMILL_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+add_executable(glossmill ${GLOSSMILL_TOOL_SOURCES} $<TARGET_OBJECTS:glossmill_lib>)
+target_include_directories(glossmill PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+target_compile_options(glossmill PRIVATE ${GLOSSMILL_WARNINGS})
+target_compile_definitions(glossmill PRIVATE GLOSSMILL_VERSION="${PROJECT_VERSION}")
+
+include(GoogleTest)
+gtest_discover_tests(glossmill_unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60)
+
+# Benchmarks (make bench): one executable per file of bench/.
+find_package(benchmark QUIET)
+file(GLOB GLOSSMILL_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+if(benchmark_FOUND)
+  foreach(src ${GLOSSMILL_BENCHES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench_${name} ${src} ${GLOSSMILL_TEST_SUPPORT} $<TARGET_OBJECTS:glossmill_lib>)
+    target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(bench_${name} PRIVATE benchmark::benchmark gtest)
+    set_target_properties(bench_${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    list(APPEND GLOSSMILL_BENCH_TARGETS bench_${name})
+  endforeach()
+endif()
+add_custom_target(benchmarks DEPENDS ${GLOSSMILL_BENCH_TARGETS})
+
+# The other tiers, built in their own configurations by the Makefile, run from this ctest so
+# that one summary covers every tier. A tier whose binary is absent is reported as failed.
+set(GLOSSMILL_BUILD_ROOT ${CMAKE_SOURCE_DIR}/build)
+add_test(NAME asan.unit_tests COMMAND ${GLOSSMILL_BUILD_ROOT}/asan/glossmill_unit_tests)
+set_tests_properties(asan.unit_tests PROPERTIES ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+add_test(NAME windows.os_and_settings COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/run.sh
+  ${GLOSSMILL_BUILD_ROOT}/windows/glossmill_windows_tests.exe)
+add_test(NAME sim.game_simulation COMMAND qemu-i386 ${GLOSSMILL_BUILD_ROOT}/sim/glossmill_sim_tests)
+add_test(NAME deliverables.pe_check COMMAND ${CMAKE_SOURCE_DIR}/tests/deliverables/check.sh
+  ${GLOSSMILL_BUILD_ROOT}/dist)
+add_test(NAME tool.usage COMMAND ${CMAKE_SOURCE_DIR}/tests/tool/usage.sh $<TARGET_FILE:glossmill>)
+file(GLOB GLOSSMILL_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+foreach(src ${GLOSSMILL_FUZZERS})
+  get_filename_component(name ${src} NAME_WE)
+  add_test(NAME fuzz.${name} COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh
+    ${GLOSSMILL_BUILD_ROOT}/fuzz/${name} 10)
+endforeach()

@@ -1,0 +1,29 @@
+# The product's sources, shared by every configuration. New files are picked up by the globs.
+file(GLOB GLOSSMILL_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/core/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/text/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/sources/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/gxt/*.cpp)
+
+# The library of one configuration: every source, compiled once.
+function(glossmill_library name)
+  add_library(${name} OBJECT ${GLOSSMILL_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${GLOSSMILL_WARNINGS})
+  target_compile_definitions(${name} PUBLIC GLOSSMILL_VERSION="${PROJECT_VERSION}")
+endfunction()
+
+# GoogleTest from Debian's sources, so that every compiler and target gets its own build.
+function(glossmill_googletest)
+  if(NOT TARGET gtest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+endfunction()
+
+file(GLOB GLOSSMILL_OS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/os/*.cpp)
+file(GLOB GLOSSMILL_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+file(GLOB GLOSSMILL_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)

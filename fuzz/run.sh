@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a number of seconds, its corpus seeded from the fixtures the tests
+# make (fuzz/seeds/<target>.sh writes them) and, when present, the real files of ../shared.
+set -euo pipefail
+target="$1"
+seconds="${2:-10}"
+name=$(basename "$target")
+here="$(cd "$(dirname "$0")" && pwd)"
+[ -x "$target" ] || { echo "missing $target"; exit 1; }
+corpus="$(dirname "$target")/corpus/$name"
+mkdir -p "$corpus"
+seeds=()
+if [ -x "$here/seeds.sh" ]; then "$here/seeds.sh" "$name" "$corpus"; fi
+realdata="$here/../../shared/realdata"
+case "$name" in
+  fuzz_gxt*) [ -d "$realdata/gxt" ] && seeds+=("$realdata/gxt/III" "$realdata/gxt/VC" "$realdata/gxt/SA") ;;
+  fuzz_fxt*) [ -d "$realdata/fxt" ] && seeds+=("$realdata/fxt") ;;
+esac
+"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+  -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 25
+exit "${PIPESTATUS[0]}"

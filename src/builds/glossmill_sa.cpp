@@ -1,0 +1,7 @@
+// The entry of glossmill-sa: all work starts here, in static initialisation, when the game's
+// plug-in loader loads the library.
+#include "core/startup.h"
+
+namespace {
+const bool g_started = (glossmill::core::StartPlugin(glossmill::host::Game::SA), true);
+}

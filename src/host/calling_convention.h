@@ -1,0 +1,9 @@
+// The calling convention of the game's text manager methods: the object pointer in ECX, stack
+// arguments removed by the callee. Only 32-bit x86 has it; elsewhere the functions are plain.
+#pragma once
+
+#if defined(__i386__)
+#define GLOSSMILL_GAME_METHOD __attribute__((thiscall))
+#else
+#define GLOSSMILL_GAME_METHOD
+#endif

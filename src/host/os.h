@@ -1,0 +1,75 @@
+// The small operating-system layer. Everything Glossmill needs of the platform goes through
+// these functions: a Windows implementation (os_windows.cpp) calls the real API, a portable one
+// (os_portable.cpp) reproduces the same observable behaviour on Linux for tests and the tool.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace glossmill::os {
+
+constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+constexpr std::uint32_t kAttributeDirectory = 0x10u;
+
+// GetFileAttributesA: kInvalidAttributes when nothing is there.
+std::uint32_t FileAttributes(const char* path);
+
+// CreateDirectoryA with default security; false when it failed (for example: it exists).
+bool CreateFolder(const char* path);
+
+// The profile (INI file) API: GetPrivateProfileIntA, GetPrivateProfileStringA and
+// WritePrivateProfileStringA, with their Windows semantics.
+int ProfileReadInt(const char* section, const char* key, int defaultValue, const char* file);
+std::uint32_t ProfileReadString(const char* section, const char* key, const char* defaultValue,
+                                char* out, std::uint32_t outSize, const char* file);
+bool ProfileWriteString(const char* section, const char* key, const char* value,
+                        const char* file);
+
+// One entry of a folder listing (FindFirstFileA / FindNextFileA).
+struct FoundEntry {
+    std::string name;
+    std::uint32_t attributes = 0;
+};
+// Lists the entries of `folder` whose names end in `extension` (which begins with the dot),
+// the extension matched ignoring letter case, in the platform's order.
+std::vector<FoundEntry> ListFolder(const char* folder, const char* extension);
+
+// Opens a file so that other processes may still read and write it meanwhile
+// (_fsopen with _SH_DENYNO on Windows). `mode` is an fopen mode.
+std::FILE* OpenShared(const char* path, const char* mode);
+
+// Moves `from` onto `to`, replacing `to` when `replace` is true (MoveFileExA).
+bool MoveFile(const char* from, const char* to, bool replace);
+// Deletes a file (DeleteFileA).
+bool RemoveFile(const char* path);
+
+// GetModuleFileNameA(GetModuleHandleA(NULL)): the main executable's path; 0 when it failed.
+std::uint32_t MainModuleFileName(char* out, std::uint32_t size);
+// GetModuleHandleA(NULL) as a number: the main module's base address; 0 when it failed.
+std::uintptr_t MainModuleBase();
+
+// VirtualProtect with PAGE_EXECUTE_READWRITE; on success `*oldProtection` receives the
+// protection to restore with RestoreProtection.
+bool UnprotectMemory(void* address, std::size_t size, std::uint32_t* oldProtection);
+bool RestoreProtection(void* address, std::size_t size, std::uint32_t oldProtection);
+
+// MessageBoxA(GetActiveWindow(), text, caption, MB_ICONERROR); standard error elsewhere.
+void ShowErrorMessage(const char* text, const char* caption);
+
+// The system's ANSI code page (GetACP); 1252 on platforms without one.
+std::uint32_t AnsiCodePage();
+
+// Converts ANSI-code-page bytes to UTF-16 with the platform's conversion (MultiByteToWideChar
+// with CP_ACP on Windows; the project's code page 1252 table elsewhere).
+std::u16string AnsiToUtf16(const char* bytes, std::size_t size);
+
+#if !defined(_WIN32)
+// Hooks of the portable layer, so that tests can play the part of the game process.
+void SetMainModuleFileNameForTests(const std::string& path);  // empty: "no module"
+void SetMainModuleBaseForTests(std::uintptr_t base);
+#endif
+
+}  // namespace glossmill::os

@@ -1,0 +1,372 @@
+// Portable stand-in for the Windows calls of os.h, used on Linux by the tests, the benchmarks and
+// the command-line tool. It reproduces what Glossmill relies on: profile files with the Windows
+// rules, `\` and `/` both taken as separators, listings that match the extension ignoring case.
+#if !defined(_WIN32)
+
+#include <dirent.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+#include "host/os.h"
+#include "sources/code_page_1252.h"
+
+namespace glossmill::os {
+namespace {
+
+std::string NativePath(const char* path) {
+    std::string p = path ? path : "";
+    for (char& c : p) {
+        if (c == '\\') c = '/';
+    }
+    return p;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trim(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsProfileBlank(s[b])) ++b;
+    while (e > b && IsProfileBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// A profile file as its lines (without their line ends), as Windows edits it: in place.
+struct ProfileLines {
+    std::vector<std::string> lines;
+    bool endsWithNewline = true;
+};
+
+std::optional<ProfileLines> LoadProfile(const char* file) {
+    std::ifstream in(NativePath(file), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    ProfileLines result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            result.lines.push_back(text.substr(start));
+            result.endsWithNewline = false;
+            break;
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        result.lines.push_back(line);
+        start = end + 1;
+    }
+    return result;
+}
+
+// The section name of a line "[name]", or nothing.
+std::optional<std::string> SectionName(const std::string& line) {
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] != '[') return std::nullopt;
+    const std::size_t close = t.find(']');
+    if (close == std::string::npos) return Trim(t.substr(1));
+    return Trim(t.substr(1, close - 1));
+}
+
+// Splits "key = value" into its trimmed parts; nothing for a line without '='.
+std::optional<std::pair<std::string, std::string>> KeyValue(const std::string& line) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    return std::make_pair(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+}
+
+// Index of the first line of the section's body and one past its last line; nothing when the
+// file has no such section.
+std::optional<std::pair<std::size_t, std::size_t>> FindSection(const ProfileLines& p,
+                                                               const std::string& section) {
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+        auto name = SectionName(p.lines[i]);
+        if (!name || !EqualsIgnoringCase(*name, section)) continue;
+        std::size_t end = i + 1;
+        while (end < p.lines.size() && !SectionName(p.lines[end])) ++end;
+        return std::make_pair(i + 1, end);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const ProfileLines& p, std::size_t begin, std::size_t end,
+                                   const std::string& key) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string t = Trim(p.lines[i]);
+        if (!t.empty() && t[0] == ';') continue;
+        auto kv = KeyValue(p.lines[i]);
+        if (kv && EqualsIgnoringCase(kv->first, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t CopyOut(const std::string& value, char* out, std::uint32_t outSize) {
+    if (!out || outSize == 0) return 0;
+    const std::size_t n = value.size() < outSize - 1 ? value.size() : outSize - 1;
+    std::memcpy(out, value.data(), n);
+    out[n] = '\0';
+    return static_cast<std::uint32_t>(n);
+}
+
+std::mutex& TestHookMutex() {
+    static std::mutex m;
+    return m;
+}
+std::optional<std::string>& ModuleNameOverride() {
+    static std::optional<std::string> v;
+    return v;
+}
+std::optional<std::uintptr_t>& ModuleBaseOverride() {
+    static std::optional<std::uintptr_t> v;
+    return v;
+}
+
+bool EndsWithIgnoringCase(const std::string& name, const std::string& ext) {
+    if (name.size() < ext.size()) return false;
+    return EqualsIgnoringCase(name.substr(name.size() - ext.size()), ext);
+}
+
+// Reads the protection of the page holding `address` from /proc/self/maps.
+std::optional<int> PageProtection(std::uintptr_t address) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long long lo = 0, hi = 0;
+        char perms[8] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %7s", &lo, &hi, perms) != 3) continue;
+        if (address < lo || address >= hi) continue;
+        int prot = PROT_NONE;
+        if (perms[0] == 'r') prot |= PROT_READ;
+        if (perms[1] == 'w') prot |= PROT_WRITE;
+        if (perms[2] == 'x') prot |= PROT_EXEC;
+        return prot;
+    }
+    return std::nullopt;
+}
+
+bool ProtectPages(void* address, std::size_t size, int prot) {
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(address) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(address) + size;
+    return mprotect(reinterpret_cast<void*>(begin), end - begin, prot) == 0;
+}
+
+}  // namespace
+
+std::uint32_t FileAttributes(const char* path) {
+    struct stat st {};
+    if (!path || stat(NativePath(path).c_str(), &st) != 0) return kInvalidAttributes;
+    if (S_ISDIR(st.st_mode)) return kAttributeDirectory;
+    return 0x80u;  // FILE_ATTRIBUTE_NORMAL
+}
+
+bool CreateFolder(const char* path) {
+    if (!path || !*path) return false;
+    return mkdir(NativePath(path).c_str(), 0777) == 0;
+}
+
+int ProfileReadInt(const char* section, const char* key, int defaultValue, const char* file) {
+    char buffer[64];
+    if (ProfileReadString(section, key, "", buffer, sizeof buffer, file) == 0) return defaultValue;
+    // Parsed like the Windows profile API: blanks, an optional sign, then decimal digits
+    // (or 0x / 0o / 0b and the digits of that base); parsing stops at the first other character.
+    const char* p = buffer;
+    while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    unsigned base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) base = 16, p += 2;
+    else if (p[0] == '0' && (p[1] == 'o' || p[1] == 'O')) base = 8, p += 2;
+    else if (p[0] == '0' && (p[1] == 'b' || p[1] == 'B')) base = 2, p += 2;
+    std::uint32_t value = 0;
+    for (;; ++p) {
+        unsigned digit;
+        const char c = *p;
+        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+        else break;
+        if (digit >= base) break;
+        value = value * base + digit;
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int>(value);
+}
+
+std::uint32_t ProfileReadString(const char* section, const char* key, const char* defaultValue,
+                                char* out, std::uint32_t outSize, const char* file) {
+    std::string fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+    auto profile = LoadProfile(file);
+    if (!profile || !section || !key) return CopyOut(fallback, out, outSize);
+    auto body = FindSection(*profile, section);
+    if (!body) return CopyOut(fallback, out, outSize);
+    auto line = FindKey(*profile, body->first, body->second, key);
+    if (!line) return CopyOut(fallback, out, outSize);
+    std::string value = KeyValue(profile->lines[*line])->second;
+    if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return CopyOut(value, out, outSize);
+}
+
+bool ProfileWriteString(const char* section, const char* key, const char* value,
+                        const char* file) {
+    if (!section || !key || !value || !file) return false;
+    ProfileLines profile;
+    if (auto loaded = LoadProfile(file)) {
+        profile = *loaded;
+    } else if (FileAttributes(file) != kInvalidAttributes) {
+        return false;  // a folder or an unreadable file stands there
+    }
+    const std::string entry = std::string(key) + "=" + value;
+    if (auto body = FindSection(profile, section)) {
+        if (auto line = FindKey(profile, body->first, body->second, key)) {
+            profile.lines[*line] = entry;
+        } else {
+            std::size_t at = body->second;
+            while (at > body->first && Trim(profile.lines[at - 1]).empty()) --at;
+            profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        }
+    } else {
+        profile.lines.push_back("[" + std::string(section) + "]");
+        profile.lines.push_back(entry);
+        profile.endsWithNewline = true;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+        text += profile.lines[i];
+        if (i + 1 < profile.lines.size() || profile.endsWithNewline) text += "\r\n";
+    }
+    std::ofstream outFile(NativePath(file), std::ios::binary | std::ios::trunc);
+    if (!outFile) return false;
+    outFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(outFile);
+}
+
+std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
+    std::vector<FoundEntry> result;
+    if (!folder || !extension) return result;
+    const std::string dirPath = NativePath(folder);
+    DIR* dir = opendir(dirPath.c_str());
+    if (!dir) return result;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (!EndsWithIgnoringCase(name, extension)) continue;
+        FoundEntry found;
+        found.name = name;
+        found.attributes = FileAttributes((dirPath + "/" + name).c_str());
+        if (found.attributes == kInvalidAttributes) continue;
+        result.push_back(found);
+    }
+    closedir(dir);
+    return result;
+}
+
+std::FILE* OpenShared(const char* path, const char* mode) {
+    if (!path || !*path) return nullptr;
+    const std::string native = NativePath(path);
+    struct stat st {};
+    if (stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+    return std::fopen(native.c_str(), mode);
+}
+
+bool MoveFile(const char* from, const char* to, bool replace) {
+    const std::string src = NativePath(from), dst = NativePath(to);
+    if (replace) return std::rename(src.c_str(), dst.c_str()) == 0;
+    // link() refuses an existing target, so the move never clobbers a file that appeared meanwhile.
+    if (link(src.c_str(), dst.c_str()) != 0) return false;
+    unlink(src.c_str());
+    return true;
+}
+
+bool RemoveFile(const char* path) { return unlink(NativePath(path).c_str()) == 0; }
+
+std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(TestHookMutex());
+        if (ModuleNameOverride()) {
+            name = *ModuleNameOverride();
+        } else {
+            char buf[4096];
+            const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+            if (n > 0) name.assign(buf, static_cast<std::size_t>(n));
+        }
+    }
+    if (name.empty() || !out || size == 0) return 0;
+    // As GetModuleFileNameA: a name that does not fit is cut and the size is returned.
+    if (name.size() >= size) {
+        std::memcpy(out, name.data(), size - 1);
+        out[size - 1] = '\0';
+        return size;
+    }
+    return CopyOut(name, out, size);
+}
+
+std::uintptr_t MainModuleBase() {
+    std::lock_guard<std::mutex> lock(TestHookMutex());
+    if (ModuleNameOverride() && ModuleNameOverride()->empty()) return 0;
+    return ModuleBaseOverride() ? *ModuleBaseOverride() : 0x400000u;
+}
+
+bool UnprotectMemory(void* address, std::size_t size, std::uint32_t* oldProtection) {
+    auto old = PageProtection(reinterpret_cast<std::uintptr_t>(address));
+    if (!old) return false;
+    if (!ProtectPages(address, size, PROT_READ | PROT_WRITE | PROT_EXEC)) return false;
+    if (oldProtection) *oldProtection = static_cast<std::uint32_t>(*old);
+    return true;
+}
+
+bool RestoreProtection(void* address, std::size_t size, std::uint32_t oldProtection) {
+    return ProtectPages(address, size, static_cast<int>(oldProtection));
+}
+
+void ShowErrorMessage(const char* text, const char* caption) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+}
+
+std::uint32_t AnsiCodePage() { return 1252; }
+
+std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
+    return sources::DecodeCodePage1252(std::string_view(bytes, size));
+}
+
+void SetMainModuleFileNameForTests(const std::string& path) {
+    std::lock_guard<std::mutex> lock(TestHookMutex());
+    ModuleNameOverride() = path;
+}
+
+void SetMainModuleBaseForTests(std::uintptr_t base) {
+    std::lock_guard<std::mutex> lock(TestHookMutex());
+    ModuleBaseOverride() = base;
+}
+
+}  // namespace glossmill::os
+
+#endif

@@ -1,0 +1,99 @@
+// The Windows implementation of the OS layer: the only file that sees Windows types and calls.
+#if defined(_WIN32)
+
+#include <windows.h>
+#include <share.h>
+
+#include <cstring>
+
+#include "host/os.h"
+
+namespace glossmill::os {
+
+std::uint32_t FileAttributes(const char* path) { return GetFileAttributesA(path); }
+
+bool CreateFolder(const char* path) { return CreateDirectoryA(path, nullptr) != FALSE; }
+
+int ProfileReadInt(const char* section, const char* key, int defaultValue, const char* file) {
+    return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, file));
+}
+
+std::uint32_t ProfileReadString(const char* section, const char* key, const char* defaultValue,
+                                char* out, std::uint32_t outSize, const char* file) {
+    return GetPrivateProfileStringA(section, key, defaultValue, out, outSize, file);
+}
+
+bool ProfileWriteString(const char* section, const char* key, const char* value,
+                        const char* file) {
+    return WritePrivateProfileStringA(section, key, value, file) != FALSE;
+}
+
+std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
+    std::vector<FoundEntry> result;
+    if (!folder || !extension) return result;
+    const std::string pattern = std::string(folder) + "\\*" + extension;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return result;
+    do {
+        result.push_back({data.cFileName, data.dwFileAttributes});
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return result;
+}
+
+std::FILE* OpenShared(const char* path, const char* mode) {
+    if (!path || !*path) return nullptr;
+    return _fsopen(path, mode, _SH_DENYNO);
+}
+
+bool MoveFile(const char* from, const char* to, bool replace) {
+    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+}
+
+bool RemoveFile(const char* path) { return DeleteFileA(path) != FALSE; }
+
+std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
+    return GetModuleFileNameA(GetModuleHandleA(nullptr), out, size);
+}
+
+std::uintptr_t MainModuleBase() {
+    return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
+
+bool UnprotectMemory(void* address, std::size_t size, std::uint32_t* oldProtection) {
+    DWORD old = 0;
+    if (!VirtualProtect(address, size, PAGE_EXECUTE_READWRITE, &old)) return false;
+    if (oldProtection) *oldProtection = old;
+    return true;
+}
+
+bool RestoreProtection(void* address, std::size_t size, std::uint32_t oldProtection) {
+    DWORD ignored = 0;
+    return VirtualProtect(address, size, oldProtection, &ignored) != FALSE;
+}
+
+void ShowErrorMessage(const char* text, const char* caption) {
+    MessageBoxA(GetActiveWindow(), text, caption, MB_ICONERROR);
+}
+
+std::uint32_t AnsiCodePage() { return GetACP(); }
+
+std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
+    std::u16string out;
+    if (!bytes || size == 0 || size > 0x7FFFFFFF) return out;
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(size), nullptr, 0);
+    if (n <= 0) return out;
+    out.resize(static_cast<std::size_t>(n));
+    MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(size),
+                        reinterpret_cast<wchar_t*>(out.data()), n);
+    return out;
+}
+
+}  // namespace glossmill::os
+
+// The library load notification: success for every reason, and nothing else. All work starts in
+// static initialisation.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+#endif

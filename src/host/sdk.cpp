@@ -1,0 +1,112 @@
+#include "host/sdk.h"
+
+#include <cstring>
+
+#include "host/os.h"
+
+namespace glossmill::host {
+namespace {
+
+struct GameFolder {
+    char path[kMaxGamePath + 1] = {};
+    GameFolder() { Compute(); }
+    void Compute() {
+        std::memset(path, 0, sizeof path);
+        if (os::MainModuleBase() == 0) {
+            os::ShowErrorMessage("FILESYSTEM\nFailed to retrieve game dir path", "plugin-sdk");
+        }
+        if (os::MainModuleFileName(path, kMaxGamePath) == 0) path[0] = '\0';
+        char* cut = nullptr;
+        for (char* p = path; *p; ++p) {
+            if (*p == '\\' || *p == '/') cut = p;
+        }
+        if (cut) cut[1] = '\0';
+        else path[0] = '\0';
+    }
+};
+
+GameFolder& Folder() {
+    static GameFolder folder;  // thread-safe one-time initialisation
+    return folder;
+}
+
+struct ModuleBase {
+    std::uintptr_t value = os::MainModuleBase();
+};
+
+ModuleBase& Base() {
+    static ModuleBase base;
+    return base;
+}
+
+char g_joined[kMaxGamePath + 1];
+
+#if !defined(_WIN32)
+std::vector<RecordedJump>& Jumps() {
+    static std::vector<RecordedJump> jumps;
+    return jumps;
+}
+#endif
+
+void WriteBytes(unsigned char* at, const void* bytes, std::size_t size, bool protect) {
+    std::uint32_t old = 0;
+    const bool unprotected = protect && os::UnprotectMemory(at, size, &old);
+    std::memcpy(at, bytes, size);
+    if (unprotected) os::RestoreProtection(at, size, old);
+}
+
+}  // namespace
+
+const char* GameFolderPath() { return Folder().path; }
+
+void SetGameFolder(const char* folder) {
+    GameFolder& f = Folder();
+    std::memset(f.path, 0, sizeof f.path);
+    if (folder) std::strncpy(f.path, folder, kMaxGamePath);
+}
+
+const char* GameRelativePath(const char* relative) {
+    const char* folder = GameFolderPath();
+    const std::size_t a = std::strlen(folder);
+    const std::size_t b = relative ? std::strlen(relative) : 0;
+    if (a + b > kMaxGamePath) return nullptr;
+    std::memcpy(g_joined, folder, a);
+    if (b) std::memcpy(g_joined + a, relative, b);
+    g_joined[a + b] = '\0';
+    return g_joined;
+}
+
+GameAddress TranslateGameAddress(GameAddress address) {
+    return static_cast<GameAddress>(address + Base().value - kPreferredBase);
+}
+
+std::array<std::uint8_t, 5> EncodeJump(GameAddress at, GameAddress target) {
+    const std::uint32_t displacement = target - (at + 5u);
+    return {0xE9, static_cast<std::uint8_t>(displacement), static_cast<std::uint8_t>(displacement >> 8),
+            static_cast<std::uint8_t>(displacement >> 16),
+            static_cast<std::uint8_t>(displacement >> 24)};
+}
+
+void RedirectJump(GameAddress address, const void* target, bool protect) {
+    const GameAddress at = TranslateGameAddress(address);
+    unsigned char* p = GamePtr<unsigned char>(at);
+    if (!p) return;
+    const auto jump = EncodeJump(at, FunctionAddress(target));
+    WriteBytes(p, jump.data(), 1, protect);
+    WriteBytes(p + 1, jump.data() + 1, 4, protect);
+#if !defined(_WIN32)
+    Jumps().push_back({at, target});
+#endif
+}
+
+#if !defined(_WIN32)
+const std::vector<RecordedJump>& RecordedJumps() { return Jumps(); }
+
+void ResetHostForTests() {
+    Folder().Compute();
+    Base().value = os::MainModuleBase();
+    Jumps().clear();
+}
+#endif
+
+}  // namespace glossmill::host

@@ -1,0 +1,48 @@
+// The plug-in kit's services: the game folder, game-relative paths, address translation and the
+// redirect jump.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/game_memory.h"
+
+namespace glossmill::host {
+
+constexpr std::size_t kMaxGamePath = 260;  // characters of a joined game path
+constexpr GameAddress kPreferredBase = 0x400000u;
+
+// The folder of the game's executable, ending in its separator; "" when it cannot be found.
+const char* GameFolderPath();
+
+// Points the game folder at `folder` (which ends in a separator), in place of the executable's
+// folder: the tests and the tool run the plug-in's code on a folder of their choice.
+void SetGameFolder(const char* folder);
+
+// The game folder joined with `relative`, in one shared buffer that the next call overwrites.
+// A joined path longer than kMaxGamePath characters is never cut short (a cut path can name a
+// different file): the result is nullptr, and callers read and write nothing for it.
+const char* GameRelativePath(const char* relative);
+
+// `address` + base of the game's main module − 0x400000.
+GameAddress TranslateGameAddress(GameAddress address);
+
+// The five bytes of a relative jump at `at` to `target`: E9, then target − (at + 5).
+std::array<std::uint8_t, 5> EncodeJump(GameAddress at, GameAddress target);
+
+// Writes the jump to `target` over the first five bytes at TranslateGameAddress(address).
+void RedirectJump(GameAddress address, const void* target, bool protect);
+
+#if !defined(_WIN32)
+struct RecordedJump {
+    GameAddress address;  // translated
+    const void* target;
+};
+// Every jump written in this process, for the tests of the start-up.
+const std::vector<RecordedJump>& RecordedJumps();
+void ResetHostForTests();
+#endif
+
+}  // namespace glossmill::host

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checks the three plug-ins as built: PE32 DLLs for i386, no exported names, and imports from
+# KERNEL32.dll, USER32.dll and msvcrt.dll only (nothing else has to ship beside them).
+set -uo pipefail
+dir="$1"
+objdump=i686-w64-mingw32-objdump
+failed=0
+passed=0
+for game in iii vc sa; do
+  f="$dir/glossmill-$game.asi"
+  problems=()
+  if [ ! -f "$f" ]; then
+    problems+=("missing")
+  else
+    info=$("$objdump" -p "$f" 2>&1)
+    grep -q "file format pei-i386" <<<"$info" || problems+=("not a PE32 i386 image")
+    # Characteristics flag 0x2000 marks a DLL.
+    chars=$(grep -m1 '^Characteristics' <<<"$info" | awk '{print $2}')
+    (( (16#${chars:-0} & 0x2000) != 0 )) || problems+=("not a DLL (characteristics $chars)")
+    if grep -q "Export Address Table" <<<"$info" || grep -q "\[Ordinal/Name Pointer\] Table" <<<"$info"; then
+      problems+=("exports names")
+    fi
+    imports=$(grep 'DLL Name:' <<<"$info" | awk '{print $3}' | sort -u | tr '\n' ' ')
+    for dll in $imports; do
+      case "$(tr 'a-z' 'A-Z' <<<"$dll")" in
+        KERNEL32.DLL|USER32.DLL|MSVCRT.DLL) ;;
+        *) problems+=("imports $dll") ;;
+      esac
+    done
+    grep -qi 'KERNEL32.dll' <<<"$imports" || problems+=("does not import KERNEL32.dll")
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    echo "ok   glossmill-$game.asi (imports: $imports)"
+    passed=$((passed + 1))
+  else
+    echo "FAIL glossmill-$game.asi: ${problems[*]}"
+    failed=$((failed + 1))
+  fi
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,39 @@
+// glossmill: the command-line tool for translators and modders.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace {
+
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "glossmill %s - in-game texts of GTA III, Vice City and San Andreas from CSV\n"
+                 "\n"
+                 "usage:\n"
+                 "  glossmill --help       show this text\n"
+                 "  glossmill --version    show the version\n",
+                 GLOSSMILL_VERSION);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::printf("glossmill %s\n", GLOSSMILL_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n", args[0].c_str());
+    return 2;
+}
