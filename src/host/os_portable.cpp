@@ -246,7 +246,8 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
     const std::string entry = std::string(key) + "=" + value;
     if (auto body = FindSection(profile, section)) {
         if (auto line = FindKey(profile, body->first, body->second, key)) {
-            profile.lines[*line] = entry;
+            // The key keeps the spelling it has in the file.
+            profile.lines[*line] = KeyValue(profile.lines[*line])->first + "=" + value;
         } else {
             std::size_t at = body->second;
             while (at > body->first && Trim(profile.lines[at - 1]).empty()) --at;

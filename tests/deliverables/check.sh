@@ -16,9 +16,11 @@ for game in iii vc sa; do
     grep -q "file format pei-i386" <<<"$info" || problems+=("not a PE32 i386 image")
     # Characteristics flag 0x2000 marks a DLL.
     chars=$(grep -m1 '^Characteristics' <<<"$info" | awk '{print $2}')
-    (( (16#${chars:-0} & 0x2000) != 0 )) || problems+=("not a DLL (characteristics $chars)")
-    if grep -q "Export Address Table" <<<"$info" || grep -q "\[Ordinal/Name Pointer\] Table" <<<"$info"; then
-      problems+=("exports names")
+    (( (${chars:-0} & 0x2000) != 0 )) || problems+=("not a DLL (characteristics $chars)")
+    # An export directory may be present, but it must name nothing.
+    names=$(grep -m1 'Name Pointer/Ordinal\] Table' <<<"$info" | awk '{print $NF}')
+    if [ -n "$names" ] && [ "$((16#$names))" -ne 0 ]; then
+      problems+=("exports $((16#$names)) names")
     fi
     imports=$(grep 'DLL Name:' <<<"$info" | awk '{print $3}' | sort -u | tr '\n' ' ')
     for dll in $imports; do

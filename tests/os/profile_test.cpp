@@ -75,7 +75,7 @@ TEST(ProfileWrite, CreatesAndExtendsFilesWithTheseBytes) {
     file.WriteString("Settings", "GxtCsvPath", "a\\b.csv");
     EXPECT_EQ(dir.Read("p.ini"), "[Settings]\r\nEnable=1\r\nGxtCsvPath=a\\b.csv\r\n");
     file.WriteInt("settings", "ENABLE", 0);  // an existing key is replaced in place
-    EXPECT_EQ(dir.Read("p.ini"), "[Settings]\r\nENABLE=0\r\nGxtCsvPath=a\\b.csv\r\n");
+    EXPECT_EQ(dir.Read("p.ini"), "[Settings]\r\nEnable=0\r\nGxtCsvPath=a\\b.csv\r\n");
 }
 
 TEST(ProfileFile, ExistsOnlyForFiles) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under wine64 with a prefix of its own inside the build folder.
 set -euo pipefail
-exe="$1"
+exe="$(realpath "$1")"
 [ -f "$exe" ] || { echo "missing $exe"; exit 1; }
 wine=/usr/lib/wine/wine64
 command -v wine64 >/dev/null 2>&1 && wine=$(command -v wine64)

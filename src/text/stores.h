@@ -1,0 +1,34 @@
+// The plug-in's text stores: the rows read from the custom-text CSV file and the CLEO text list.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossmill::text {
+
+// One row of the custom-text CSV file: table name, key and the text of the chosen language.
+struct TextRow {
+    std::u16string table;
+    std::u16string key;
+    std::u16string text;
+};
+using RowList = std::vector<TextRow>;
+
+// Rows of the table "MAIN", in file order.
+RowList& MainRows();
+// Rows of every other table by exact table name (ordered by UTF-16 code units).
+std::map<std::u16string, RowList>& MissionTableMap();
+
+// The CLEO text list: entries of an 8-bit key (at most 7 characters as the reader stores them)
+// and a UTF-16 text, in the order appended. A lookup finds the first entry whose key matches over
+// at most 8 characters, ASCII letter case ignored.
+void AppendCleoText(std::string_view key, std::u16string text);
+// The matching entry's 0-terminated text, or nullptr. Valid until the list is cleared.
+const char16_t* FindCleoText(const char* key);
+void ClearCleoTexts();
+std::size_t CleoTextCount();
+
+}  // namespace glossmill::text
