@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one fuzz target for a number of seconds, its corpus seeded from the fixtures the tests
-# make (fuzz/seeds/<target>.sh writes them) and, when present, the real files of ../shared.
+# Runs one fuzz target for a number of seconds. Its corpus is seeded by fuzz/seeds/<target>.sh
+# (which writes small fixtures into the folder it is given) and, when present, by the real files
+# of ../shared/realdata, read in place and never copied.
 set -euo pipefail
 target="$1"
 seconds="${2:-10}"
@@ -10,7 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 corpus="$(dirname "$target")/corpus/$name"
 mkdir -p "$corpus"
 seeds=()
-if [ -x "$here/seeds.sh" ]; then "$here/seeds.sh" "$name" "$corpus"; fi
+if [ -f "$here/seeds/$name.sh" ]; then bash "$here/seeds/$name.sh" "$corpus"; fi
 realdata="$here/../../shared/realdata"
 case "$name" in
   fuzz_gxt*) [ -d "$realdata/gxt" ] && seeds+=("$realdata/gxt/III" "$realdata/gxt/VC" "$realdata/gxt/SA") ;;
