@@ -1,5 +1,13 @@
-// The tool's commands; each returns the process exit status (0 done, 1 failed, 2 wrong usage).
+// The tool's commands; each takes the arguments after its name and returns the process exit
+// status: 0 done, 1 failed, 2 wrong usage. Every failure prints one line naming the problem.
 #pragma once
 
 #include <string>
 #include <vector>
+
+namespace glossmill::tool {
+
+int RunCatalogue(const std::vector<std::string>& args);
+int RunShow(const std::vector<std::string>& args);
+
+}  // namespace glossmill::tool

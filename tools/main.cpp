@@ -13,6 +13,11 @@ void PrintUsage(std::FILE* to) {
                  "glossmill %s - in-game texts of GTA III, Vice City and San Andreas from CSV\n"
                  "\n"
                  "usage:\n"
+                 "  glossmill show GAME_DIR --game iii|vc|sa [--language N] [--mission TABLE]\n"
+                 "                 [--raw] KEY...\n"
+                 "      prints the texts the game would show for the keys\n"
+                 "  glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force]\n"
+                 "      writes the key catalogue of the game's GXT files\n"
                  "  glossmill --help       show this text\n"
                  "  glossmill --version    show the version\n",
                  GLOSSMILL_VERSION);
@@ -34,6 +39,9 @@ int main(int argc, char** argv) {
         std::printf("glossmill %s\n", GLOSSMILL_VERSION);
         return 0;
     }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "show") return glossmill::tool::RunShow(rest);
+    if (args[0] == "catalogue") return glossmill::tool::RunCatalogue(rest);
     std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n", args[0].c_str());
     return 2;
 }
