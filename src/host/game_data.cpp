@@ -3,8 +3,27 @@
 #include <cstring>
 
 #include "host/games.h"
+#include "host/sdk.h"
 
 namespace glossmill::host {
+
+GameAddress TextManagerAddress() {
+    const GameDescription& g = ActiveGame();
+    return g.game == Game::III ? TranslateGameAddress(g.textManager) : g.textManager;
+}
+
+GameAddress MissingTextBufferAddress() {
+    const GameDescription& g = ActiveGame();
+    return g.missingTextBuffer ? TranslateGameAddress(*g.missingTextBuffer) : 0;
+}
+
+GameAddress EngineObjectAddress() {
+    const auto* slot = GamePtr<unsigned char>(ActiveGame().engine.enginePointer);
+    if (!slot) return 0;
+    GameAddress value;
+    std::memcpy(&value, slot, sizeof value);
+    return value;
+}
 
 int LanguageNumber() {
     const LanguageSetting& l = ActiveGame().language;

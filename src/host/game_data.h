@@ -7,6 +7,13 @@
 
 namespace glossmill::host {
 
+// The game's text manager object (III: of the running release, translated).
+GameAddress TextManagerAddress();
+// III's wide error-text buffer of the running release (translated); 0 for the other games.
+GameAddress MissingTextBufferAddress();
+// The engine allocator's object, or 0 while the game has not set it up.
+GameAddress EngineObjectAddress();
+
 // The game's current language number: a signed byte (III, San Andreas) or a 32-bit number
 // (Vice City), widened to int.
 int LanguageNumber();

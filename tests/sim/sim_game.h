@@ -1,0 +1,50 @@
+// The game process of the 32-bit simulation: the game's image range mapped at its real
+// addresses, an engine whose allocator is reached through the engine-global pointer, San
+// Andreas's key-hash function at its address, and calls into game code with the game's calling
+// convention.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "host/game_memory.h"
+#include "host/games.h"
+
+namespace glossmill::sim {
+
+using host::GameAddress;
+
+constexpr GameAddress kImageBegin = 0x00400000u;
+constexpr GameAddress kImageEnd = 0x01800000u;  // room for a module moved to 0x1400000
+
+// Maps the image range once per process and fills it with 0xCC (a trap on any stray jump).
+void ResetGameImage();
+
+// The engine of the game: an object with allocate and free function pointers at the game's
+// offsets, its address stored in the engine-global pointer.
+struct Engine {
+    std::set<GameAddress> live;  // blocks allocated by the engine and not freed
+    unsigned allocations = 0;
+    unsigned frees = 0;
+    std::uint32_t lastHint = 0;
+    bool failAllocations = false;
+};
+Engine& TheEngine();
+void InstallEngine(const host::GameDescription& game);
+void RemoveEngine(const host::GameDescription& game);  // the engine-global pointer becomes 0
+
+// Writes a jump at San Andreas's key-hash function to the game's algorithm.
+void InstallKeyHash();
+unsigned KeyHashCalls();
+
+// Calls game code at `function` (a game address) as the game calls its text methods.
+const char16_t* CallLookupWide(GameAddress function, GameAddress object, const char* key);
+const char* CallLookupBytes(GameAddress function, GameAddress object, const char* key);
+void CallNoArgs(GameAddress function, GameAddress object);
+void CallByteArg(GameAddress function, GameAddress object, std::uint8_t arg);
+void CallNameArg(GameAddress function, GameAddress object, const char* name);
+
+std::string Utf8(const char16_t* text);
+
+}  // namespace glossmill::sim

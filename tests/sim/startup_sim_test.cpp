@@ -1,0 +1,88 @@
+// Start-up inside the 32-bit game process: the jumps land at the game's real addresses, encoded
+// relative to their own position, and point at this build's replacements.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/startup.h"
+#include "host/os.h"
+#include "host/sdk.h"
+#include "sim/sim_game.h"
+#include "support/game_folder.h"
+#include "text/redirections.h"
+
+namespace glossmill {
+namespace {
+
+using host::Game;
+
+std::uint32_t Displacement(host::GameAddress at) {
+    std::uint32_t d;
+    std::memcpy(&d, host::GamePtr<unsigned char>(at) + 1, 4);
+    return d;
+}
+
+class StartupSim : public ::testing::TestWithParam<Game> {
+protected:
+    void SetUp() override {
+        sim::ResetGameImage();
+        os::SetMainModuleBaseForTests(0x400000);
+        host::ResetHostForTests();
+    }
+};
+
+TEST_P(StartupSim, FirstRunWritesFilesAndEveryJump) {
+    testing::TempGameFolder dir;
+    const host::GameDescription& game = host::Describe(GetParam());
+    core::StartPlugin(GetParam());
+    EXPECT_TRUE(dir.FolderExists("quarnby_mods\\Glossmill"));
+    EXPECT_EQ(dir.Read("quarnby_mods\\Glossmill\\glossmill.ini").rfind(
+                  "; glossmill.ini - Glossmill configuration\r\n", 0),
+              0u);
+    const auto rows = text::RedirectionTable(game.game, game.functions);
+    ASSERT_EQ(rows.size(), game.functions.loadMission ? 4u : 3u);
+    for (const text::Redirection& row : rows) {
+        const unsigned char* at = host::GamePtr<unsigned char>(row.address);
+        EXPECT_EQ(at[0], 0xE9) << row.gameFunction;
+        EXPECT_EQ(Displacement(row.address),
+                  host::FunctionAddress(row.replacement) - (row.address + 5))
+            << row.gameFunction;
+        EXPECT_EQ(at[5], 0xCC) << "the jump is five bytes";
+    }
+}
+
+TEST_P(StartupSim, DisabledLeavesTheGameUntouched) {
+    testing::TempGameFolder dir;
+    dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", "[Settings]\r\nEnable=0\r\n");
+    const host::GameDescription& game = host::Describe(GetParam());
+    core::StartPlugin(GetParam());
+    for (const text::Redirection& row : text::RedirectionTable(game.game, game.functions)) {
+        EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), 0xCC) << row.gameFunction;
+    }
+}
+
+TEST_P(StartupSim, MovedModuleShiftsEveryJump) {
+    testing::TempGameFolder dir;
+    os::SetMainModuleBaseForTests(0x1400000);
+    host::ResetHostForTests();
+    dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", "[Settings]\r\nEnable=1\r\n");
+    host::SetGameFolder(dir.Path().c_str());
+    const host::GameDescription& game = host::Describe(GetParam());
+    core::StartPlugin(GetParam());
+    for (const text::Redirection& row : text::RedirectionTable(game.game, game.functions)) {
+        const host::GameAddress moved = row.address + 0x1000000;
+        EXPECT_EQ(*host::GamePtr<unsigned char>(moved), 0xE9) << row.gameFunction;
+        EXPECT_EQ(Displacement(moved), host::FunctionAddress(row.replacement) - (moved + 5));
+        EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), 0xCC);
+    }
+    os::SetMainModuleBaseForTests(0x400000);
+    host::ResetHostForTests();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllGames, StartupSim, ::testing::Values(Game::III, Game::VC, Game::SA),
+                         [](const auto& info) {
+                             return std::string(host::Describe(info.param).shortName);
+                         });
+
+}  // namespace
+}  // namespace glossmill
