@@ -3,21 +3,32 @@
 #include <cstring>
 
 #include "host/games.h"
+#include "host/release.h"
 #include "host/sdk.h"
 
 namespace glossmill::host {
 
+// III keeps its text manager and error-text buffer at addresses of each release; an unknown
+// release gives the translated 0 (nothing is redirected there, so nothing reads them).
 GameAddress TextManagerAddress() {
     const GameDescription& g = ActiveGame();
-    return g.game == Game::III ? TranslateGameAddress(g.textManager) : g.textManager;
+    if (g.game != Game::III) return g.textManager;
+    const GameRelease* r = RunningRelease();
+    return TranslateGameAddress(r ? r->textManager : 0);
 }
 
 GameAddress MissingTextBufferAddress() {
     const GameDescription& g = ActiveGame();
-    return g.missingTextBuffer ? TranslateGameAddress(*g.missingTextBuffer) : 0;
+    if (g.game != Game::III) return 0;
+    const GameRelease* r = RunningRelease();
+    return TranslateGameAddress(r && r->missingTextBuffer ? *r->missingTextBuffer : 0);
 }
 
 GameAddress EngineObjectAddress() {
+    // Only III 1.0's engine-global pointer is known: the other III releases always use the
+    // plug-in's own allocation.
+    const GameRelease* r = RunningRelease();
+    if (r && !r->engineGlobalPointerKnown) return 0;
     const auto* slot = GamePtr<unsigned char>(ActiveGame().engine.enginePointer);
     if (!slot) return 0;
     GameAddress value;

@@ -14,6 +14,24 @@ const GameDescription& Describe(Game game) {
     return kGameIII;
 }
 
+const GameRelease* ReleasesBegin(Game game) {
+    switch (game) {
+        case Game::III: return kReleasesIII.data();
+        case Game::SA: return kReleasesSA.data();
+        case Game::VC: break;
+    }
+    return nullptr;
+}
+
+const GameRelease* ReleasesEnd(Game game) {
+    switch (game) {
+        case Game::III: return kReleasesIII.data() + kReleasesIII.size();
+        case Game::SA: return kReleasesSA.data() + kReleasesSA.size();
+        case Game::VC: break;
+    }
+    return nullptr;
+}
+
 const GameDescription& ActiveGame() { return *g_active; }
 
 void SelectGame(Game game) { g_active = &Describe(game); }

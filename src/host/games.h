@@ -93,7 +93,53 @@ inline constexpr GameDescription kGameSA{
     "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\n",
     true};
 
+// One release of a game's executable, told apart by four bytes at a signature address.
+struct GameRelease {
+    int code;                      // GameVersion code: 100, 110, 120 (III); 1001 ... 3210 (SA)
+    const char* name;              // as players know it
+    GameAddress signatureAddress;  // before translation
+    std::uint32_t signature;       // the little-endian value expected there
+    // The release's text functions when every address Glossmill uses is known for it; nothing
+    // when it is not, and then nothing is installed.
+    std::optional<TextFunctions> functions;
+    GameAddress textManager;                       // III: per release
+    std::optional<GameAddress> missingTextBuffer;  // III: per release
+    bool engineGlobalPointerKnown;  // III: only release 1.0's is known
+};
+
+// III releases: the bytes 55 89 E5 53 (a function's entry) at an address of each release's code;
+// the first matching row wins.
+inline constexpr std::array<GameRelease, 3> kReleasesIII{{
+    {100, "1.0", 0x5C1E70, 0x53E58955, TextFunctions{0x52C5A0, 0x52C3C0, 0x52C580, std::nullopt},
+     0x941520, 0x95CCB6, true},
+    {110, "1.1", 0x5C2130, 0x53E58955, TextFunctions{0x52C7E0, 0x52C600, 0x52C7C0, std::nullopt},
+     0x9416D8, 0x95CE6E, false},
+    {120, "1.1 (Steam)", 0x5C6FD0, 0x53E58955,
+     TextFunctions{0x52C770, 0x52C590, 0x52C750, std::nullopt}, 0x951818, 0x96CFAE, false},
+}};
+
+// San Andreas releases, tested in this order; only those whose text functions lie at the
+// addresses Glossmill knows get the redirections.
+inline constexpr std::array<GameRelease, 7> kReleasesSA{{
+    {1001, "1.0 US", 0x401000, 0x53EC8B55, kGameSA.functions, kGameSA.textManager, std::nullopt,
+     true},
+    {1002, "1.0 US (compact)", 0x401000, 0x16197BE9, kGameSA.functions, kGameSA.textManager,
+     std::nullopt, true},
+    {1011, "1.01 US", 0x8245BC, 0x000094BF, std::nullopt, kGameSA.textManager, std::nullopt, true},
+    {1101, "1.0 EU", 0x8252FC, 0x000094BF, kGameSA.functions, kGameSA.textManager, std::nullopt,
+     true},
+    {1111, "1.01 EU", 0x82533C, 0x000094BF, std::nullopt, kGameSA.textManager, std::nullopt, true},
+    {3200, "3.0 (Steam)", 0x858D51, 0x3539F633, std::nullopt, kGameSA.textManager, std::nullopt,
+     true},
+    {3210, "3.0 (Steam, updated)", 0x858C61, 0x3539F633, std::nullopt, kGameSA.textManager,
+     std::nullopt, true},
+}};
+
 const GameDescription& Describe(Game game);
+
+// The releases a game tells apart; empty for Vice City, which knows one layout only.
+const GameRelease* ReleasesBegin(Game game);
+const GameRelease* ReleasesEnd(Game game);
 
 // The game this library serves: fixed by the build's entry, chosen freely by tests and the tool.
 const GameDescription& ActiveGame();

@@ -8,7 +8,9 @@
 #include "host/os.h"
 #include "host/sdk.h"
 #include "sim/sim_game.h"
+#include "host/release.h"
 #include "support/game_folder.h"
+#include "support/release_image.h"
 #include "text/redirections.h"
 
 namespace glossmill {
@@ -28,6 +30,7 @@ protected:
         sim::ResetGameImage();
         os::SetMainModuleBaseForTests(0x400000);
         host::ResetHostForTests();
+        testing::PlaceSupportedRelease(GetParam());
     }
 };
 
@@ -67,6 +70,7 @@ TEST_P(StartupSim, MovedModuleShiftsEveryJump) {
     host::ResetHostForTests();
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", "[Settings]\r\nEnable=1\r\n");
     host::SetGameFolder(dir.Path().c_str());
+    testing::PlaceSupportedRelease(GetParam());
     const host::GameDescription& game = host::Describe(GetParam());
     core::StartPlugin(GetParam());
     for (const text::Redirection& row : text::RedirectionTable(game.game, game.functions)) {

@@ -5,7 +5,9 @@
 #include "core/startup.h"
 #include "host/game_memory.h"
 #include "host/sdk.h"
+#include "host/release.h"
 #include "support/game_folder.h"
+#include "support/release_image.h"
 #include "text/replacements.h"
 
 namespace glossmill {
@@ -45,6 +47,7 @@ protected:
     void SetUp() override {
         host::ResetStandInGame();
         host::ResetHostForTests();
+        host::ResetReleaseForTests();
     }
 };
 
@@ -53,6 +56,7 @@ TEST_F(StartupTest, FirstRunCreatesTheFilesAndInstallsEveryJumpInOrder) {
         testing::TempGameFolder dir;
         host::ResetHostForTests();
         host::SetGameFolder(dir.Path().c_str());
+        testing::PlaceSupportedRelease(e.game);
         core::StartPlugin(e.game);
         EXPECT_TRUE(dir.FileExists("quarnby_mods\\Glossmill\\glossmill.ini"));
         const auto& jumps = host::RecordedJumps();
@@ -79,6 +83,7 @@ TEST_F(StartupTest, ConfiguredPathIsReadAndNothingIsWritten) {
     testing::TempGameFolder dir;
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini",
               "[Settings]\r\nEnable=1\r\nGxtCsvPath=mods\\texts.csv\r\n");
+    testing::PlaceSupportedRelease(Game::SA);
     core::StartPlugin(Game::SA);
     EXPECT_EQ(host::RecordedJumps().size(), 4u);
     EXPECT_STREQ(core::Settings().GxtCsvPath, "mods\\texts.csv");
@@ -91,6 +96,7 @@ TEST_F(StartupTest, GameFolderTooLongForItsPathsTouchesNothing) {
     // cut path, the defaults stay, and the jumps are installed.
     const std::string folder = "/nonexistent/" + std::string(240, 'd') + "/";
     host::SetGameFolder(folder.c_str());
+    testing::PlaceSupportedRelease(Game::III);
     core::StartPlugin(Game::III);
     EXPECT_TRUE(core::Settings().Enable);
     EXPECT_EQ(host::RecordedJumps().size(), 3u);

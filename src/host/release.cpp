@@ -1,0 +1,71 @@
+#include "host/release.h"
+
+#include <cstring>
+
+#include "host/os.h"
+#include "host/sdk.h"
+
+namespace glossmill::host {
+namespace {
+
+struct Detected {
+    bool done = false;
+    Game game = Game::III;
+    const GameRelease* release = nullptr;
+};
+
+Detected& Cache() {
+    static Detected cache;
+    return cache;
+}
+
+const GameRelease* Detect(Game game) {
+    for (const GameRelease* r = ReleasesBegin(game); r != ReleasesEnd(game); ++r) {
+        const auto value = ReadGameUInt32(r->signatureAddress);
+        if (value && *value == r->signature) return r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ReadGameUInt32(GameAddress address) {
+    void* p = GameToHost(TranslateGameAddress(address));
+    if (!p) return std::nullopt;
+    std::uint32_t old = 0;
+    // A page that cannot be made readable is not part of the game's image: no signature there.
+    if (!os::UnprotectMemory(p, 4, &old)) return std::nullopt;
+    std::uint32_t value;
+    std::memcpy(&value, p, sizeof value);
+    os::RestoreProtection(p, 4, old);
+    return value;
+}
+
+const GameRelease* RunningRelease() {
+    // Computed on the loading thread during static initialisation, before anything else asks.
+    Detected& c = Cache();
+    const Game game = ActiveGame().game;
+    if (!c.done || c.game != game) {
+        c.release = Detect(game);
+        c.game = game;
+        c.done = true;
+    }
+    return c.release;
+}
+
+int GameVersion() {
+    const GameRelease* r = RunningRelease();
+    return r ? r->code : 0;
+}
+
+std::optional<TextFunctions> RedirectedFunctions() {
+    const GameDescription& game = ActiveGame();
+    if (ReleasesBegin(game.game) == ReleasesEnd(game.game)) return game.functions;
+    const GameRelease* r = RunningRelease();
+    if (!r) return std::nullopt;
+    return r->functions;
+}
+
+void ResetReleaseForTests() { Cache() = Detected{}; }
+
+}  // namespace glossmill::host

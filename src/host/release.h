@@ -1,0 +1,30 @@
+// Which release of the game is running, and so which addresses hold.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "host/games.h"
+
+namespace glossmill::host {
+
+// Reads four bytes of game memory at TranslateGameAddress(address), lifting the page's
+// protection for the read. Nothing when the memory cannot be made readable: a foreign
+// executable never crashes the game here.
+std::optional<std::uint32_t> ReadGameUInt32(GameAddress address);
+
+// The running release of the active game, found once by its signature and then cached; nullptr
+// when no signature matches. Vice City tells no releases apart: always nullptr.
+const GameRelease* RunningRelease();
+
+// The release code: 100, 110 or 120 for III, 1001 ... 3210 for San Andreas, 0 when unknown.
+int GameVersion();
+
+// The text functions to redirect on the running release, or nothing when any address Glossmill
+// would use there is unknown: then nothing is installed and the game keeps its own texts.
+std::optional<TextFunctions> RedirectedFunctions();
+
+// Forgets the cached release (the tests start several games in one process).
+void ResetReleaseForTests();
+
+}  // namespace glossmill::host
