@@ -18,7 +18,7 @@ all: deps
 deps:
 	@bash scripts/install-deps.sh
 
-tier-%:
+$(addprefix tier-,$(TIERS)): tier-%:
 	@cmake --preset $* >/dev/null
 	@cmake --build --preset $* -j $(JOBS)
 
