@@ -66,6 +66,11 @@ std::uint32_t AnsiCodePage();
 // with CP_ACP on Windows; the project's code page 1252 table elsewhere).
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size);
 
+// The platform's own UTF-8 conversion (MultiByteToWideChar with CP_UTF8 and no flags on Windows;
+// the project's decoder elsewhere). Glossmill decodes with its own decoder everywhere; this one
+// exists so that the Windows tier can compare the two.
+std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size);
+
 #if !defined(_WIN32)
 // Hooks of the portable layer, so that tests can play the part of the game process.
 void SetMainModuleFileNameForTests(const std::string& path);  // empty: "no module"

@@ -18,6 +18,7 @@
 
 #include "host/os.h"
 #include "sources/code_page_1252.h"
+#include "sources/utf8.h"
 
 namespace glossmill::os {
 namespace {
@@ -356,6 +357,11 @@ std::uint32_t AnsiCodePage() { return 1252; }
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     return sources::DecodeCodePage1252(std::string_view(bytes, size));
+}
+
+std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
+    if (!bytes) return {};
+    return sources::DecodeUtf8(std::string_view(bytes, size));
 }
 
 void SetMainModuleFileNameForTests(const std::string& path) {

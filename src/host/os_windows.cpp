@@ -90,6 +90,17 @@ std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     return out;
 }
 
+std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
+    std::u16string out;
+    if (!bytes || size == 0 || size > 0x7FFFFFFF) return out;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size), nullptr, 0);
+    if (n <= 0) return out;
+    out.resize(static_cast<std::size_t>(n));
+    MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size),
+                        reinterpret_cast<wchar_t*>(out.data()), n);
+    return out;
+}
+
 }  // namespace glossmill::os
 
 // The library load notification: success for every reason, and nothing else. All work starts in

@@ -21,8 +21,12 @@ std::vector<std::u16string> SplitCsvLine(std::u16string_view line);
 // used; the stores are then left exactly as they were.
 bool ReadCustomTextCsvContent(std::string_view bytes, int languageNumber, host::Game game);
 
-// Reads the file at `path` (absolute) with the game's current language number and the active
-// game's rules. A file that cannot be opened or used leaves the stores as they were.
+// Reads the file at `path` (absolute; nullptr reads nothing) with one read of its whole size, as
+// ReadCustomTextCsvContent does. Returns false, the stores left as they were, when the file
+// cannot be opened or read whole, is shorter than 2 bytes, or does not fit in memory.
+bool ReadCustomTextCsvFile(const char* path, int languageNumber, host::Game game);
+
+// ReadCustomTextCsvFile with the game's current language number and the active game's rules.
 void ReadCustomTextCsv(const char* path);
 
 }  // namespace glossmill::sources

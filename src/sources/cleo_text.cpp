@@ -1,0 +1,93 @@
+#include "sources/cleo_text.h"
+
+#include <cstdio>
+#include <new>
+
+#include "gxt/folder_listing.h"
+#include "host/os.h"
+#include "host/sdk.h"
+#include "text/stores.h"
+
+namespace glossmill::sources {
+namespace {
+
+constexpr std::size_t kMaxKeyLength = 7;
+
+void ParseLine(std::string_view line, std::vector<CleoTextEntry>& out) {
+    const std::size_t start = line.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return;
+    const char first = line[start];
+    if (first == ';' || first == '#') return;
+    if (first == '/' && start + 1 < line.size() && line[start + 1] == '/') return;
+
+    const std::size_t separator = line.find_first_of(" \t", start + 1);
+    if (separator == std::string_view::npos) return;
+    std::string_view key = line.substr(start, separator - start);
+    if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
+
+    const std::size_t textStart = line.find_first_not_of(" \t", separator);
+    if (textStart == std::string_view::npos) return;
+    std::string_view text = line.substr(textStart);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    text = text.substr(0, text.find('\0'));
+
+    std::u16string decoded = os::AnsiToUtf16(text.data(), text.size());
+    if (!decoded.empty() && decoded.back() == u'\0') decoded.pop_back();
+    out.push_back({std::string(key), std::move(decoded)});
+}
+
+// The whole file, or as much of it as could be read.
+std::string ReadAll(std::FILE* file) {
+    std::string bytes;
+    char buffer[16384];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
+    std::vector<CleoTextEntry> entries;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t lineFeed = bytes.find('\n', pos);
+        std::string_view line;
+        if (lineFeed == std::string_view::npos) {
+            line = bytes.substr(pos);
+            pos = bytes.size();
+        } else {
+            // The same on every platform: a CR LF pair reads as one line feed, as in text mode.
+            line = bytes.substr(pos, lineFeed - pos);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            pos = lineFeed + 1;
+        }
+        if (!line.empty()) ParseLine(line, entries);
+    }
+    return entries;
+}
+
+void ReadCleoTextFolder() {
+    const char* joined = host::GameRelativePath("CLEO\\CLEO_TEXT");
+    if (!joined) return;
+    const std::string folder = joined;
+    for (const std::string& name : gxt::ListFilesWithExtension(folder.c_str(), ".fxt")) {
+        const std::string path = folder + "\\" + name;
+        std::FILE* file = os::OpenShared(path.c_str(), "rb");
+        if (!file) continue;
+        // A file too large for this process's memory is passed over like one that cannot be
+        // opened.
+        try {
+            const std::string bytes = ReadAll(file);
+            std::fclose(file);
+            file = nullptr;
+            for (CleoTextEntry& entry : ParseCleoText(bytes)) {
+                text::AppendCleoText(entry.key, std::move(entry.text));
+            }
+        } catch (const std::bad_alloc&) {
+            if (file) std::fclose(file);
+        }
+    }
+}
+
+}  // namespace glossmill::sources

@@ -1,0 +1,28 @@
+// The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page, read into
+// the CLEO text list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossmill::sources {
+
+struct CleoTextEntry {
+    std::string key;      // 1 to 7 bytes as they stand in the file
+    std::u16string text;  // decoded from the ANSI code page
+};
+
+// The entries of one .fxt file's bytes, in line order. Lines end at a line feed; a carriage
+// return before it belongs to the line end, as when the file is read in text mode. Blank lines
+// and lines whose first non-blank characters are ";", "#" or "//" are ignored. A key runs to the
+// first space or tab and is cut to 7 bytes; its text starts after the spaces and tabs that follow
+// and runs to the end of the line (one final carriage return removed, cut at a NUL byte). A line
+// without text is ignored.
+std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes);
+
+// Appends the entries of every .fxt file in the game's CLEO\CLEO_TEXT folder to the CLEO text
+// list, files in listing order. Files that cannot be read are passed over.
+void ReadCleoTextFolder();
+
+}  // namespace glossmill::sources

@@ -1,0 +1,76 @@
+#include "sources/language_columns.h"
+
+namespace glossmill::sources {
+namespace {
+
+constexpr std::size_t kFirstLanguageColumn = 3;
+
+struct LanguageNames {
+    std::u16string_view first;
+    std::u16string_view second;  // empty: none
+};
+
+LanguageNames NamesFor(int languageNumber) {
+    switch (languageNumber) {
+        case 1:
+            return {u"french", {}};
+        case 2:
+            return {u"german", {}};
+        case 3:
+            return {u"italian", {}};
+        case 4:
+            return {u"spanish", {}};
+        default:
+            return {u"american", u"english"};
+    }
+}
+
+bool IsDropped(char16_t u) {
+    return u == u'\t' || u == u'\n' || u == u'\r' || u == u' ';
+}
+
+// Compares the normalised cell with `name` without building it.
+bool NormalisedEquals(std::u16string_view cell, std::u16string_view name) {
+    std::size_t n = 0;
+    for (char16_t u : cell) {
+        if (IsDropped(u)) continue;
+        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u - u'A' + u'a');
+        if (n == name.size() || name[n] != u) return false;
+        ++n;
+    }
+    return n == name.size();
+}
+
+// The first language column whose name is `name`, or 0.
+std::size_t FindColumn(const std::vector<std::u16string>& header, std::u16string_view name) {
+    for (std::size_t i = kFirstLanguageColumn; i < header.size(); ++i) {
+        if (NormalisedEquals(header[i], name)) return i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::u16string NormaliseHeaderName(std::u16string_view cell) {
+    std::u16string out;
+    out.reserve(cell.size());
+    for (char16_t u : cell) {
+        if (IsDropped(u)) continue;
+        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u - u'A' + u'a');
+        out.push_back(u);
+    }
+    return out;
+}
+
+std::size_t LanguageColumnIndex(const std::vector<std::u16string>& header, int languageNumber) {
+    if (header.size() <= kFirstLanguageColumn) return 0;
+    const LanguageNames names = NamesFor(languageNumber);
+    for (std::u16string_view name : {names.first, names.second, std::u16string_view(u"american"),
+                                     std::u16string_view(u"english")}) {
+        if (name.empty()) continue;
+        if (const std::size_t i = FindColumn(header, name)) return i;
+    }
+    return kFirstLanguageColumn;
+}
+
+}  // namespace glossmill::sources

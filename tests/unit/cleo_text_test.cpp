@@ -1,0 +1,163 @@
+// The .fxt line parser, over fixtures made here and over the real files of ../shared/realdata.
+#include "sources/cleo_text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace glossmill {
+namespace {
+
+using sources::CleoTextEntry;
+using sources::ParseCleoText;
+
+// Entries as "key=text" lines, texts in UTF-8-ish escapes for readable failures.
+std::string Describe(const std::vector<CleoTextEntry>& entries) {
+    std::string out;
+    for (const CleoTextEntry& e : entries) {
+        out += e.key + "=";
+        for (char16_t u : e.text) {
+            if (u >= 0x20 && u < 0x7F) {
+                out.push_back(static_cast<char>(u));
+            } else {
+                char buf[12];
+                std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
+                out += buf;
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(ParseCleoText, LineGrammar) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"key, space, text", "KEY text", "KEY=text\n"},
+        {"key, tab, text", "KEY\ttext", "KEY=text\n"},
+        {"several blanks between", "KEY \t  \ttext here", "KEY=text here\n"},
+        {"indented line", " \t KEY text", "KEY=text\n"},
+        {"two spaces after the key", "HOOKg  not yet", "HOOKg=not yet\n"},
+        {"comments", "; a\n# b\n//c d\n  ;x y\n\t# x y\n  // x y", ""},
+        {"one slash starts a key", "/KEY text\n/ text", "/KEY=text\n/=text\n"},
+        {"markers inside the text are text", "K a;b #c //d \"e\" \\n", "K=a;b #c //d \"e\" \\n\n"},
+        {"trailing blanks stay", "K text \t ", "K=text \\u0009 \n"},
+        {"key longer than 7 is cut", "NAPITOKDI text", "NAPITOK=text\n"},
+        {"key of exactly 7", "ABCDEFG text", "ABCDEFG=text\n"},
+        {"key without text", "MISTR\nMISTR \nMISTR\t \t\n.", ""},
+        {"blank and empty lines", "\n\n \t\r\n\r\n   \n", ""},
+        {"CR LF and LF line ends", "A one\r\nB two\nC three\r\n", "A=one\nB=two\nC=three\n"},
+        {"no final line end", "A one\nB two", "A=one\nB=two\n"},
+        {"final CR without LF", "A one\r", "A=one\n"},
+        {"one CR removed, one kept", "A one\r\r\n", "A=one\n"},
+        {"CR inside a line stays", "A one\rtwo\n", "A=one\\u000Dtwo\n"},
+        {"CR LF inside an entry gives a fragment line", "A one\n.\nB two", "A=one\nB=two\n"},
+        {"NUL ends the text", std::string("A on\0e\nB \0x\n", 12), "A=on\nB=\n"},
+        {"UTF-8 mark stays in the first key", "\xEF\xBB\xBFKEY text\nK2 t",
+         "\xEF\xBB\xBFKEY=text\nK2=t\n"},
+        {"key case is kept", "gInCar text", "gInCar=text\n"},
+        {"same key twice, both kept in order", "K first\nk second", "K=first\nk=second\n"},
+        {"key cut to 7 keeps bytes as they are", "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7 t",
+         "\xC0\xC1\xC2\xC3\xC4\xC5\xC6=t\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Describe(ParseCleoText(c.bytes)), c.expected) << c.name;
+    }
+}
+
+// Outside Windows the ANSI code page is 1252: a UTF-8 text arrives as several characters per
+// non-ASCII character, and the bytes 0x80-0x9F are the code page's letters.
+TEST(ParseCleoText, TextsDecodeWithCodePage1252OutsideWindows) {
+    const auto entries = ParseCleoText(
+        "A ve\xC3\xAD"
+        "culo\nB \x80\x9E\xE9\xFF\n");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, u"ve\u00C3\u00ADculo");
+    EXPECT_EQ(entries[1].text, u"\u20AC\u017E\u00E9\u00FF");
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::optional<std::u16string> TextOf(const std::vector<CleoTextEntry>& entries,
+                                     const std::string& key) {
+    for (const CleoTextEntry& e : entries) {
+        if (e.key == key) return e.text;
+    }
+    return std::nullopt;
+}
+
+// The quirks of the real files, one row per fact; then properties every real file must show.
+TEST(ParseCleoText, RealFiles) {
+    const std::filesystem::path folder = std::filesystem::path(GLOSSMILL_REALDATA) / "fxt";
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "real .fxt files not found at " << folder << ": test skipped";
+    }
+    // A fact with `text` names the entry's text; one without says that `key` gives no entry,
+    // or, with `exists`, only that it gives one.
+    struct Fact {
+        const char* file;
+        std::size_t entries;  // 0: not checked
+        const char* key;
+        std::optional<std::u16string> text;
+        bool exists = false;
+    };
+    const Fact facts[] = {
+        {"bttf_vc_german.fxt", 5, "HOOKg", u"not translated yet!"},
+        {"bttf_vc_german.fxt", 5, "//7", std::nullopt},
+        {"bttf_vc_german.fxt", 5, "//DEADg", std::nullopt},
+        {"bttf_vc_french.fxt", 0, "GETMORf", u"Chercher du Plutonium"},
+        {"bttf_vc_spanish.fxt", 0, "GETMORs", u"Consigue m\u02DCs plutonio"},  // font code 0x98
+        {"vital_height.fxt", 1, "HEIGH", u"Height: ~1~"},
+        {"vital_rehud.fxt", 7, "REHWL1", u"]"},
+        {"vital_rehud.fxt", 7, "REHAMM", u"@@@"},
+        {"spidey_data.fxt", 4, "NMB_1", u"~1~"},
+        {"wmyst_Text.fxt", 6, "RACES55", u"Speed ~1~"},
+        {"spidey_mis_tx_remas.fxt", 0, "MISTR", std::nullopt},
+        {"spidey_mis_tx_remas.fxt", 0, ".", std::nullopt},
+        {"dyos0_portuguese.fxt", 0, "M0000LV", u"Atacar o ve\u00C3\u00ADculo"},
+        {"reconstructed/badkiko_MAGAZIN_BUY.reconstructed.fxt", 13, "NAPITOKDI", std::nullopt},
+        {"reconstructed/badkiko_MAGAZIN_BUY.reconstructed.fxt", 13, "NAPITOK", std::nullopt, true},
+    };
+    for (const Fact& f : facts) {
+        const auto entries = ParseCleoText(ReadFile(folder / f.file));
+        if (f.entries != 0) {
+            EXPECT_EQ(entries.size(), f.entries) << f.file;
+        }
+        if (f.exists) {
+            EXPECT_TRUE(TextOf(entries, f.key).has_value()) << f.file << " " << f.key;
+        } else {
+            EXPECT_EQ(TextOf(entries, f.key), f.text) << f.file << " " << f.key;
+        }
+    }
+
+    std::size_t files = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+        if (item.path().extension() != ".fxt") continue;
+        ++files;
+        const auto entries = ParseCleoText(ReadFile(item.path()));
+        EXPECT_FALSE(entries.empty()) << item.path();
+        for (const CleoTextEntry& e : entries) {
+            EXPECT_TRUE(!e.key.empty() && e.key.size() <= 7) << item.path() << " " << e.key;
+            EXPECT_EQ(e.key.find_first_of(" \t\r\n"), std::string::npos) << item.path();
+            EXPECT_TRUE(e.key[0] != ';' && e.key[0] != '#' && e.key.rfind("//", 0) != 0)
+                << item.path() << " " << e.key;
+            EXPECT_FALSE(!e.text.empty() && (e.text.back() == u'\r' || e.text[0] == u' '))
+                << item.path() << " " << e.key;
+        }
+    }
+    EXPECT_GE(files, 20u);
+}
+
+}  // namespace
+}  // namespace glossmill

@@ -1,0 +1,396 @@
+// The custom-text CSV reader over bytes in memory: encodings, lines, fields, the separator line,
+// the language column, the key column and what reaches the stores.
+#include "sources/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "sources/utf8.h"
+#include "text/stores.h"
+
+namespace glossmill {
+namespace {
+
+using host::Game;
+using sources::DecodeCsvContent;
+using sources::ReadCustomTextCsvContent;
+using sources::SplitCsvLine;
+
+std::string Utf16File(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : text) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    return bytes;
+}
+
+std::string Printable(std::u16string_view s) {
+    std::string out;
+    for (char16_t u : s) {
+        if (u >= 0x20 && u < 0x7F && u != '\\') {
+            out.push_back(static_cast<char>(u));
+        } else {
+            char buf[12];
+            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// Both stores, one row a line, for readable comparisons.
+std::string Stores() {
+    std::string out;
+    auto add = [&out](const text::TextRow& r) {
+        out += Printable(r.table) + "|" + Printable(r.key) + "|" + Printable(r.text) + "\n";
+    };
+    for (const auto& r : text::MainRows()) add(r);
+    for (const auto& [name, rows] : text::MissionTableMap()) {
+        out += "[" + Printable(name) + "]\n";
+        for (const auto& r : rows) add(r);
+    }
+    return out;
+}
+
+// Rows that a read must replace, or keep when it stops early.
+void FillStoresWithPreviousRows() {
+    text::MainRows() = {{u"MAIN", u"OLD", u"old text"}};
+    text::MissionTableMap() = {{u"OLDTAB", {{u"OLDTAB", u"OLD2", u"old mission text"}}}};
+}
+const char* const kPreviousRows = "MAIN|OLD|old text\n[OLDTAB]\nOLDTAB|OLD2|old mission text\n";
+
+class CsvReader : public ::testing::Test {
+protected:
+    void SetUp() override { FillStoresWithPreviousRows(); }
+    void TearDown() override {
+        text::MainRows().clear();
+        text::MissionTableMap().clear();
+    }
+};
+
+TEST(DecodeCsvContent, MarksAndEncodings) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"UTF-16LE after FF FE",
+         std::string("\xFF\xFE"
+                     "A\0\xE9\0\xAC\x20",
+                     8),
+         u"A\u00E9\u20AC"},
+        {"UTF-16LE keeps NUL and a second mark",
+         std::string("\xFF\xFE\xFF\xFE"
+                     "a\0\0\0",
+                     8),
+         std::u16string(u"\uFEFFa\0", 3)},
+        {"UTF-16LE drops a final odd byte",
+         std::string("\xFF\xFE"
+                     "A\0B",
+                     5),
+         u"A"},
+        {"only FF FE", "\xFF\xFE", u""},
+        {"UTF-8 without mark", "caf\xC3\xA9", u"caf\u00E9"},
+        {"UTF-8 mark skipped",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         u"caf\u00E9"},
+        {"only the UTF-8 mark", "\xEF\xBB\xBF", u""},
+        {"two bytes of the UTF-8 mark", "\xEF\xBB", {0xFFFD}},
+        {"big-endian mark is not recognised", std::string("\xFE\xFF\0A", 4),
+         std::u16string(u"\uFFFD\uFFFD\0A", 4)},
+        {"invalid UTF-8",
+         "a\xFF"
+         "b\xE2\x82",
+         {u'a', 0xFFFD, u'b', 0xFFFD}},
+        {"empty", "", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Printable(DecodeCsvContent(c.bytes)), Printable(c.expected)) << c.name;
+    }
+}
+
+TEST(SplitCsvLine, QuotingCases) {
+    using Fields = std::vector<std::u16string>;
+    const std::pair<std::u16string, Fields> cases[] = {
+        {u"", {u""}},
+        {u"a", {u"a"}},
+        {u"a,b,c", {u"a", u"b", u"c"}},
+        {u"a,", {u"a", u""}},
+        {u",,", {u"", u"", u""}},
+        {u" a ,\tb\t", {u" a ", u"\tb\t"}},                // never trimmed
+        {u"\"a,b\",c", {u"a,b", u"c"}},                    // comma inside quotes
+        {u"\"say \"\"hi\"\"\",x", {u"say \"hi\"", u"x"}},  // doubled quotes
+        {u"\"\"", {u""}},                                  // empty quoted field
+        {u"\"\"\"\"", {u"\""}},                            // one literal quote
+        {u"a\"\"b", {u"ab"}},                              // outside quotes: on, off
+        {u"ab\"c,d\"e,f", {u"abc,de", u"f"}},              // quote inside a field
+        {u"\"open,to,the end", {u"open,to,the end"}},      // unclosed quote
+        {u"x,\"a\"\"", {u"x", u"a\""}},                    // unclosed after a pair
+        {u"a\rb,c\r", {u"a\rb", u"c\r"}},                  // CR is ordinary content
+        {u"\u00E9,\U0001F600", {u"\u00E9", u"\U0001F600"}},
+    };
+    for (const auto& [line, expected] : cases) {
+        EXPECT_EQ(SplitCsvLine(line), expected) << Printable(line);
+    }
+}
+
+// A file as the key catalogue writes it: two marks, the separator line, the header and quoted
+// cells, in the column order american, english, french, german, italian, spanish.
+struct CatalogueRow {
+    std::u16string table, hash, name;
+    std::array<std::u16string, 6> texts;
+};
+
+std::u16string CsvQuote(const std::u16string& field) {
+    if (field.find_first_of(u"\",\r\n") == std::u16string::npos) return field;
+    std::u16string out = u"\"";
+    for (char16_t u : field) {
+        if (u == u'"') out += u'"';
+        out += u;
+    }
+    return out + u"\"";
+}
+
+std::string CatalogueBytes(const std::vector<CatalogueRow>& rows) {
+    std::u16string text = u"sep=,\r\n\uFEFFTable,KeyHash,KeyName";
+    for (const char16_t* language :
+         {u"american", u"english", u"french", u"german", u"italian", u"spanish"}) {
+        text += u",";
+        text += language;
+    }
+    text += u"\r\n";
+    for (const CatalogueRow& r : rows) {
+        text += CsvQuote(r.table) + u"," + CsvQuote(r.hash) + u"," + CsvQuote(r.name);
+        for (const auto& t : r.texts) text += u"," + CsvQuote(t);
+        text += u"\r\n";
+    }
+    return Utf16File(text);
+}
+
+TEST_F(CsvReader, CatalogueReadsBackInEveryLanguageForEveryGame) {
+    const std::vector<CatalogueRow> rows = {
+        {u"MAIN",
+         u"0x0056529D",
+         u"FEP_STA",
+         {u"Start", u"Start game", u"D\u00E9marrer", u"Starten", u"Inizia", u"Empezar"}},
+        {u"MAIN",
+         u"0x12345678",
+         u"",
+         {u"Quote \"here\"", u"a, b", u"", u"\u00FC", u"  spaced  ", u"\u00BFQu\u00E9?"}},
+        {u"AMMU",
+         u"0x00000001",
+         u"AMMU_1",
+         {u"Buy", u"Buy it", u"Acheter", u"Kaufen", u"Compra", u"Comprar"}},
+        {u"main",
+         u"0x00000002",
+         u"LOWER",
+         {u"lower", u"lower", u"lower", u"lower", u"lower", u"lower"}},
+        {u"AMMU", u"0x00000003", u"AMMU_2", {u"1", u"2", u"3", u"4", u"5", u"6"}},
+    };
+    const std::string bytes = CatalogueBytes(rows);
+    // Language number -> column (0 american ... 4 spanish; other numbers as 0).
+    const std::pair<int, std::size_t> languages[] = {{0, 0}, {1, 2}, {2, 3}, {3, 4},
+                                                     {4, 5}, {5, 0}, {-1, 0}};
+    for (Game game : {Game::III, Game::VC, Game::SA}) {
+        for (const auto& [language, column] : languages) {
+            std::string expectedMain, expectedMissions;
+            std::map<std::u16string, std::string> missions;
+            for (const CatalogueRow& r : rows) {
+                const std::u16string key = game == Game::SA && r.name.empty() ? r.hash : r.name;
+                const std::string line = Printable(r.table) + "|" + Printable(key) + "|" +
+                                         Printable(r.texts[column]) + "\n";
+                if (r.table == u"MAIN") {
+                    expectedMain += line;
+                } else {
+                    missions[r.table] += line;
+                }
+            }
+            for (const auto& [name, lines] : missions) {
+                expectedMissions += "[" + Printable(name) + "]\n" + lines;
+            }
+            ASSERT_TRUE(ReadCustomTextCsvContent(bytes, language, game));
+            EXPECT_EQ(Stores(), expectedMain + expectedMissions)
+                << "game " << static_cast<int>(game) << " language " << language;
+        }
+    }
+}
+
+// The same rows in every encoding and line end the reader accepts.
+TEST_F(CsvReader, EncodingsAndLineEndsReadTheSame) {
+    const std::vector<std::u16string> lines = {
+        u"Table,KeyHash,KeyName,american,french",
+        u"MAIN,0x1,K1,caf\u00E9 \U0001F600,\"fr, 1\"",
+        u"",
+        u"MIS,0x2,K2,\"two \"\"words\"\"\",fr 2",
+        u"MAIN,0x3,K3,last,fr 3",
+    };
+    auto join = [&lines](std::u16string_view end, bool finalEnd) {
+        std::u16string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i];
+            if (i + 1 < lines.size() || finalEnd) text += end;
+        }
+        return text;
+    };
+    const std::string expected =
+        "MAIN|K1|caf\\u00E9 \\uD83D\\uDE00\nMAIN|K3|last\n[MIS]\nMIS|K2|two \"words\"\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-16LE, CR LF", Utf16File(join(u"\r\n", true))},
+        {"UTF-16LE, LF, no final line end", Utf16File(join(u"\n", false))},
+        {"UTF-8 with mark, CR LF", "\xEF\xBB\xBF" + sources::EncodeUtf8(join(u"\r\n", true))},
+        {"UTF-8 with mark, LF", "\xEF\xBB\xBF" + sources::EncodeUtf8(join(u"\n", true))},
+        {"UTF-8 without mark, CR LF", sources::EncodeUtf8(join(u"\r\n", false))},
+        {"UTF-8 without mark, LF", sources::EncodeUtf8(join(u"\n", true))},
+        {"UTF-16LE, separator line", Utf16File(u"sep=,\r\n" + join(u"\r\n", true))},
+    };
+    for (const auto& [name, bytes] : files) {
+        FillStoresWithPreviousRows();
+        EXPECT_TRUE(ReadCustomTextCsvContent(bytes, 0, Game::VC)) << name;
+        EXPECT_EQ(Stores(), expected) << name;
+    }
+}
+
+// Spreadsheet programs write the separator line back quoted and padded; it stays the separator
+// line, and the separator stays the comma whatever the line names.
+TEST_F(CsvReader, SeparatorLineInEveryFormItIsWritten) {
+    const std::u16string body = u"Table,KeyHash,KeyName,english\r\nMAIN,0x1,K1,\"a;b\"\r\n";
+    const std::u16string firstLines[] = {
+        u"sep=,",     u"sep=;",     u"sep=",          u"sep=\t",
+        u"\"sep=,\"", u"\"sep=;\"", u"\"sep=,\",,,,", u"\"sep=,\",\"\",\"\"",
+        u"\"sep\"=,", u"\"sep=,",
+    };
+    for (const std::u16string& first : firstLines) {
+        for (const std::string& bytes :
+             {Utf16File(first + u"\r\n" + body), sources::EncodeUtf8(first + u"\n" + body)}) {
+            FillStoresWithPreviousRows();
+            EXPECT_TRUE(ReadCustomTextCsvContent(bytes, 0, Game::SA)) << Printable(first);
+            EXPECT_EQ(Stores(), "MAIN|K1|a;b\n") << Printable(first);
+        }
+    }
+    // A quoted header that is no separator line stays the header.
+    FillStoresWithPreviousRows();
+    EXPECT_TRUE(ReadCustomTextCsvContent(
+        Utf16File(u"\"Table\",\"KeyHash\",\"KeyName\",\"english\"\r\nMAIN,0x1,K1,t\r\n"), 0,
+        Game::SA));
+    EXPECT_EQ(Stores(), "MAIN|K1|t\n");
+}
+
+// A read that cannot use the content leaves the stores exactly as they were; a content without
+// rows empties them.
+TEST_F(CsvReader, EarlyStopsKeepTheStoresOtherwiseTheyAreReplaced) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool used;
+        std::string stores;
+    };
+    const Case cases[] = {
+        {"empty", "", false, kPreviousRows},
+        {"one byte", "M", false, kPreviousRows},
+        {"only a separator line", "sep=,", false, kPreviousRows},
+        {"only a separator line and its line end", Utf16File(u"sep=,\r\n"), false, kPreviousRows},
+        {"only a quoted separator line", Utf16File(u"\"sep=,\",,\r\n"), false, kPreviousRows},
+        {"only FF FE", "\xFF\xFE", true, ""},
+        {"only the UTF-8 mark", "\xEF\xBB\xBF", true, ""},
+        {"header without rows", Utf16File(u"Table,KeyHash,KeyName,american\r\n"), true, ""},
+        {"separator line then an empty line", "sep=,\n\n", true, ""},
+    };
+    for (const Case& c : cases) {
+        FillStoresWithPreviousRows();
+        EXPECT_EQ(ReadCustomTextCsvContent(c.bytes, 0, Game::III), c.used) << c.name;
+        EXPECT_EQ(Stores(), c.stores) << c.name;
+    }
+}
+
+// FE FF is no mark the reader knows: read as UTF-8, every ASCII character has a NUL before it,
+// so no table is named MAIN; nothing fails.
+TEST_F(CsvReader, BigEndianUtf16IsReadAsUtf8) {
+    std::string bytes = "\xFE\xFF";
+    for (char c : std::string("T,H,N,american\nMAIN,0x1,K,text\n")) {
+        bytes.push_back('\0');
+        bytes.push_back(c);
+    }
+    ASSERT_TRUE(ReadCustomTextCsvContent(bytes, 0, Game::III));
+    EXPECT_TRUE(text::MainRows().empty());
+    ASSERT_EQ(text::MissionTableMap().size(), 1u);
+    EXPECT_EQ(text::MissionTableMap().begin()->first, std::u16string(u"\0M\0A\0I\0N\0", 9));
+}
+
+TEST_F(CsvReader, RowsTablesAndLineContent) {
+    const std::u16string text =
+        u"Table,KeyHash,KeyName,american,french\n"
+        u"MAIN,0x1,SHORT,only american\n"      // too few fields for french: dropped
+        u"MAIN,0x2,EXTRA,am,fr,more,fields\n"  // more fields than the header: read
+        u"main,0x3,LOWER,am,fr lower\n"        // not MAIN: a mission table of that name
+        u",0x4,NOTAB,am,fr empty table\n"      // the empty table name is a table too
+        u"\n\r\n"                              // empty lines
+        u",,,,\n"                              // a row of empty fields
+        u"MAIN,0x5,DUP,am,first\n"
+        u"MAIN,0x6,DUP,am,second\n"     // duplicates stay
+        u"MAIN,0x7,CR,am,in\rside\r\n"  // inner CR stays, final CR goes
+        u"MAIN,0x8,QLF,am,\"line\n"     // a quoted line feed ends the row...
+        u"break\",x\n";                 // ...and the rest is a row of its own
+    ASSERT_TRUE(ReadCustomTextCsvContent(sources::EncodeUtf8(text), 1, Game::VC));
+    EXPECT_EQ(Stores(),
+              "MAIN|EXTRA|fr\n"
+              "MAIN|DUP|first\n"
+              "MAIN|DUP|second\n"
+              "MAIN|CR|in\\u000Dside\n"
+              "MAIN|QLF|line\n"
+              "[]\n"
+              "|NOTAB|fr empty table\n"
+              "||\n"
+              "[main]\n"
+              "main|LOWER|fr lower\n");
+}
+
+// San Andreas takes the key name, or the key hash text where the name is empty; the other games
+// always take the key name.
+TEST_F(CsvReader, KeyColumnOfEachGame) {
+    const std::u16string text =
+        u"Table,KeyHash,KeyName,american\n"
+        u"MAIN,0xAB,NAME,t1\n"
+        u"MAIN,0xCD,,t2\n"
+        u"MAIN,0xEF,\"\",t3\n"
+        u"MAIN,,,t4\n";
+    const std::pair<Game, std::string> cases[] = {
+        {Game::III, "MAIN|NAME|t1\nMAIN||t2\nMAIN||t3\nMAIN||t4\n"},
+        {Game::VC, "MAIN|NAME|t1\nMAIN||t2\nMAIN||t3\nMAIN||t4\n"},
+        {Game::SA, "MAIN|NAME|t1\nMAIN|0xCD|t2\nMAIN|0xEF|t3\nMAIN||t4\n"},
+    };
+    for (const auto& [game, expected] : cases) {
+        ASSERT_TRUE(ReadCustomTextCsvContent(Utf16File(text), 0, game));
+        EXPECT_EQ(Stores(), expected) << static_cast<int>(game);
+    }
+}
+
+// Without a language column every row is read, its text being its own table name; rows too
+// short for a key field get the empty key (San Andreas: the key hash text where there is one),
+// and nothing is read past a row's last field.
+TEST_F(CsvReader, HeaderWithoutLanguageColumn) {
+    const std::u16string text =
+        u"Table,KeyHash,KeyName\n"
+        u"MAIN,0x1,NAME\n"
+        u"MAIN,0x2\n"
+        u"MAIN\n";
+    const std::pair<Game, std::string> cases[] = {
+        {Game::III, "MAIN|NAME|MAIN\nMAIN||MAIN\nMAIN||MAIN\n"},
+        {Game::VC, "MAIN|NAME|MAIN\nMAIN||MAIN\nMAIN||MAIN\n"},
+        {Game::SA, "MAIN|NAME|MAIN\nMAIN|0x2|MAIN\nMAIN||MAIN\n"},
+    };
+    for (const auto& [game, expected] : cases) {
+        ASSERT_TRUE(ReadCustomTextCsvContent(sources::EncodeUtf8(text), 2, game));
+        EXPECT_EQ(Stores(), expected) << static_cast<int>(game);
+    }
+}
+
+TEST_F(CsvReader, InvalidUtf8BecomesReplacementCharacters) {
+    ASSERT_TRUE(ReadCustomTextCsvContent(
+        "Table,KeyHash,KeyName,american\nMAIN,0x1,K\xC3,t\xED\xA0\x80x\n", 0, Game::III));
+    EXPECT_EQ(Stores(), "MAIN|K\\uFFFD|t\\uFFFD\\uFFFD\\uFFFDx\n");
+}
+
+}  // namespace
+}  // namespace glossmill

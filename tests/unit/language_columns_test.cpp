@@ -1,0 +1,87 @@
+// Choosing the custom-text CSV file's language column.
+#include "sources/language_columns.h"
+
+#include <gtest/gtest.h>
+
+namespace glossmill {
+namespace {
+
+using sources::LanguageColumnIndex;
+using sources::NormaliseHeaderName;
+using Header = std::vector<std::u16string>;
+
+TEST(NormaliseHeaderName, DropsBlanksAnywhereAndLowerCasesAsciiOnly) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"english", u"english"},
+        {u"ENGLISH", u"english"},
+        {u" \tEng lish\r\n", u"english"},
+        {u"E\tN\nG\rL I S H", u"english"},
+        {u"\u00C9SPA\u00D1OL", u"\u00C9spa\u00D1ol"},  // only A-Z change
+        {u"\u00A0french", u"\u00A0french"},            // no-break space is kept
+        {u" \t\r\n", u""},
+        {u"", u""},
+    };
+    for (const auto& [cell, expected] : cases) {
+        EXPECT_EQ(NormaliseHeaderName(cell), expected);
+    }
+}
+
+TEST(LanguageColumnIndex, ChoosesTheColumnOfEveryLanguageNumber) {
+    const Header all = {u"Table",  u"KeyHash", u"KeyName", u"american", u"english",
+                        u"french", u"german",  u"italian", u"spanish"};
+    const Header english = {u"Table", u"KeyHash", u"KeyName", u"spanish", u" English "};
+    const Header none = {u"Table", u"KeyHash", u"KeyName", u"russian", u"polish"};
+    struct Case {
+        const Header* header;
+        int language;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        // Each game language finds its own column.
+        {&all, 0, 3},
+        {&all, 1, 5},
+        {&all, 2, 6},
+        {&all, 3, 7},
+        {&all, 4, 8},
+        // Out of range numbers, negative ones included (255 read as a signed byte is -1),
+        // count as 0.
+        {&all, 5, 3},
+        {&all, -1, 3},
+        {&all, 1000, 3},
+        {&all, -128, 3},
+        // Language 0 takes english when there is no american; the others fall back to
+        // american, then english.
+        {&english, 0, 4},
+        {&english, 1, 4},
+        {&english, 4, 3},
+        {&english, 2, 4},
+        // No known name at all: the first language column.
+        {&none, 0, 3},
+        {&none, 3, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LanguageColumnIndex(*c.header, c.language), c.expected)
+            << "language " << c.language << " header size " << c.header->size();
+    }
+}
+
+TEST(LanguageColumnIndex, FallbacksAndShortHeaders) {
+    // French, with only american and english: american.
+    EXPECT_EQ(LanguageColumnIndex({u"T", u"H", u"N", u"american", u"english", u"french"}, 1), 5u);
+    EXPECT_EQ(LanguageColumnIndex({u"T", u"H", u"N", u"american", u"english"}, 1), 3u);
+    // German, with english and spanish: english.
+    EXPECT_EQ(LanguageColumnIndex({u"Table", u"KeyHash", u"KeyName", u"english", u"spanish"}, 2),
+              3u);
+    // The first three cells are never language columns.
+    EXPECT_EQ(LanguageColumnIndex({u"french", u"x", u"y", u"z"}, 1), 3u);
+    EXPECT_EQ(LanguageColumnIndex({u"a", u"french", u"american", u"z", u"FRENCH"}, 1), 4u);
+    // No language column: 0.
+    EXPECT_EQ(LanguageColumnIndex({}, 0), 0u);
+    EXPECT_EQ(LanguageColumnIndex({u""}, 0), 0u);
+    EXPECT_EQ(LanguageColumnIndex({u"Table", u"KeyHash", u"KeyName"}, 1), 0u);
+    // The first matching cell wins.
+    EXPECT_EQ(LanguageColumnIndex({u"T", u"H", u"N", u"x", u"Spanish", u"spanish"}, 4), 4u);
+}
+
+}  // namespace
+}  // namespace glossmill
