@@ -1,6 +1,9 @@
 #include "text/stores.h"
 
+#include <bit>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace glossmill::text {
 namespace {
@@ -10,20 +13,101 @@ struct CleoEntry {
     std::u16string text;
 };
 
-std::deque<CleoEntry>& CleoList() {
-    static std::deque<CleoEntry> list;
-    return list;
+// Two keys match when they are equal over their first 8 characters, up to their terminators,
+// with A-Z taken as a-z (the runtime's case-insensitive bounded compare in the "C" locale). That
+// is equality of this folded form: up to 8 bytes, lower-cased, 0 after the key, packed into one
+// number.
+std::uint64_t FoldedKey(const char* key, std::size_t length) {
+    std::uint64_t folded = 0;
+    for (std::size_t i = 0; i < 8 && i < length && key[i] != '\0'; ++i) {
+        unsigned char c = static_cast<unsigned char>(key[i]);
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        folded |= std::uint64_t{c} << (8 * i);
+    }
+    return folded;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::size_t SlotOf(std::uint64_t folded, unsigned shift) {
+    // splitmix64's finaliser: every byte of the key reaches the top bits used as the slot.
+    folded ^= folded >> 30;
+    folded *= 0xBF58476D1CE4E5B9ull;
+    folded ^= folded >> 27;
+    folded *= 0x94D049BB133111EBull;
+    folded ^= folded >> 31;
+    return static_cast<std::size_t>(folded >> shift);
+}
 
-// The runtime's case-insensitive bounded compare over at most 8 characters, "C" locale.
-bool KeysMatch(const char* a, const char* b) {
-    for (int i = 0; i < 8; ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-        if (a[i] == '\0') return true;
+// The list in append order (a deque: texts handed out stay in place while entries are appended),
+// and an open-addressing index from folded key to the first entry appended with it. A lookup
+// thus finds what the walk from the first entry would find, at a cost that does not grow with
+// the list.
+class CleoList {
+public:
+    void Append(std::string_view key, std::u16string text) {
+        entries_.push_back({std::string(key), std::move(text)});
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        Insert(FoldedKey(key.data(), key.size()), static_cast<std::uint32_t>(entries_.size() - 1));
     }
-    return true;
+
+    const char16_t* Find(const char* key) const {
+        if (used_ == 0) return nullptr;
+        const std::uint64_t folded = FoldedKey(key, 8);
+        for (std::size_t s = SlotOf(folded, shift_);; s = (s + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[s];
+            if (slot.entry == kEmpty) return nullptr;
+            if (slot.folded == folded) return entries_[slot.entry].text.c_str();
+        }
+    }
+
+    void Clear() {
+        entries_.clear();
+        slots_ = {};
+        used_ = 0;
+        shift_ = 64;
+    }
+
+    std::size_t Size() const { return entries_.size(); }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Slot {
+        std::uint64_t folded = 0;
+        std::uint32_t entry = kEmpty;
+    };
+
+    // Keeps the first entry of a key: a later one with the same folded key is never reached.
+    void Insert(std::uint64_t folded, std::uint32_t entry) {
+        for (std::size_t s = SlotOf(folded, shift_);; s = (s + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[s];
+            if (slot.entry == kEmpty) {
+                slot = {folded, entry};
+                ++used_;
+                return;
+            }
+            if (slot.folded == folded) return;
+        }
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        const std::size_t size = old.empty() ? 16 : old.size() * 2;
+        slots_.assign(size, Slot{});
+        shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
+        used_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.entry != kEmpty) Insert(slot.folded, slot.entry);
+        }
+    }
+
+    std::deque<CleoEntry> entries_;
+    std::vector<Slot> slots_;  // a power of two in size, at most half used
+    std::size_t used_ = 0;
+    unsigned shift_ = 64;
+};
+
+CleoList& TheCleoList() {
+    static CleoList list;
+    return list;
 }
 
 }  // namespace
@@ -39,19 +123,19 @@ std::map<std::u16string, RowList>& MissionTableMap() {
 }
 
 void AppendCleoText(std::string_view key, std::u16string text) {
-    CleoList().push_back({std::string(key), std::move(text)});
+    TheCleoList().Append(key, std::move(text));
 }
 
 const char16_t* FindCleoText(const char* key) {
-    if (!key) return nullptr;
-    for (const CleoEntry& e : CleoList()) {
-        if (KeysMatch(e.key.c_str(), key)) return e.text.c_str();
-    }
-    return nullptr;
+    return key ? TheCleoList().Find(key) : nullptr;
 }
 
-void ClearCleoTexts() { CleoList().clear(); }
+void ClearCleoTexts() {
+    TheCleoList().Clear();
+}
 
-std::size_t CleoTextCount() { return CleoList().size(); }
+std::size_t CleoTextCount() {
+    return TheCleoList().Size();
+}
 
 }  // namespace glossmill::text

@@ -1,0 +1,23 @@
+// San Andreas's texts: UTF-16 to the game's 8-bit text, in code page 1252 or, when
+// SACharEncoding is 2, in UTF-8. The same on every platform: code page 1252 through the project's
+// own table (a character it cannot hold becomes '?'), UTF-8 as sources::EncodeUtf8 writes it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace glossmill::text {
+
+// The text up to its first 0 unit in the encoding the settings choose.
+std::string ToGameEncoding(std::u16string_view text);
+// The same, appended to `out` (the table builder collects every text in one block).
+void AppendGameEncoding(std::u16string_view text, std::string& out);
+
+// Converts `text` up to its first 0 unit into `out` and terminates it, allocating nothing. When
+// the whole text does not fit in `capacity` bytes with its terminator, it is cut after the last
+// character that fits: never inside a UTF-8 sequence. Returns the bytes written before the
+// terminator. `capacity` must be at least 1.
+std::size_t EncodeGameTextInto(std::u16string_view text, char* out, std::size_t capacity);
+
+}  // namespace glossmill::text

@@ -1,0 +1,271 @@
+#include "text/key_array.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/games.h"
+#include "text/game_encoding.h"
+#include "text/game_structs.h"
+#include "text/sa_key_hash.h"
+
+namespace glossmill::text {
+namespace {
+
+bool g_engineAllocated[2] = {false, false};
+
+bool& EngineFlag(TablePairId which) {
+    return g_engineAllocated[which == TablePairId::Main ? 0 : 1];
+}
+
+// The blocks of one build come from one allocator: the engine's when the game has set it up.
+class PairAllocator {
+public:
+    PairAllocator() : engine_(GameEngineFunctions()) {}
+    bool UsesEngine() const { return engine_.has_value(); }
+
+    // 0 when the allocation fails or the size does not fit the game's 32-bit sizes.
+    GameAddress Allocate(std::uint64_t bytes) const {
+        if (bytes == 0 || bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
+        const auto size = static_cast<std::uint32_t>(bytes);
+        if (!engine_) return host::OwnArrayAllocate(size);
+        const auto& hint = host::ActiveGame().engine.allocateHint;
+        return hint ? host::CallGameAllocateWithHint(engine_->allocate, size, *hint)
+                    : host::CallGameAllocate(engine_->allocate, size);
+    }
+
+    void Free(GameAddress block) const {
+        if (block == 0) return;
+        if (engine_)
+            host::CallGameFree(engine_->free, block);
+        else
+            host::OwnArrayFree(block);
+    }
+
+private:
+    std::optional<EngineFunctions> engine_;
+};
+
+// Frees a block with the allocator recorded for its pair.
+void FreeBlock(GameAddress block, bool engineAllocated) {
+    if (block == 0) return;
+    if (!engineAllocated) {
+        host::OwnArrayFree(block);
+        return;
+    }
+    // Without the engine object its free function is out of reach; handing the block to the
+    // plug-in's own deallocation would corrupt the heap, so it is let go.
+    if (const auto engine = GameEngineFunctions()) host::CallGameFree(engine->free, block);
+}
+
+TablePair* PairOf(TablePairId which) {
+    const host::Game game = host::ActiveGame().game;
+    if (game == host::Game::III) {
+        auto* m = GameTextManager<TextManagerIII>();
+        return m && which == TablePairId::Main ? &m->main : nullptr;
+    }
+    auto* m = GameTextManager<TextManagerVC>();
+    if (!m) return nullptr;
+    return which == TablePairId::Main ? &m->main : &m->mission;
+}
+
+TablePairSA* PairOfSA(TablePairId which) {
+    auto* m = GameTextManager<TextManagerSA>();
+    if (!m) return nullptr;
+    return which == TablePairId::Main ? &m->main : &m->mission;
+}
+
+// The 8 key bytes of an entry: the low byte of each of the first 8 units, 0 after the key.
+void KeyBytes(std::u16string_view key, char (&out)[8]) {
+    for (std::size_t i = 0; i < 8; ++i) {
+        out[i] = i < key.size() ? static_cast<char>(key[i] & 0xFF) : '\0';
+    }
+}
+
+// The key bytes as the lookup's bounded compare sees them (up to the first 0 byte, then 0),
+// packed so that unsigned integer order is that compare's order.
+std::uint64_t SearchOrder(const char (&bytes)[8]) {
+    std::uint64_t order = 0;
+    bool ended = false;
+    for (char b : bytes) {
+        ended = ended || b == '\0';
+        order = (order << 8) | (ended ? 0u : static_cast<unsigned char>(b));
+    }
+    return order;
+}
+
+void BuildWide(const RowList& rows, TablePairId which) {
+    TablePair* pair = PairOf(which);
+    if (!pair) return;
+
+    // The entries are sorted by their key bytes as the search compares them, and among equal key
+    // bytes by the whole UTF-16 key. For keys of characters up to U+00FF this is the order of the
+    // UTF-16 keys; a character above U+00FF keeps only its low byte in the entry, and sorting by
+    // the UTF-16 unit would put that entry where the search cannot find it, nor the keys around it.
+    struct Sorted {
+        std::uint64_t order;
+        std::uint32_t index;
+    };
+    std::vector<Sorted> sorted(rows.size());
+    std::uint64_t totalUnits = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        char bytes[8];
+        KeyBytes(rows[i].key, bytes);
+        sorted[i] = {SearchOrder(bytes), static_cast<std::uint32_t>(i)};
+        totalUnits += rows[i].text.size() + 1;
+    }
+    std::sort(sorted.begin(), sorted.end(), [&rows](const Sorted& a, const Sorted& b) {
+        if (a.order != b.order) return a.order < b.order;
+        const int c = rows[a.index].key.compare(rows[b.index].key);
+        return c != 0 ? c < 0 : a.index < b.index;
+    });
+
+    const PairAllocator allocator;
+    EngineFlag(which) = allocator.UsesEngine();
+    const GameAddress block = allocator.Allocate(totalUnits * sizeof(char16_t));
+    const GameAddress array = block ? allocator.Allocate(rows.size() * sizeof(KeyEntry)) : 0;
+    if (!block || !array) {
+        allocator.Free(block);
+        *pair = TablePair{};
+        return;
+    }
+    pair->keyArray = array;
+    pair->keyCount = static_cast<std::uint32_t>(rows.size());
+    pair->textBlock = block;
+    pair->textSize = static_cast<std::uint32_t>(totalUnits);
+
+    KeyEntry* entries = host::GamePtr<KeyEntry>(array);
+    char16_t* texts = host::GamePtr<char16_t>(block);
+    std::size_t cursor = 0;
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        const TextRow& row = rows[sorted[k].index];
+        KeyEntry& entry = entries[k];
+        KeyBytes(row.key, entry.key);
+        entry.text = static_cast<GameAddress>(block + cursor * sizeof(char16_t));
+        // The whole stored text and its terminator: the game reads up to the first 0 unit, so a 0
+        // inside the text ends it there, and the units after it stay in the block unread.
+        std::memcpy(texts + cursor, row.text.c_str(), (row.text.size() + 1) * sizeof(char16_t));
+        cursor += row.text.size() + 1;
+    }
+}
+
+constexpr std::size_t kMaxRowsSA = 0xFFFF;  // the game's 16-bit key count
+
+void BuildBytes(const RowList& rows, TablePairId which) {
+    TablePairSA* pair = PairOfSA(which);
+    if (!pair) return;
+
+    const std::size_t count = std::min(rows.size(), kMaxRowsSA);
+    // Each row's key hash is computed once, then the entries are sorted by it.
+    struct Sorted {
+        std::uint32_t hash;
+        std::uint32_t index;
+    };
+    std::vector<Sorted> sorted(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        sorted[i] = {KeyValue(rows[i].key), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+    });
+
+    std::string texts;
+    std::vector<std::uint32_t> offsets(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        offsets[k] = static_cast<std::uint32_t>(texts.size());
+        AppendGameEncoding(rows[sorted[k].index].text, texts);
+        texts.push_back('\0');
+    }
+
+    const PairAllocator allocator;
+    EngineFlag(which) = allocator.UsesEngine();
+    const GameAddress block = allocator.Allocate(texts.size());
+    const GameAddress array = block ? allocator.Allocate(count * sizeof(KeyEntrySA)) : 0;
+    if (!block || !array) {
+        allocator.Free(block);
+        pair->keyArray = 0;
+        pair->keyCount = 0;
+        pair->textBlock = 0;
+        pair->textSize = 0;
+        return;
+    }
+    pair->keyArray = array;
+    pair->keyCount = static_cast<std::uint16_t>(count);
+    pair->textBlock = block;
+    pair->textSize = static_cast<std::uint32_t>(texts.size());
+
+    std::memcpy(host::GamePtr<char>(block), texts.data(), texts.size());
+    KeyEntrySA* entries = host::GamePtr<KeyEntrySA>(array);
+    for (std::size_t k = 0; k < count; ++k) {
+        entries[k].textOffset = offsets[k];
+        entries[k].keyHash = sorted[k].hash;
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void BuildKeyArray(const RowList& rows, TablePairId which) {
+    if (rows.empty()) return;
+    if (host::ActiveGame().textsAreBytes)
+        BuildBytes(rows, which);
+    else
+        BuildWide(rows, which);
+}
+
+void FreeTablePair(TablePairId which) {
+    const bool engine = EngineFlag(which);
+    if (host::ActiveGame().textsAreBytes) {
+        TablePairSA* pair = PairOfSA(which);
+        if (!pair) return;
+        FreeBlock(pair->keyArray, engine);
+        pair->keyArray = 0;
+        FreeBlock(pair->textBlock, engine);
+        pair->textBlock = 0;
+        pair->keyCount = 0;
+        pair->textSize = 0;
+        return;
+    }
+    TablePair* pair = PairOf(which);
+    if (!pair) return;
+    FreeBlock(pair->keyArray, engine);
+    pair->keyArray = 0;
+    FreeBlock(pair->textBlock, engine);
+    pair->textBlock = 0;
+    pair->keyCount = 0;
+    pair->textSize = 0;
+}
+
+bool IsEngineAllocated(TablePairId which) {
+    return EngineFlag(which);
+}
+
+std::uint32_t KeyValue(std::u16string_view key) {
+    std::string narrowed(key.size(), '\0');
+    for (std::size_t i = 0; i < key.size(); ++i) narrowed[i] = static_cast<char>(key[i] & 0xFF);
+
+    if (narrowed.size() >= 3 && narrowed[0] == '0' && (narrowed[1] == 'x' || narrowed[1] == 'X')) {
+        // As the unsigned-long conversion in base 16 reads it, with a 32-bit unsigned long.
+        std::uint64_t value = 0;
+        for (std::size_t i = 2; i < narrowed.size(); ++i) {
+            const int d = HexDigit(narrowed[i]);
+            if (d < 0) break;
+            value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(d), 0x100000000ull);
+        }
+        return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+    }
+    const auto& function = host::ActiveGame().keyHashFunction;
+    return function ? host::CallGameKeyHash(*function, narrowed.c_str())
+                    : SanAndreasKeyHash(narrowed.c_str());
+}
+
+}  // namespace glossmill::text

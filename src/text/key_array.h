@@ -1,0 +1,44 @@
+// The game's text tables built from the plug-in's rows: a key array and a text block per table,
+// in the active game's own layout, hung into the main or the mission table pair of the game's
+// text manager object.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/stores.h"
+
+namespace glossmill::text {
+
+enum class TablePairId : std::uint8_t { Main, Mission };
+
+// Builds the key array and the text block of one table from `rows` and writes both descriptors
+// into the pair `which`. The caller has emptied the pair with FreeTablePair first. No rows: nothing
+// happens, the pair and its engine-allocated flag stay as they are. III has no mission pair: a
+// mission build does nothing there.
+//
+// The blocks come from the game's engine allocator once the game has set it up, else from the
+// plug-in's own array allocation; the pair's engine-allocated flag records which, for the free.
+// When an allocation fails, whatever was allocated is freed again and the pair stays empty (null
+// pointers, zero counts): every lookup in it then falls through to the next table.
+//
+// San Andreas's key count is 16 bits in the game's object: a table of more than 65,535 rows is
+// built from its first 65,535 rows in file order, so that the count the game reads and the array
+// agree; the rows after them are left out.
+void BuildKeyArray(const RowList& rows, TablePairId which);
+
+// Frees the pair's key array and then its text block with the allocator that made them, sets the
+// pointers to null and the count and size to 0 (San Andreas: the 16-bit count only). When the
+// game has taken its engine away since the build, the engine's free function cannot be reached:
+// the blocks are let go without a free rather than handed to the wrong allocator.
+void FreeTablePair(TablePairId which);
+
+// Whether the pair's blocks came from the game's engine allocator (false at start).
+bool IsEngineAllocated(TablePairId which);
+
+// San Andreas: a row's key to its key hash. A narrowed key of at least 3 characters that begins
+// with "0x" or "0X" is read as a hexadecimal number (up to the first non-hex character; a value
+// beyond 32 bits gives 0xFFFFFFFF); any other key is hashed by the game's key-hash function.
+std::uint32_t KeyValue(std::u16string_view key);
+
+}  // namespace glossmill::text

@@ -1,0 +1,295 @@
+// BuildKeyArray and FreeTablePair against the stand-in game, read back byte by byte in each
+// game's layout; KeyValue and San Andreas's key hash.
+#include "text/key_array.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "text/sa_key_hash.h"
+#include "text_stand_in.h"
+
+namespace glossmill {
+namespace {
+
+using host::Game;
+using host::GameAddress;
+using testing::Row;
+using testing::TextGame;
+using text::TablePairId;
+
+// The pair's four fields as the game reads them: pointer, count, pointer, size.
+struct RawPair {
+    GameAddress keyArray;
+    std::uint32_t count;  // San Andreas: the whole 32-bit field
+    GameAddress textBlock;
+    std::uint32_t size;
+};
+RawPair ReadPair(TablePairId which) {
+    const GameAddress at = TextGame::Manager() + (which == TablePairId::Main ? 0x00 : 0x10);
+    return {TextGame::Get32(at), TextGame::Get32(at + 4), TextGame::Get32(at + 8),
+            TextGame::Get32(at + 12)};
+}
+
+std::u16string WideAt(GameAddress at) {
+    return std::u16string(host::GamePtr<char16_t>(at));
+}
+std::string KeyBytesAt(GameAddress entry) {
+    return std::string(host::GamePtr<char>(entry + 4), 8);
+}
+
+TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
+    for (Game game : {Game::III, Game::VC}) {
+        TextGame g(game);
+        const text::RowList rows = {
+            Row(u"ZED", u"last"),
+            Row(u"ABCDEFGHIJ", u"long key"),                // stored as its first 8 characters
+            Row(u"ABCDEFGHXY", u"long key 2"),              // equal to it in the entry
+            Row(u"\u0141X", u"high"),                       // U+0141 keeps its low byte 0x41
+            Row(u"MID", std::u16string(u"cut\0after", 9)),  // cut at the 0, cursor goes on
+            Row(u"ABC", u""),
+        };
+        text::BuildKeyArray(rows, TablePairId::Main);
+        const RawPair p = ReadPair(TablePairId::Main);
+        ASSERT_NE(p.keyArray, 0u);
+        ASSERT_NE(p.textBlock, 0u);
+        EXPECT_EQ(p.count, 6u);
+        EXPECT_EQ(p.size, 5u + 9u + 11u + 5u + 10u + 1u);  // text lengths + terminators
+
+        // Sorted by key bytes: ABC, ABCDEFGH (both, in UTF-16 order), AX (from U+0141 X), MID, ZED.
+        struct Expected {
+            std::string key;
+            std::u16string text;  // as the game reads it
+            GameAddress units;    // the room it takes in the block
+        };
+        const Expected expected[] = {
+            {std::string("ABC\0\0\0\0\0", 8), u"", 1},
+            {"ABCDEFGH", u"long key", 9},
+            {"ABCDEFGH", u"long key 2", 11},
+            {std::string("AX\0\0\0\0\0\0", 8), u"high", 5},
+            {std::string("MID\0\0\0\0\0", 8), u"cut", 10},
+            {std::string("ZED\0\0\0\0\0", 8), u"last", 5},
+        };
+        GameAddress cursor = p.textBlock;
+        for (GameAddress i = 0; i < 6; ++i) {
+            const GameAddress entry = p.keyArray + 12 * i;
+            EXPECT_EQ(KeyBytesAt(entry), expected[i].key) << i;
+            EXPECT_EQ(TextGame::Get32(entry), cursor) << "texts follow in key-array order " << i;
+            EXPECT_EQ(WideAt(TextGame::Get32(entry)), expected[i].text) << i;
+            cursor += 2 * expected[i].units;
+        }
+        // The units after the 0 inside MID's text stay in the block, unreferenced.
+        const GameAddress mid = TextGame::Get32(p.keyArray + 12 * 4);
+        EXPECT_EQ(WideAt(mid + 8), u"after");
+    }
+}
+
+TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
+    TextGame g(Game::SA);
+    // The upper half of the count field belongs to the game and keeps its value.
+    TextGame::Put32(TextGame::Manager() + 4, 0xBEEF0000u);
+    const text::RowList rows = {
+        Row(u"LG_28", u"caf\u00e9"),
+        Row(u"FEP_STA", u"Start"),
+        Row(u"0x10", u"hex"),
+        Row(u"EURO", u"\u20ac\u0141"),
+    };
+    text::BuildKeyArray(rows, TablePairId::Main);
+    const RawPair p = ReadPair(TablePairId::Main);
+    EXPECT_EQ(p.count, 0xBEEF0004u);
+    EXPECT_EQ(p.size, 5u + 6u + 4u + 3u);
+    const std::uint32_t euro = text::SanAndreasKeyHash("EURO");
+    std::vector<std::pair<std::uint32_t, std::string>> expected = {
+        {0x10u, "hex"},
+        {0x0056529Du, "Start"},
+        {0x008F584Cu, "caf\xE9"},
+        {euro, "\x80?"},
+    };
+    std::sort(expected.begin(), expected.end());
+    std::uint32_t offset = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const GameAddress entry = p.keyArray + 8 * static_cast<GameAddress>(i);
+        EXPECT_EQ(TextGame::Get32(entry + 4), expected[i].first) << i;
+        EXPECT_EQ(TextGame::Get32(entry), offset) << i;
+        EXPECT_EQ(std::string(host::GamePtr<char>(p.textBlock + offset)), expected[i].second);
+        offset += static_cast<std::uint32_t>(expected[i].second.size() + 1);
+    }
+    // Each row's key is hashed once per build (the hexadecimal one not at all).
+    EXPECT_EQ(g.keyHashCalls, 3u);
+
+    text::FreeTablePair(TablePairId::Main);
+    const RawPair freed = ReadPair(TablePairId::Main);
+    EXPECT_EQ(freed.keyArray, 0u);
+    EXPECT_EQ(freed.textBlock, 0u);
+    EXPECT_EQ(freed.count, 0xBEEF0000u) << "only the 16-bit count is written";
+    EXPECT_EQ(freed.size, 0u);
+}
+
+TEST(KeyArraySA, Utf8SettingEncodesTheTexts) {
+    TextGame g(Game::SA);
+    core::Settings().SACharEncoding = 2;
+    text::BuildKeyArray({Row(u"0x1", u"caf\u00e9 \u0141")}, TablePairId::Mission);
+    const RawPair p = ReadPair(TablePairId::Mission);
+    EXPECT_EQ(std::string(host::GamePtr<char>(p.textBlock)), "caf\xC3\xA9 \xC5\x81");
+    EXPECT_EQ(p.size, 9u);
+}
+
+TEST(KeyArraySA, MoreRowsThanTheSixteenBitCountKeepsTheFirstRows) {
+    TextGame g(Game::SA);
+    text::RowList rows;
+    for (unsigned i = 0; i < 70000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "0x%X", 70000 - i);  // descending: the sort has work
+        rows.push_back(Row(std::u16string(key, key + std::strlen(key)), u"t"));
+    }
+    text::BuildKeyArray(rows, TablePairId::Main);
+    const RawPair p = ReadPair(TablePairId::Main);
+    EXPECT_EQ(p.count & 0xFFFF, 0xFFFFu);
+    EXPECT_EQ(p.size, 2u * 0xFFFF);
+    // The rows kept are the first 65,535 of the file: keys 70000 down to 4466.
+    EXPECT_EQ(TextGame::Get32(p.keyArray + 4), 70000u - 0xFFFE);
+    EXPECT_EQ(TextGame::Get32(p.keyArray + 8 * 0xFFFE + 4), 70000u);
+}
+
+TEST(KeyArray, EmptyRowsChangeNothing) {
+    for (Game game : {Game::III, Game::VC, Game::SA}) {
+        TextGame g(game);
+        g.InstallEngine();
+        text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+        text::FreeTablePair(TablePairId::Main);
+        ASSERT_TRUE(text::IsEngineAllocated(TablePairId::Main));
+        g.RemoveEngine();
+        text::BuildKeyArray({}, TablePairId::Main);
+        const RawPair p = ReadPair(TablePairId::Main);
+        EXPECT_EQ(p.keyArray, 0u);
+        EXPECT_EQ(p.textBlock, 0u);
+        EXPECT_EQ(p.count & 0xFFFF, 0u);
+        EXPECT_EQ(p.size, 0u);
+        EXPECT_TRUE(text::IsEngineAllocated(TablePairId::Main)) << "flag unchanged";
+        EXPECT_EQ(g.engine.allocations, 2u);
+    }
+}
+
+TEST(KeyArray, IIIHasNoMissionPair) {
+    TextGame g(Game::III);
+    const GameAddress after = TextGame::Manager() + 0x10;
+    TextGame::Put32(after, 0x12345678u);
+    text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Mission);
+    text::FreeTablePair(TablePairId::Mission);
+    EXPECT_EQ(TextGame::Get32(after), 0x12345678u) << "memory after III's object is not touched";
+}
+
+// Which allocator makes and frees each pair, for every game.
+TEST(KeyArray, EachPairIsFreedByTheAllocatorThatMadeIt) {
+    for (Game game : {Game::VC, Game::SA}) {
+        TextGame g(game);
+        g.InstallEngine();
+        text::BuildKeyArray({Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
+        EXPECT_TRUE(text::IsEngineAllocated(TablePairId::Main));
+        EXPECT_EQ(g.engine.allocations, 2u);
+        EXPECT_EQ(g.engine.lastHint, game == Game::SA ? 0x40000u : 0u);
+        const RawPair main = ReadPair(TablePairId::Main);
+        EXPECT_EQ(g.engine.live, (std::set<GameAddress>{main.keyArray, main.textBlock}));
+
+        g.RemoveEngine();
+        text::BuildKeyArray({Row(u"M", u"m")}, TablePairId::Mission);
+        EXPECT_FALSE(text::IsEngineAllocated(TablePairId::Mission));
+        EXPECT_EQ(g.engine.allocations, 2u) << "own allocation without an engine";
+        EXPECT_NE(ReadPair(TablePairId::Mission).keyArray, 0u);
+
+        g.InstallEngine();
+        text::FreeTablePair(TablePairId::Mission);  // own blocks: the engine is not asked
+        EXPECT_EQ(g.engine.frees, 0u);
+        text::FreeTablePair(TablePairId::Main);
+        EXPECT_EQ(g.engine.frees, 2u);
+        EXPECT_TRUE(g.engine.live.empty());
+        EXPECT_EQ(g.engine.badFrees, 0u);
+        for (TablePairId which : {TablePairId::Main, TablePairId::Mission}) {
+            const RawPair p = ReadPair(which);
+            EXPECT_EQ(p.keyArray | p.textBlock | (p.count & 0xFFFF) | p.size, 0u);
+        }
+        text::FreeTablePair(TablePairId::Main);  // freeing an empty pair frees nothing
+        EXPECT_EQ(g.engine.frees, 2u);
+    }
+}
+
+TEST(KeyArray, EngineGoneBeforeTheFreeLetsTheBlocksGo) {
+    TextGame g(Game::VC);
+    g.InstallEngine();
+    text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+    g.RemoveEngine();
+    text::FreeTablePair(TablePairId::Main);
+    EXPECT_EQ(g.engine.frees, 0u);
+    EXPECT_EQ(ReadPair(TablePairId::Main).keyArray, 0u);
+    // The plug-in's own heap was never handed the engine's blocks: its next block is its first.
+    text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+    EXPECT_EQ(ReadPair(TablePairId::Main).textBlock, 0xC0000000u);
+}
+
+// A failed allocation leaves the pair empty and gives back what was taken.
+TEST(KeyArray, FailedAllocationLeavesThePairEmpty) {
+    struct Case {
+        Game game;
+        bool engine;
+        long allowed;  // allocations that succeed: 0 fails the text block, 1 the key array
+    };
+    for (const Case c :
+         {Case{Game::III, false, 0}, Case{Game::III, false, 1}, Case{Game::VC, true, 0},
+          Case{Game::VC, true, 1}, Case{Game::SA, true, 1}, Case{Game::SA, false, 1}}) {
+        TextGame g(c.game);
+        if (c.engine) {
+            g.InstallEngine();
+            g.engine.allocationsAllowed = c.allowed;
+        } else {
+            host::SetOwnAllocationLimitForTests(c.allowed);
+        }
+        text::BuildKeyArray({Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
+        const RawPair p = ReadPair(TablePairId::Main);
+        EXPECT_EQ(p.keyArray | p.textBlock | (p.count & 0xFFFF) | p.size, 0u)
+            << host::Describe(c.game).shortName << " allowed " << c.allowed;
+        EXPECT_TRUE(g.engine.live.empty()) << "the text block is given back";
+        host::SetOwnAllocationLimitForTests(-1);
+        if (!c.engine && c.allowed == 1) {
+            // Everything own was freed: the next block starts the heap again.
+            text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+            EXPECT_EQ(ReadPair(TablePairId::Main).textBlock, 0xC0000000u);
+        }
+    }
+}
+
+TEST(KeyValue, HexadecimalKeysAndHashedNames) {
+    TextGame g(Game::SA);
+    const struct {
+        std::u16string key;
+        std::uint32_t value;
+    } cases[] = {
+        {u"0x1A", 0x1Au},
+        {u"0X1a", 0x1Au},
+        {u"0xZZ", 0u},                  // no digit after the prefix
+        {u"0x12G4", 0x12u},             // stops at the first non-hex character
+        {u"0x1FFFFFFFF", 0xFFFFFFFFu},  // too large for 32 bits
+        {u"0x0000000000000000FFFFFFFF", 0xFFFFFFFFu},
+        {u"0x", text::SanAndreasKeyHash("0x")},  // two characters: a name
+        {u"FEP_STA", 0x0056529Du},
+        {u"fep_sta", 0x0056529Du},
+        {u"LG_28", 0x008F584Cu},
+        {u"\u014CG_28", 0x008F584Cu},  // a unit above U+00FF keeps its low byte: U+014C is 'L'
+        {u"0\u0178\u0131", 0x1u},      // U+0178 narrows to 'x', U+0131 to '1'
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::KeyValue(c.key), c.value) << std::string(c.key.begin(), c.key.end());
+    }
+}
+
+TEST(SanAndreasKeyHash, IsTheGamesCrcWithoutFinalInversion) {
+    EXPECT_EQ(text::SanAndreasKeyHash("FEP_STA"), 0x0056529Du);
+    EXPECT_EQ(text::SanAndreasKeyHash("FEC_MSL"), 0x005EDBCFu);
+    EXPECT_EQ(text::SanAndreasKeyHash("LG_28"), 0x008F584Cu);
+    EXPECT_EQ(text::SanAndreasKeyHash("lg_28"), 0x008F584Cu);
+    EXPECT_EQ(text::SanAndreasKeyHash(""), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace glossmill

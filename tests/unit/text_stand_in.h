@@ -1,0 +1,127 @@
+// The stand-in game of the text tests (64-bit): a fresh window with the game selected (III:
+// release 1.0 recognised), San Andreas's key-hash function at its address, an engine that a test
+// can install, and the plug-in's text stores and settings back to their start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "core/settings.h"
+#include "host/game_data.h"
+#include "host/game_memory.h"
+#include "host/games.h"
+#include "host/release.h"
+#include "host/sdk.h"
+#include "support/release_image.h"
+#include "text/game_structs.h"
+#include "text/key_array.h"
+#include "text/sa_key_hash.h"
+#include "text/stores.h"
+
+namespace glossmill::testing {
+
+// An engine allocator in the window: its object holds two function addresses that lead to these
+// counters; its blocks come from a region of their own.
+struct StandInEngine {
+    static constexpr host::GameAddress kObject = 0x01000000u;
+    static constexpr host::GameAddress kAllocateFunction = 0x01000800u;
+    static constexpr host::GameAddress kFreeFunction = 0x01000810u;
+    static constexpr host::GameAddress kHeap = 0x30000000u;
+
+    std::set<host::GameAddress> live;
+    unsigned allocations = 0;
+    unsigned frees = 0;
+    unsigned badFrees = 0;  // pointers it never handed out
+    std::uint32_t lastHint = 0;
+    long allocationsAllowed = -1;  // -1: never fails
+    host::GameAddress next = kHeap;
+};
+
+class TextGame {
+public:
+    explicit TextGame(host::Game game) {
+        host::ResetStandInGame();
+        host::ResetHostForTests();
+        host::SelectGame(game);
+        PlaceSupportedRelease(game);
+        core::Settings().Reset();
+        text::ClearCleoTexts();
+        text::MainRows().clear();
+        text::MissionTableMap().clear();
+        host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr, [this](const char* key) {
+                                                   ++keyHashCalls;
+                                                   return text::SanAndreasKeyHash(key);
+                                               }});
+    }
+    ~TextGame() {
+        text::ClearCleoTexts();
+        core::Settings().Reset();
+        host::SetOwnAllocationLimitForTests(-1);
+    }
+    TextGame(const TextGame&) = delete;
+    TextGame& operator=(const TextGame&) = delete;
+
+    void InstallEngine() {
+        const host::EngineAllocator& a = host::ActiveGame().engine;
+        Put32(StandInEngine::kObject + a.allocateOffset, StandInEngine::kAllocateFunction);
+        Put32(StandInEngine::kObject + a.freeOffset, StandInEngine::kFreeFunction);
+        Put32(a.enginePointer, StandInEngine::kObject);
+        host::PlaceStandInFunction(
+            StandInEngine::kAllocateFunction,
+            {[this](std::uint32_t size, std::uint32_t hint) -> host::GameAddress {
+                 StandInEngine& e = engine;
+                 if (e.allocationsAllowed == 0) return 0;
+                 if (e.allocationsAllowed > 0) --e.allocationsAllowed;
+                 const host::GameAddress at = e.next;
+                 e.next += (size + 15u) & ~15u;
+                 ++e.allocations;
+                 e.lastHint = hint;
+                 e.live.insert(at);
+                 return at;
+             },
+             nullptr, nullptr});
+        host::PlaceStandInFunction(StandInEngine::kFreeFunction, {nullptr,
+                                                                  [this](host::GameAddress at) {
+                                                                      ++engine.frees;
+                                                                      if (!engine.live.erase(at))
+                                                                          ++engine.badFrees;
+                                                                  },
+                                                                  nullptr});
+    }
+    // The engine-global pointer becomes null: the game has no engine (yet, or any more).
+    void RemoveEngine() { Put32(host::ActiveGame().engine.enginePointer, 0); }
+
+    static void Put32(host::GameAddress at, std::uint32_t value) {
+        std::memcpy(host::GamePtr<void>(at), &value, sizeof value);
+    }
+    static std::uint32_t Get32(host::GameAddress at) {
+        std::uint32_t v;
+        std::memcpy(&v, host::GamePtr<void>(at), sizeof v);
+        return v;
+    }
+    static std::uint16_t Get16(host::GameAddress at) {
+        std::uint16_t v;
+        std::memcpy(&v, host::GamePtr<void>(at), sizeof v);
+        return v;
+    }
+    // The text manager object's address and one of its fields.
+    static host::GameAddress Manager() { return host::TextManagerAddress(); }
+
+    StandInEngine engine;
+    unsigned keyHashCalls = 0;
+};
+
+inline text::TextRow Row(std::u16string key, std::u16string text, std::u16string table = u"MAIN") {
+    return {std::move(table), std::move(key), std::move(text)};
+}
+
+// A game string of 16-bit characters as UTF-16, for comparisons.
+inline std::u16string Wide(const char16_t* text) {
+    return text ? std::u16string(text) : u"<null>";
+}
+
+}  // namespace glossmill::testing
