@@ -1,0 +1,336 @@
+#include "gxt/gxt_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "host/os.h"
+#include "sources/code_page_1252.h"
+
+namespace glossmill::gxt {
+namespace {
+
+// File positions computed from 32-bit fields: wide enough that no sum of two of them wraps.
+using Position = std::int64_t;
+
+constexpr std::string_view kMain = "MAIN";
+
+Position Size(std::string_view b) {
+    return static_cast<Position>(b.size());
+}
+
+// True when the n bytes at `at` lie inside the file.
+bool Has(std::string_view b, Position at, Position n) {
+    return at >= 0 && n >= 0 && at <= Size(b) && n <= Size(b) - at;
+}
+
+// A little-endian 32-bit field; the caller has checked that its four bytes are there.
+std::uint32_t Le32(std::string_view b, Position at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::int32_t LeInt32(std::string_view b, Position at) {
+    return static_cast<std::int32_t>(Le32(b, at));
+}
+
+// An 8-byte name field: the name ends at the first zero byte or fills all 8 bytes.
+std::string_view NameField(std::string_view b, Position at) {
+    const std::string_view field = b.substr(static_cast<std::size_t>(at), 8);
+    const std::size_t zero = field.find('\0');
+    return zero == std::string_view::npos ? field : field.substr(0, zero);
+}
+
+// A TKEY block and the TDAT block that follows it.
+struct Block {
+    Position keys = 0;           // first key entry
+    std::size_t count = 0;       // key entries wholly inside the file (and within the budget)
+    Position data = 0;           // first byte of the text data
+    std::uint32_t dataSize = 0;  // T; 0 when its field lies outside the file
+};
+
+// The block whose TKEY tag is at `start`. The TDAT header is taken right after the last whole
+// key entry the size field declares, even when that lies past the end of the file. At most
+// `budget` key entries are taken (see ScanContext).
+Block LocateBlock(std::string_view b, Position start, Position entrySize, std::size_t budget) {
+    Block block;
+    if (!Has(b, start, 8)) return block;
+    const Position declared = Le32(b, start + 4) / entrySize;
+    block.keys = start + 8;
+    const Position room = (Size(b) - block.keys) / entrySize;
+    block.count =
+        static_cast<std::size_t>(std::min({declared, room, static_cast<Position>(budget)}));
+    const Position tdat = block.keys + declared * entrySize;
+    block.data = tdat + 8;
+    if (Has(b, tdat, 8)) block.dataSize = Le32(b, tdat + 4);
+    return block;
+}
+
+// Shared state of one file's scan. A well-formed file holds at most one key per 8 bytes; a
+// directory whose entries point again and again at the same block would otherwise multiply the
+// keys without bound, so no file yields more keys than that.
+struct ScanContext {
+    std::string_view bytes;
+    std::vector<GxtEntryView>& out;
+    std::size_t budget;
+    std::vector<std::uint64_t> order;  // reused between tables
+};
+
+// Orders the block's key entries by their text offsets (as int32), ties by position. Each item
+// holds the offset (sign bit flipped, so unsigned order is signed order) above the index.
+void SortByOffset(ScanContext& c, const Block& block, Position entrySize) {
+    c.order.clear();
+    c.order.reserve(block.count);
+    bool sorted = true;
+    for (std::size_t i = 0; i < block.count; ++i) {
+        const std::uint32_t offset =
+            Le32(c.bytes, block.keys + static_cast<Position>(i) * entrySize);
+        const std::uint64_t item = static_cast<std::uint64_t>(offset ^ 0x80000000u) << 32 | i;
+        if (!c.order.empty() && item < c.order.back()) sorted = false;
+        c.order.push_back(item);
+    }
+    if (!sorted) std::sort(c.order.begin(), c.order.end());
+}
+
+std::size_t IndexOf(std::uint64_t item) {
+    return static_cast<std::size_t>(item & 0xFFFFFFFFu);
+}
+Position OffsetOf(std::uint64_t item) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(item >> 32) ^ 0x80000000u);
+}
+
+// A 16-bit text: the extent [data + offset, data + end), cut to the file, up to its first zero
+// unit, else all of its whole units. A negative offset or extent gives an empty text.
+std::string_view WideText(std::string_view b, Position data, Position offset, Position end) {
+    if (offset < 0 || end <= offset) return {};
+    const Position from = data + offset;
+    if (from >= Size(b)) return {};
+    const Position length = std::min(data + end, Size(b)) - from;
+    const char* p = b.data() + from;
+    const std::size_t units = static_cast<std::size_t>(length / 2);
+    for (std::size_t u = 0; u < units; ++u) {
+        if (p[2 * u] == 0 && p[2 * u + 1] == 0) return std::string_view(p, 2 * u);
+    }
+    return std::string_view(p, 2 * units);
+}
+
+// An 8-bit text: from data + offset up to a zero byte or the end of the file.
+std::string_view NarrowText(std::string_view b, Position data, Position offset) {
+    if (offset < 0) return {};
+    const Position from = data + offset;
+    if (from >= Size(b)) return {};
+    const char* p = b.data() + from;
+    const std::size_t rest = static_cast<std::size_t>(Size(b) - from);
+    const void* zero = std::memchr(p, 0, rest);
+    return std::string_view(p, zero ? static_cast<const char*>(zero) - p : rest);
+}
+
+// A TKEY block of 12-byte entries (int32 text offset, char[8] name) with UTF-16LE texts; each
+// text's extent runs to the next offset in ascending order, the last one's to T.
+void ScanWideBlock(ScanContext& c, Position start, std::string_view table) {
+    const Block block = LocateBlock(c.bytes, start, 12, c.budget);
+    c.budget -= block.count;
+    SortByOffset(c, block, 12);
+    for (std::size_t p = 0; p < c.order.size(); ++p) {
+        const Position record = block.keys + static_cast<Position>(IndexOf(c.order[p])) * 12;
+        const Position end = p + 1 < c.order.size() ? OffsetOf(c.order[p + 1]) : block.dataSize;
+        GxtEntryView view;
+        view.table = table;
+        view.keyName = NameField(c.bytes, record + 4);
+        view.keyHash = GxtKeyHash(view.keyName);
+        view.text = WideText(c.bytes, block.data, OffsetOf(c.order[p]), end);
+        view.encoding = GxtTextEncoding::Utf16LE;
+        c.out.push_back(view);
+    }
+}
+
+// A TKEY block of 8-byte entries (int32 text offset, uint32 key hash) with zero-ended code page
+// 1252 texts. T is not used: a text runs to its zero byte.
+void ScanNarrowBlock(ScanContext& c, Position start, std::string_view table) {
+    const Block block = LocateBlock(c.bytes, start, 8, c.budget);
+    c.budget -= block.count;
+    SortByOffset(c, block, 8);
+    for (const std::uint64_t item : c.order) {
+        const Position record = block.keys + static_cast<Position>(IndexOf(item)) * 8;
+        GxtEntryView view;
+        view.table = table;
+        view.keyHash = Le32(c.bytes, record + 4);
+        view.text = NarrowText(c.bytes, block.data, OffsetOf(item));
+        view.encoding = GxtTextEncoding::CodePage1252;
+        c.out.push_back(view);
+    }
+}
+
+// A table directory (uint32 size, then 12-byte entries: char[8] name, int32 offset) whose size
+// field is at `sizeAt`. The block of the table named exactly "MAIN" starts at its offset, every
+// other table's 8 bytes later (past a copy of its name).
+void ScanDirectory(ScanContext& c, Position sizeAt, bool wide) {
+    if (!Has(c.bytes, sizeAt, 4)) return;
+    const Position first = sizeAt + 4;
+    const Position count =
+        std::min<Position>(Le32(c.bytes, sizeAt) / 12, (Size(c.bytes) - first) / 12);
+    for (Position t = 0; t < count && c.budget > 0; ++t) {
+        const Position entry = first + t * 12;
+        const std::string_view name = NameField(c.bytes, entry);
+        const Position start = LeInt32(c.bytes, entry + 8) + (name == kMain ? 0 : 8);
+        if (wide)
+            ScanWideBlock(c, start, name);
+        else
+            ScanNarrowBlock(c, start, name);
+    }
+}
+
+void Scan(std::string_view bytes, std::vector<GxtEntryView>& out, GxtLayout layout) {
+    ScanContext c{bytes, out, bytes.size() / 8, {}};
+    switch (layout) {
+        case GxtLayout::KeyBlock:
+            ScanWideBlock(c, 0, kMain);
+            break;
+        case GxtLayout::Table:
+            ScanDirectory(c, 4, true);
+            break;
+        case GxtLayout::HashedTable:
+            ScanDirectory(c, 8, false);
+            break;
+        case GxtLayout::Unknown:
+            break;
+    }
+}
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t v = i;
+        for (int bit = 0; bit < 8; ++bit) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
+        table[i] = v;
+    }
+    return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+using Scanner = void (*)(std::string_view, std::vector<GxtEntryView>&);
+
+bool ReadFileWith(const char* path, std::vector<GxtEntry>& entries, Scanner scan) {
+    std::string bytes;
+    if (!ReadWholeGxtFile(path, bytes)) return false;
+    std::vector<GxtEntryView> views;
+    scan(bytes, views);
+    entries.reserve(entries.size() + views.size());
+    for (const GxtEntryView& v : views) entries.push_back(ToGxtEntry(v));
+    return true;
+}
+
+}  // namespace
+
+GxtLayout RecogniseGxtLayout(std::string_view bytes) {
+    if (bytes.size() < 4) return GxtLayout::Unknown;
+    const std::string_view head = bytes.substr(0, 4);
+    if (head == "TKEY") return GxtLayout::KeyBlock;
+    if (head == "TABL") return GxtLayout::Table;
+    if (bytes.size() >= 8 && bytes.substr(4, 4) == "TABL") return GxtLayout::HashedTable;
+    return GxtLayout::Unknown;
+}
+
+void ScanKeyBlockLayout(std::string_view bytes, std::vector<GxtEntryView>& out) {
+    Scan(bytes, out, GxtLayout::KeyBlock);
+}
+void ScanTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out) {
+    Scan(bytes, out, GxtLayout::Table);
+}
+void ScanHashedTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out) {
+    Scan(bytes, out, GxtLayout::HashedTable);
+}
+
+bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out) {
+    const GxtLayout layout = RecogniseGxtLayout(bytes);
+    if (layout == GxtLayout::Unknown) return false;
+    Scan(bytes, out, layout);
+    return true;
+}
+
+std::u16string DecodeGxtText(std::string_view text, GxtTextEncoding encoding) {
+    if (encoding == GxtTextEncoding::CodePage1252) return sources::DecodeCodePage1252(text);
+    std::u16string units(text.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(text[2 * i]) |
+                                         static_cast<unsigned char>(text[2 * i + 1]) << 8);
+    }
+    return units;
+}
+
+GxtEntry ToGxtEntry(const GxtEntryView& view) {
+    return GxtEntry{std::string(view.table), std::string(view.keyName), FormatKeyHash(view.keyHash),
+                    DecodeGxtText(view.text, view.encoding)};
+}
+
+bool ReadGxtBytes(std::string_view bytes, std::vector<GxtEntry>& entries) {
+    std::vector<GxtEntryView> views;
+    if (!ScanGxtBytes(bytes, views)) return false;
+    entries.reserve(entries.size() + views.size());
+    for (const GxtEntryView& v : views) entries.push_back(ToGxtEntry(v));
+    return true;
+}
+
+bool ReadWholeGxtFile(const char* path, std::string& bytes) {
+    bytes.clear();
+    std::FILE* file = os::OpenShared(path, "rb");
+    if (!file) return false;
+    bool ok = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);  // -1 also for files too large for a long
+        if (size >= 0 && static_cast<std::uint64_t>(size) <= kMaxGxtFileSize &&
+            std::fseek(file, 0, SEEK_SET) == 0) {
+            try {
+                bytes.resize(static_cast<std::size_t>(size));
+                const std::size_t got =
+                    size > 0 ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+                bytes.resize(got);
+                ok = std::ferror(file) == 0;
+            } catch (const std::bad_alloc&) {
+                ok = false;  // passed over like a file that cannot be read
+            }
+        }
+    }
+    std::fclose(file);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+bool ReadGxtFile(const char* path, std::vector<GxtEntry>& entries) {
+    std::string bytes;
+    if (!ReadWholeGxtFile(path, bytes)) return false;
+    return ReadGxtBytes(bytes, entries);
+}
+
+bool ReadKeyBlockLayout(const char* path, std::vector<GxtEntry>& entries) {
+    return ReadFileWith(path, entries, ScanKeyBlockLayout);
+}
+bool ReadTableLayout(const char* path, std::vector<GxtEntry>& entries) {
+    return ReadFileWith(path, entries, ScanTableLayout);
+}
+bool ReadHashedTableLayout(const char* path, std::vector<GxtEntry>& entries) {
+    return ReadFileWith(path, entries, ScanHashedTableLayout);
+}
+
+std::uint32_t GxtKeyHash(std::string_view name) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : name) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        crc = (crc >> 8) ^ kCrcTable[(crc ^ c) & 0xFFu];
+    }
+    return ~crc;
+}
+
+std::string FormatKeyHash(std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x00000000";
+    for (int i = 9; i >= 2; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    return text;
+}
+
+}  // namespace glossmill::gxt

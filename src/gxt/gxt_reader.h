@@ -1,0 +1,85 @@
+// Readers of the games' compiled text files (GXT), in their three layouts:
+//   key-block layout (GTA III):      "TKEY", key entries of 12 bytes, "TDAT", UTF-16LE texts
+//   table layout (Vice City):        "TABL", a table directory, one TKEY/TDAT pair per table
+//   hashed-table layout (San Andreas): a 4-byte header, "TABL", a directory, key entries of
+//                                    8 bytes (offset, key hash), 8-bit code page 1252 texts
+// The parsers work on a file's bytes in memory and never read outside them: every size and
+// offset taken from the file is checked against its length first, so a damaged or hostile file
+// gives the keys that are there (with empty texts where a text cannot be read) and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossmill::gxt {
+
+// One key of one table, as the catalogue needs it.
+struct GxtEntry {
+    std::string Table;    // "MAIN" in the key-block layout, else the directory's name
+    std::string KeyName;  // as stored (at most 8 bytes); empty in the hashed-table layout
+    std::string KeyHash;  // "0x%08X"
+    std::u16string Text;
+};
+
+enum class GxtLayout : std::uint8_t { Unknown, KeyBlock, Table, HashedTable };
+
+enum class GxtTextEncoding : std::uint8_t {
+    Utf16LE,       // the bytes are whole little-endian 16-bit units, taken as they are
+    CodePage1252,  // one byte per character, Windows code page 1252
+};
+
+// One key as it lies in a file: views into the file's bytes, which the caller keeps alive.
+// The text view holds the text without its terminator.
+struct GxtEntryView {
+    std::string_view table;
+    std::string_view keyName;
+    std::uint32_t keyHash = 0;
+    std::string_view text;
+    GxtTextEncoding encoding = GxtTextEncoding::Utf16LE;
+};
+
+// The layout announced by the first bytes: "TKEY" or "TABL" at 0, else "TABL" at 4.
+GxtLayout RecogniseGxtLayout(std::string_view bytes);
+
+// Parsers of one layout each, whatever the file's tags say. They append one view per key found
+// in the file: table by table in directory order, within a table by ascending text offset.
+void ScanKeyBlockLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
+void ScanTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
+void ScanHashedTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
+
+// Recognises the layout and parses it; false (nothing appended) when no layout is recognised.
+bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out);
+
+// The text of a view as UTF-16 units.
+std::u16string DecodeGxtText(std::string_view text, GxtTextEncoding encoding);
+GxtEntry ToGxtEntry(const GxtEntryView& view);
+
+// ScanGxtBytes with the views turned into entries, appended to `entries`.
+bool ReadGxtBytes(std::string_view bytes, std::vector<GxtEntry>& entries);
+
+// Files larger than this are no GXT files a game could load (theirs are under 2 MiB); they are
+// not read, so that a stray huge file cannot make the plug-in take gigabytes of memory.
+inline constexpr std::uint64_t kMaxGxtFileSize = 64u * 1024u * 1024u;
+
+// Reads a whole file (opened read-only and shared with other openers) into `bytes`. False when
+// it cannot be opened or read, or is larger than kMaxGxtFileSize.
+bool ReadWholeGxtFile(const char* path, std::string& bytes);
+
+// The file forms. ReadGxtFile returns false, appending nothing, when the file cannot be read,
+// is shorter than 4 bytes or has none of the three layouts; the layout readers return false only
+// when the file cannot be read. Entries are appended; the list is not cleared.
+bool ReadGxtFile(const char* path, std::vector<GxtEntry>& entries);
+bool ReadKeyBlockLayout(const char* path, std::vector<GxtEntry>& entries);
+bool ReadTableLayout(const char* path, std::vector<GxtEntry>& entries);
+bool ReadHashedTableLayout(const char* path, std::vector<GxtEntry>& entries);
+
+// The catalogue's hash of a key name: CRC-32 (zlib's: reflected polynomial 0xEDB88320, initial
+// value 0xFFFFFFFF, final inversion) over the name with a-z upper-cased. Not San Andreas's own
+// key hash, which leaves out the final inversion.
+std::uint32_t GxtKeyHash(std::string_view name);
+// "0x" and eight upper-case hexadecimal digits.
+std::string FormatKeyHash(std::uint32_t value);
+
+}  // namespace glossmill::gxt
