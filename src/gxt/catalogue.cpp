@@ -1,8 +1,137 @@
+// Finding and reading the game's GXT files, and writing the catalogue file safely.
 #include "gxt/catalogue.h"
 
-namespace glossmill::gxt {
+#include <cstdio>
+#include <deque>
+#include <new>
 
-// Placeholder until the GXT readers land: writes nothing.
-void WriteKeyCatalogue(const char*) {}
+#include "gxt/folder_listing.h"
+#include "host/games.h"
+#include "host/os.h"
+#include "host/sdk.h"
+
+namespace glossmill::gxt {
+namespace {
+
+bool Exists(const std::string& path) {
+    return os::FileAttributes(path.c_str()) != os::kInvalidAttributes;
+}
+
+// Writes `bytes` under the temporary name and renames the complete file to `outputPath`; on any
+// failure the temporary file is removed and nothing stands at `outputPath` that was not there.
+CatalogueOutcome WriteCompleteFile(const std::string& outputPath, const std::string& bytes,
+                                   bool replaceExisting) {
+    const std::string temporary = TemporaryCataloguePath(outputPath);
+    std::FILE* file = os::OpenShared(temporary.c_str(), "wb");
+    if (!file) return CatalogueOutcome::CannotWrite;
+    bool complete = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    complete = std::fflush(file) == 0 && complete;
+    complete = std::fclose(file) == 0 && complete;
+    if (complete && os::MoveFile(temporary.c_str(), outputPath.c_str(), replaceExisting)) {
+        return CatalogueOutcome::Written;
+    }
+    os::RemoveFile(temporary.c_str());
+    // The move refuses a file that appeared at the output path in the meantime.
+    if (!replaceExisting && Exists(outputPath)) return CatalogueOutcome::OutputExists;
+    return CatalogueOutcome::CannotWrite;
+}
+
+void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
+                  bool replaceExisting, CatalogueSummary& summary) {
+    for (const std::string& folder : textFolders) {
+        summary.files = ListFilesWithExtension(folder.c_str(), ".gxt");
+        if (summary.files.empty()) continue;
+        summary.folder = folder;
+        break;
+    }
+    if (summary.files.empty()) {
+        summary.outcome = CatalogueOutcome::NoGxtFiles;
+        return;
+    }
+
+    std::deque<std::string> contents;  // the views below point into these; a deque never moves them
+    std::vector<CatalogueFile> read;
+    for (const std::string& name : summary.files) {
+        std::string& bytes = contents.emplace_back();
+        CatalogueFile file;
+        file.language = LanguageNameOf(name);
+        if (!ReadWholeGxtFile(JoinPath(summary.folder, name).c_str(), bytes) ||
+            !ScanGxtBytes(bytes, file.entries)) {
+            summary.skipped.push_back(name);
+            contents.pop_back();
+            continue;
+        }
+        summary.keysRead += file.entries.size();
+        read.push_back(std::move(file));
+    }
+    if (read.empty()) {
+        summary.outcome = CatalogueOutcome::NoneRecognised;
+        return;
+    }
+
+    CatalogueText text = FormatKeyCatalogue(read);
+    summary.languages = std::move(text.languages);
+    summary.rows = text.rows;
+    read.clear();
+    contents.clear();  // the GXT bytes are no longer needed while the file is written
+    summary.outcome = WriteCompleteFile(outputPath, text.bytes, replaceExisting);
+}
+
+}  // namespace
+
+std::string TemporaryCataloguePath(const std::string& outputPath) {
+    return outputPath + ".partial";
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        const bool slashesOnly =
+            folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos;
+        path += slashesOnly ? '/' : '\\';
+    }
+    path += name;
+    return path;
+}
+
+CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
+                                              const std::string& outputPath, bool replaceExisting) {
+    CatalogueSummary summary;
+    if (!replaceExisting && Exists(outputPath)) {
+        summary.outcome = CatalogueOutcome::OutputExists;
+        return summary;
+    }
+    // The catalogue is built in memory (a few times the GXT files' size); when the process
+    // cannot have that much, nothing is written.
+    try {
+        ReadAndWrite(textFolders, outputPath, replaceExisting, summary);
+    } catch (const std::bad_alloc&) {
+        summary.outcome = CatalogueOutcome::OutOfMemory;
+    }
+    return summary;
+}
+
+CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,
+                                          const std::array<const char*, 2>& folderOrder,
+                                          const std::string& outputPath, bool replaceExisting) {
+    std::vector<std::string> folders;
+    for (const char* name : folderOrder) folders.push_back(JoinPath(gameFolder, name));
+    return WriteKeyCatalogueFromFolders(folders, outputPath, replaceExisting);
+}
+
+void WriteKeyCatalogue(const char* outputPath) {
+    if (!outputPath || !*outputPath) return;
+    try {
+        // Copied before GameRelativePath, whose shared buffer the caller may have passed in.
+        const std::string output = outputPath;
+        std::vector<std::string> folders;
+        for (const char* name : host::ActiveGame().gxtFolders) {
+            if (const char* folder = host::GameRelativePath(name)) folders.emplace_back(folder);
+        }
+        WriteKeyCatalogueFromFolders(folders, output, false);
+    } catch (const std::bad_alloc&) {
+        // Start-up goes on without a catalogue.
+    }
+}
 
 }  // namespace glossmill::gxt

@@ -1,6 +1,15 @@
 // The key catalogue: every key of the game's GXT files with its text in every language, written
-// as the custom-text CSV file that users edit.
+// as the custom-text CSV file that users edit (UTF-16LE: FF FE, "sep=,", a second FF FE opening
+// the header "Table,KeyHash,KeyName,<language>...", then one row per table and key hash).
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gxt/gxt_reader.h"
 
 namespace glossmill::gxt {
 
@@ -8,5 +17,69 @@ namespace glossmill::gxt {
 // to `outputPath`; writes nothing when no GXT file is recognised, and never replaces a file that
 // already stands at `outputPath`.
 void WriteKeyCatalogue(const char* outputPath);
+
+// One recognised GXT file: its language name and its keys, as read.
+struct CatalogueFile {
+    std::string language;
+    std::vector<GxtEntryView> entries;  // views into bytes the caller keeps alive
+};
+
+// A file's language name: its name without everything from the last "." on, A-Z lower-cased.
+std::string LanguageNameOf(std::string_view fileName);
+
+// The language columns' order: ascending byte by byte, then "english" and after it "american"
+// moved to the front. Repeated names stay repeated.
+std::vector<std::string> OrderLanguages(std::vector<std::string> languages);
+
+struct CatalogueText {
+    std::string bytes;                   // the whole file
+    std::vector<std::string> languages;  // its language columns, in order
+    std::size_t rows = 0;
+};
+
+// Merges the files' keys, in the order the files were read, into one row per table and key
+// hash: the first key name met is kept, and a language's text is the last one met. Rows are
+// ordered by key name (or key hash where no name is known), letters a-z taken as upper case,
+// then by table.
+CatalogueText FormatKeyCatalogue(const std::vector<CatalogueFile>& files);
+
+enum class CatalogueOutcome {
+    Written,
+    NoGxtFiles,      // no folder lists a .gxt file
+    NoneRecognised,  // .gxt files were listed, none of them is a GXT file
+    OutputExists,    // a file stands at the output path and may not be replaced
+    CannotWrite,     // the output (or its temporary file) could not be written
+    OutOfMemory,     // the process could not have the memory to build the catalogue
+};
+
+struct CatalogueSummary {
+    CatalogueOutcome outcome = CatalogueOutcome::NoGxtFiles;
+    std::string folder;                  // the text folder whose files were read
+    std::vector<std::string> files;      // the .gxt files listed there, in listing order
+    std::vector<std::string> skipped;    // those of them that are no GXT files
+    std::vector<std::string> languages;  // the language columns written
+    std::size_t keysRead = 0;            // keys over all files read
+    std::size_t rows = 0;                // rows written
+};
+
+// Reads the .gxt files of the first folder of `textFolders` that lists any (a later folder is
+// tried only when the earlier ones list none) and writes the catalogue to `outputPath`. The file
+// is written under a temporary name beside it and renamed into place only once complete, so a
+// crash or a full disk never leaves half a catalogue. Without `replaceExisting` a file at
+// `outputPath` is never replaced, and nothing is read when one is there already.
+CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
+                                              const std::string& outputPath, bool replaceExisting);
+
+// The same for a game folder and the game's text folder names in the order the game tries them
+// (host::GameDescription::gxtFolders).
+CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,
+                                          const std::array<const char*, 2>& folderOrder,
+                                          const std::string& outputPath, bool replaceExisting);
+
+// `folder` joined with `name`: by "\", or by "/" for a folder written with "/" only.
+std::string JoinPath(const std::string& folder, std::string_view name);
+
+// The temporary file the catalogue is written to before it is renamed to `outputPath`.
+std::string TemporaryCataloguePath(const std::string& outputPath);
 
 }  // namespace glossmill::gxt

@@ -1,0 +1,354 @@
+// The key catalogue: its exact bytes, merging, row and column order, quoting, the folders it
+// reads, the safe writing of its file, and reading it back as the custom-text CSV file.
+#include "gxt/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "host/games.h"
+#include "sources/csv_reader.h"
+#include "support/game_folder.h"
+#include "support/gxt_writer.h"
+#include "text/stores.h"
+
+namespace glossmill {
+namespace {
+
+using namespace std::string_literals;
+using gxt::CatalogueOutcome;
+using testing::GxtKey;
+using testing::GxtTable;
+using testing::HexDump;
+using testing::TempGameFolder;
+using testing::Utf16Le;
+
+const std::array<const char*, 2> kIiiOrder = host::kGameIII.gxtFolders;  // TEXT, then text
+const std::array<const char*, 2> kSaOrder = host::kGameSA.gxtFolders;    // text, then TEXT
+
+std::string H(const char* name) {
+    return gxt::FormatKeyHash(gxt::GxtKeyHash(name));
+}
+
+const std::string kPrefix = "\xFF\xFE"s + Utf16Le(u"sep=,\r\n") + "\xFF\xFE";
+
+// The catalogue's lines after its marks and "sep=," line; ASCII as it is, other units <XXXX>.
+std::vector<std::string> Lines(const std::string& bytes) {
+    EXPECT_EQ(bytes.substr(0, kPrefix.size()), kPrefix) << HexDump(bytes, 64);
+    std::vector<std::string> lines(1);
+    auto unitAt = [&bytes](std::size_t i) -> unsigned {
+        return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    };
+    for (std::size_t i = kPrefix.size(); i + 1 < bytes.size(); i += 2) {
+        const unsigned u = unitAt(i);
+        if (u == '\r' && i + 3 < bytes.size() && unitAt(i + 2) == '\n') {
+            lines.emplace_back();
+            i += 2;
+        } else if (u >= 0x20 && u < 0x7F) {
+            lines.back().push_back(static_cast<char>(u));
+        } else {
+            char buf[12];
+            std::snprintf(buf, sizeof buf, "<%04X>", u);
+            lines.back() += buf;
+        }
+    }
+    EXPECT_TRUE(lines.back().empty()) << "the last line has no CR LF: " << lines.back();
+    lines.pop_back();
+    return lines;
+}
+
+struct Source {
+    std::string language;
+    std::string bytes;
+};
+
+gxt::CatalogueText Format(const std::vector<Source>& sources) {
+    std::vector<gxt::CatalogueFile> files;
+    for (const Source& s : sources) {
+        gxt::CatalogueFile file{s.language, {}};
+        EXPECT_TRUE(gxt::ScanGxtBytes(s.bytes, file.entries)) << s.language;
+        files.push_back(std::move(file));
+    }
+    return gxt::FormatKeyCatalogue(files);
+}
+
+std::string KeyBlock(std::vector<GxtKey> keys) {
+    return testing::MakeKeyBlockGxt(keys);
+}
+
+TEST(KeyCatalogue, OneFileOneKeyIsWrittenByteExact) {
+    TempGameFolder dir;
+    dir.Write("TEXT\\american.gxt", KeyBlock({{"abc", u"Hi", {}}}));
+    const std::string out = dir.Join("gxt.csv");
+    const gxt::CatalogueSummary s =
+        gxt::WriteKeyCatalogueForGame(dir.Path(), kIiiOrder, out, false);
+    EXPECT_EQ(s.outcome, CatalogueOutcome::Written);
+    EXPECT_EQ(s.files, std::vector<std::string>{"american.gxt"});
+    EXPECT_EQ(s.languages, std::vector<std::string>{"american"});
+    EXPECT_EQ(s.rows, 1u);
+    EXPECT_EQ(s.keysRead, 1u);
+    const std::string expected =
+        "\xFF\xFE"s + Utf16Le(u"sep=,\r\n") + "\xFF\xFE" +
+        Utf16Le(u"Table,KeyHash,KeyName,american\r\nMAIN,0xA3830348,abc,Hi\r\n");
+    EXPECT_EQ(dir.Read("gxt.csv"), expected) << HexDump(dir.Read("gxt.csv"), 400);
+    EXPECT_FALSE(dir.FileExists("gxt.csv.partial"));
+}
+
+TEST(KeyCatalogue, KeysMergeIntoOneRowPerTableAndHash) {
+    const std::string hashedNamed =
+        testing::MakeHashedTableGxt({{"MAIN", {{"", u"from SA", gxt::GxtKeyHash("NAMED")}}}});
+    struct Case {
+        const char* name;
+        std::vector<Source> sources;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the same key in two languages: one row, a column each",
+         {{"american", KeyBlock({{"abc", u"Hi", {}}})},
+          {"french", KeyBlock({{"abc", u"Salut", {}}})}},
+         {"Table,KeyHash,KeyName,american,french", "MAIN,0xA3830348,abc,Hi,Salut"}},
+        {"a key in french only leaves the american field empty",
+         {{"american", KeyBlock({{"abc", u"Hi", {}}})},
+          {"french", KeyBlock({{"abc", u"Salut", {}}, {"ONLY", u"Seul", {}}})}},
+         {"Table,KeyHash,KeyName,american,french", "MAIN,0xA3830348,abc,Hi,Salut",
+          "MAIN," + H("ONLY") + ",ONLY,,Seul"}},
+        {"a name met after the nameless key is taken; the first name met stays",
+         {{"a", hashedNamed},
+          {"b", KeyBlock({{"NAMED", u"named", {}}, {"abc", u"lower", {}}})},
+          {"c", KeyBlock({{"named", u"other case", {}}, {"ABC", u"upper", {}}})}},
+         {"Table,KeyHash,KeyName,a,b,c", "MAIN,0xA3830348,abc,,lower,upper",
+          "MAIN," + H("NAMED") + ",NAMED,from SA,named,other case"}},
+        {"one language from two files: named twice, the later file's texts in both",
+         {{"french", KeyBlock({{"abc", u"first", {}}, {"OLD", u"old only", {}}})},
+          {"french", KeyBlock({{"abc", u"second", {}}})}},
+         {"Table,KeyHash,KeyName,french,french", "MAIN,0xA3830348,abc,second,second",
+          "MAIN," + H("OLD") + ",OLD,old only,old only"}},
+        {"files without keys still give the header",
+         {{"american", KeyBlock({})}},
+         {"Table,KeyHash,KeyName,american"}},
+    };
+    for (const Case& c : cases) {
+        const gxt::CatalogueText text = Format(c.sources);
+        EXPECT_EQ(Lines(text.bytes), c.lines) << c.name;
+        EXPECT_EQ(text.rows, c.lines.size() - 1) << c.name;
+    }
+}
+
+TEST(KeyCatalogue, RowsSortByNameOrHashIgnoringCaseThenByTable) {
+    const std::string vc = testing::MakeTableGxt({
+        {"MAIN", {{"alpha2", u"2", {}}, {"ZED", u"z main", {}}, {"ALPHA", u"1", {}}}},
+        {"B_TAB", {{"ZED", u"z b", {}}, {"\xC9T", u"high byte", {}}, {"#KEY", u"hash", {}}}},
+        {"A_TAB", {{"ZED", u"z a", {}}}},
+    });
+    const std::string sa =
+        testing::MakeHashedTableGxt({{"MAIN", {{"", u"nameless", 0x0F000000u}}}});
+    const std::vector<std::string> expected = {
+        "Table,KeyHash,KeyName,american,english",
+        "B_TAB," + H("#KEY") + ",#KEY,,hash",           // '#' sorts below the digit 0
+        "MAIN,0x0F000000,,nameless,",                   // sorts by its hash text
+        "MAIN," + H("ALPHA") + ",ALPHA,,1",             //
+        "MAIN," + H("alpha2") + ",alpha2,,2",           // compared as ALPHA2
+        "A_TAB," + H("ZED") + ",ZED,,z a",              // equal names: by table
+        "B_TAB," + H("ZED") + ",ZED,,z b",              //
+        "MAIN," + H("ZED") + ",ZED,,z main",            //
+        "B_TAB," + H("\xC9T") + ",<00C9>T,,high byte",  // bytes compare unsigned
+    };
+    EXPECT_EQ(Lines(Format({{"english", vc}, {"american", sa}}).bytes), expected);
+}
+
+TEST(KeyCatalogue, FieldsAreQuotedOnlyWhenTheyMustBe) {
+    const std::vector<GxtKey> keys = {
+        {"PLAIN", u"plain text, no: wait", {}},  // a comma
+        {"QUOTE", u"say \"hi\"", {}},           {"CR", u"a\rb", {}}, {"LF", u"a\nb", {}},
+        {"BARE", u"it's fine; really", {}},     {"A,B", u"", {}},    {"EURO", u"5 \u20AC", {}},
+    };
+    const std::vector<std::string> expected = {
+        "Table,KeyHash,KeyName,a,b,c",
+        "MAIN," + H("A,B") + ",\"A,B\",,,",
+        "MAIN," + H("BARE") + ",BARE,it's fine; really,it's fine; really,it's fine; really",
+        "MAIN," + H("CR") + ",CR,\"a<000D>b\",\"a<000D>b\",\"a<000D>b\"",
+        "MAIN," + H("EURO") + ",EURO,5 <20AC>,5 <20AC>,5 <20AC>",
+        "MAIN," + H("LF") + ",LF,\"a<000A>b\",\"a<000A>b\",\"a<000A>b\"",
+        "MAIN," + H("PLAIN") +
+            ",PLAIN,\"plain text, no: wait\",\"plain text, no: wait\","
+            "\"plain text, no: wait\"",
+        "MAIN," + H("QUOTE") + ",QUOTE,\"say \"\"hi\"\"\",\"say \"\"hi\"\"\",\"say \"\"hi\"\"\"",
+    };
+    // The same texts from both 16-bit layouts and from the 8-bit one (with the same hashes).
+    std::vector<GxtKey> hashed = keys;
+    for (GxtKey& k : hashed) k.hash = gxt::GxtKeyHash(k.name);
+    EXPECT_EQ(Lines(Format({{"a", KeyBlock(keys)},
+                            {"b", testing::MakeTableGxt({{"MAIN", keys}})},
+                            {"c", testing::MakeHashedTableGxt({{"MAIN", hashed}})}})
+                        .bytes),
+              expected);
+    // Language names go into the header as they are.
+    EXPECT_EQ(Lines(Format({{"a,\"b\"", KeyBlock({})}}).bytes)[0], "Table,KeyHash,KeyName,a,\"b\"");
+}
+
+TEST(KeyCatalogue, LanguageNamesAndTheirOrder) {
+    const std::pair<std::string, std::string> names[] = {
+        {"american.gxt", "american"}, {"AMERICAN.GXT", "american"}, {"no_dot", "no_dot"},
+        {"a.b.gxt", "a.b"},           {"\xC9Z.gxt", "\xC9z"},       {".gxt", ""},
+    };
+    for (const auto& [file, language] : names) EXPECT_EQ(gxt::LanguageNameOf(file), language);
+
+    using List = std::vector<std::string>;
+    const std::pair<List, List> orders[] = {
+        {{"spanish", "italian", "american", "german", "english", "french"},
+         {"american", "english", "french", "german", "italian", "spanish"}},
+        {{"zulu", "english", "basque"}, {"english", "basque", "zulu"}},
+        {{"b", "a", "b"}, {"a", "b", "b"}},
+        {{"english", "american", "english"}, {"american", "english", "english"}},
+    };
+    for (const auto& [in, out] : orders) EXPECT_EQ(gxt::OrderLanguages(in), out);
+}
+
+TEST(KeyCatalogueFolders, TheFirstFolderThatListsFilesIsRead) {
+    const std::string good = KeyBlock({{"abc", u"Hi", {}}});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::array<const char*, 2> order;
+        CatalogueOutcome outcome;
+        std::vector<std::string> languages;
+        std::vector<std::string> skipped;
+    } cases[] = {
+        {"no GXT file anywhere",
+         {{"TEXT\\readme.txt", good}},
+         kIiiOrder,
+         CatalogueOutcome::NoGxtFiles,
+         {},
+         {}},
+        {"only unrecognised files",
+         {{"TEXT\\junk.gxt", "junk"}},
+         kIiiOrder,
+         CatalogueOutcome::NoneRecognised,
+         {},
+         {"junk.gxt"}},
+        {"the first folder lists files, none readable: the second is not tried",
+         {{"TEXT\\junk.gxt", "junk"}, {"text\\american.gxt", good}},
+         kIiiOrder,
+         CatalogueOutcome::NoneRecognised,
+         {},
+         {"junk.gxt"}},
+        {"an empty first folder: the second is read",
+         {{"TEXT\\readme.txt", "x"}, {"text\\french.gxt", good}},
+         kIiiOrder,
+         CatalogueOutcome::Written,
+         {"french"},
+         {}},
+        {"San Andreas tries text first",
+         {{"TEXT\\american.gxt", good}, {"text\\german.gxt", good}},
+         kSaOrder,
+         CatalogueOutcome::Written,
+         {"german"},
+         {}},
+        {"unrecognised files add no column",
+         {{"TEXT\\junk.gxt", "junk"}, {"TEXT\\x.gxt", good}},
+         kIiiOrder,
+         CatalogueOutcome::Written,
+         {"x"},
+         {"junk.gxt"}},
+        {"sub-folders named .gxt are no files",
+         {{"TEXT\\old.gxt\\inner.txt", "x"}, {"TEXT\\y.GXT", good}},
+         kIiiOrder,
+         CatalogueOutcome::Written,
+         {"y"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        TempGameFolder dir;
+        for (const auto& [path, bytes] : c.files) dir.Write(path, bytes);
+        const gxt::CatalogueSummary s =
+            gxt::WriteKeyCatalogueForGame(dir.Path(), c.order, dir.Join("out.csv"), false);
+        EXPECT_EQ(s.outcome, c.outcome) << c.name;
+        EXPECT_EQ(s.languages, c.languages) << c.name;
+        EXPECT_EQ(s.skipped, c.skipped) << c.name;
+        EXPECT_EQ(dir.FileExists("out.csv"), c.outcome == CatalogueOutcome::Written) << c.name;
+        EXPECT_FALSE(dir.FileExists("out.csv.partial")) << c.name;
+    }
+}
+
+TEST(KeyCatalogueFolders, AnExistingFileIsReplacedOnlyWhenAsked) {
+    TempGameFolder dir;
+    dir.Write("TEXT\\american.gxt", KeyBlock({{"abc", u"Hi", {}}}));
+    dir.Write("gxt.csv", "my edited texts");
+    dir.Write("gxt.csv.partial", "left over from a crash");
+    const std::string out = dir.Join("gxt.csv");
+
+    EXPECT_EQ(gxt::WriteKeyCatalogueForGame(dir.Path(), kIiiOrder, out, false).outcome,
+              CatalogueOutcome::OutputExists);
+    EXPECT_EQ(dir.Read("gxt.csv"), "my edited texts");
+
+    EXPECT_EQ(gxt::WriteKeyCatalogueForGame(dir.Path(), kIiiOrder, out, true).outcome,
+              CatalogueOutcome::Written);
+    EXPECT_EQ(Lines(dir.Read("gxt.csv")).back(), "MAIN,0xA3830348,abc,Hi");
+    EXPECT_FALSE(dir.FileExists("gxt.csv.partial"));
+}
+
+TEST(KeyCatalogueFolders, NothingIsLeftWhenTheFileCannotBeWritten) {
+    TempGameFolder dir;
+    dir.Write("TEXT\\american.gxt", KeyBlock({{"abc", u"Hi", {}}}));
+    // The output's folder is missing.
+    EXPECT_EQ(gxt::WriteKeyCatalogueForGame(dir.Path(), kIiiOrder, dir.Join("none\\gxt.csv"), true)
+                  .outcome,
+              CatalogueOutcome::CannotWrite);
+    EXPECT_FALSE(dir.FolderExists("none"));
+    // The temporary file cannot be created: the output is not written directly instead.
+    dir.MakeFolder("gxt.csv.partial");
+    EXPECT_EQ(
+        gxt::WriteKeyCatalogueForGame(dir.Path(), kIiiOrder, dir.Join("gxt.csv"), false).outcome,
+        CatalogueOutcome::CannotWrite);
+    EXPECT_FALSE(dir.FileExists("gxt.csv"));
+}
+
+// The catalogue is read back by the custom-text CSV reader: every table, key and text returns,
+// in the key column of each game (San Andreas: the key hash where no name is known).
+TEST(KeyCatalogueReadBack, TheCsvReaderFindsEveryKeyAgain) {
+    const std::vector<GxtKey> keys = {
+        {"PLAIN", u"plain", {}},      {"COMMA", u"one, two", {}},
+        {"QUOTE", u"\"quoted\"", {}}, {"CR", u"carriage\rreturn", {}},
+        {"EMPTY", u"", {}},           {"ACCENT", u"caf\u00E9 \u20AC", {}},
+        {"SPACE", u"  padded  ", {}},
+    };
+    std::vector<GxtKey> hashed = keys;
+    for (GxtKey& k : hashed) k.hash = gxt::GxtKeyHash(k.name) ^ 0xFFFFFFFFu;
+    struct Case {
+        host::Game game;
+        std::string file;
+        std::vector<GxtKey> expectedKeys;
+        bool keyIsHash;
+    } cases[] = {
+        {host::Game::III, KeyBlock(keys), keys, false},
+        {host::Game::VC, testing::MakeTableGxt({{"MAIN", keys}, {"MISSION", keys}}), keys, false},
+        {host::Game::SA, testing::MakeHashedTableGxt({{"MAIN", hashed}, {"MISSION", hashed}}),
+         hashed, true},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = Format({{"american", c.file}}).bytes;
+        text::MainRows().clear();
+        text::MissionTableMap().clear();
+        ASSERT_TRUE(sources::ReadCustomTextCsvContent(bytes, 0, c.game));
+        std::vector<const text::RowList*> tables = {&text::MainRows()};
+        if (c.game != host::Game::III) {
+            ASSERT_EQ(text::MissionTableMap().size(), 1u);
+            tables.push_back(&text::MissionTableMap().at(u"MISSION"));
+        }
+        for (const text::RowList* rows : tables) {
+            ASSERT_EQ(rows->size(), c.expectedKeys.size());
+            for (const GxtKey& k : c.expectedKeys) {
+                const std::string key = c.keyIsHash ? gxt::FormatKeyHash(*k.hash) : k.name;
+                const std::u16string wideKey(key.begin(), key.end());
+                const auto row =
+                    std::find_if(rows->begin(), rows->end(),
+                                 [&](const text::TextRow& r) { return r.key == wideKey; });
+                ASSERT_NE(row, rows->end()) << key;
+                EXPECT_EQ(row->text, k.text) << key;
+                EXPECT_EQ(row->table, rows == &text::MainRows() ? u"MAIN" : u"MISSION");
+            }
+        }
+    }
+    text::MainRows().clear();
+    text::MissionTableMap().clear();
+}
+
+}  // namespace
+}  // namespace glossmill
