@@ -1,0 +1,217 @@
+// The text tables and the lookup inside the 32-bit game process: tables built with the engine
+// allocator reached through the engine-global pointer (San Andreas hashing its keys with the
+// game's function at its address), read back byte by byte as the game reads them, and the
+// lookup entered at the game's own address with the game's calling convention.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "host/game_data.h"
+#include "host/os.h"
+#include "host/release.h"
+#include "host/sdk.h"
+#include "sim/sim_game.h"
+#include "support/release_image.h"
+#include "text/key_array.h"
+#include "text/redirections.h"
+#include "text/sa_key_hash.h"
+#include "text/stores.h"
+
+namespace glossmill {
+namespace {
+
+using host::Game;
+using host::GameAddress;
+using text::TablePairId;
+
+// Little-endian reads of game memory, one byte at a time.
+std::uint32_t Bytes32(GameAddress at) {
+    const unsigned char* b = host::GamePtr<unsigned char>(at);
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+std::uint16_t Bytes16(GameAddress at) {
+    const unsigned char* b = host::GamePtr<unsigned char>(at);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+std::string BytesAt(GameAddress at, std::size_t n) {
+    return std::string(host::GamePtr<char>(at), n);
+}
+std::u16string WideAt(GameAddress at) {
+    std::u16string out;
+    for (GameAddress p = at; Bytes16(p) != 0; p += 2) out.push_back(Bytes16(p));
+    return out;
+}
+
+text::TextRow Row(std::u16string key, std::u16string text) {
+    return {u"MAIN", std::move(key), std::move(text)};
+}
+
+class LookupSim : public ::testing::TestWithParam<Game> {
+protected:
+    void SetUp() override {
+        sim::ResetGameImage();
+        os::SetMainModuleBaseForTests(0x400000);
+        host::ResetHostForTests();
+        host::SelectGame(GetParam());
+        testing::PlaceSupportedRelease(GetParam());
+        core::Settings().Reset();
+        text::ClearCleoTexts();
+        sim::InstallEngine(Desc());
+        sim::InstallKeyHash();
+        // The game's lookup now leads to the replacement, as the start-up leaves it.
+        const text::Redirection lookup = text::RedirectionTable(GetParam(), Desc().functions)[0];
+        host::RedirectJump(lookup.address, lookup.replacement, false);
+        // The game's object starts with empty tables, as the game's static object does.
+        manager_ = host::TextManagerAddress();
+        std::memset(host::GamePtr<void>(manager_), 0, 0x2C);
+    }
+    void TearDown() override { text::ClearCleoTexts(); }
+
+    static const host::GameDescription& Desc() { return host::ActiveGame(); }
+    bool Sa() const { return GetParam() == host::Game::SA; }
+
+    // The game's call of its lookup: object pointer in ECX, the key on the stack.
+    std::u16string GameLookup(const char* key) const {
+        if (!Sa())
+            return std::u16string(sim::CallLookupWide(Desc().functions.lookup, manager_, key));
+        std::u16string out;
+        for (const char* p = sim::CallLookupBytes(Desc().functions.lookup, manager_, key); *p;
+             ++p) {
+            out.push_back(static_cast<unsigned char>(*p));
+        }
+        return out;
+    }
+
+    GameAddress manager_ = 0;
+};
+
+TEST_P(LookupSim, TablesAsTheGameReadsThemAndTheLookupAtTheGamesAddress) {
+    const text::RowList rows = {Row(u"ZED", u"z\u00e9"), Row(u"FEP_STA", u"Start"),
+                                Row(u"ABCDEFGHIJ", u"eight")};
+    if (Sa()) std::memset(host::GamePtr<char>(manager_ + 6), 0xCC, 2);  // the game's half
+    text::BuildKeyArray(rows, TablePairId::Main);
+    const GameAddress array = Bytes32(manager_);
+    const GameAddress block = Bytes32(manager_ + 8);
+    sim::Engine& engine = sim::TheEngine();
+    EXPECT_EQ(engine.allocations, 2u) << "both blocks from the engine allocator";
+    EXPECT_EQ(engine.live, (std::set<GameAddress>{array, block}));
+
+    if (!Sa()) {
+        EXPECT_EQ(Bytes32(manager_ + 4), 3u);
+        EXPECT_EQ(Bytes32(manager_ + 12), 3u + 6u + 6u);
+        // 12-byte entries sorted by key, each pointing at its 16-bit text.
+        const struct {
+            std::string key;
+            std::u16string text;
+            GameAddress offset;  // in 16-bit characters
+        } want[] = {{"ABCDEFGH", u"eight", 0},
+                    {std::string("FEP_STA\0", 8), u"Start", 6},
+                    {std::string("ZED\0\0\0\0\0", 8), u"z\u00e9", 12}};
+        for (GameAddress i = 0; i < 3; ++i) {
+            EXPECT_EQ(BytesAt(array + 12 * i + 4, 8), want[i].key);
+            EXPECT_EQ(Bytes32(array + 12 * i), block + 2 * want[i].offset);
+            EXPECT_EQ(WideAt(Bytes32(array + 12 * i)), want[i].text);
+        }
+        EXPECT_EQ(BytesAt(block + 12 * 2, 6), std::string("z\0\xE9\0\0\0", 6));
+    } else {
+        EXPECT_EQ(Bytes16(manager_ + 4), 3u);
+        EXPECT_EQ(Bytes16(manager_ + 6), 0xCCCCu) << "the count's upper half stays the game's";
+        EXPECT_EQ(Bytes32(manager_ + 12), 3u + 6u + 6u);
+        EXPECT_EQ(engine.lastHint, 0x40000u);
+        EXPECT_EQ(sim::KeyHashCalls(), 3u) << "every key hashed by the game's function, once";
+        std::vector<std::pair<std::uint32_t, std::string>> want = {
+            {text::SanAndreasKeyHash("ZED"), std::string("z\xE9", 2)},
+            {0x0056529Du, "Start"},
+            {text::SanAndreasKeyHash("ABCDEFGHIJ"), "eight"}};
+        std::sort(want.begin(), want.end());
+        std::uint32_t offset = 0;
+        for (GameAddress i = 0; i < 3; ++i) {
+            EXPECT_EQ(Bytes32(array + 8 * i), offset);
+            EXPECT_EQ(Bytes32(array + 8 * i + 4), want[i].first);
+            EXPECT_EQ(BytesAt(block + offset, want[i].second.size() + 1),
+                      want[i].second + std::string(1, '\0'));
+            offset += static_cast<std::uint32_t>(want[i].second.size() + 1);
+        }
+    }
+
+    EXPECT_EQ(GameLookup("FEP_STA"), u"Start");
+    EXPECT_EQ(GameLookup("ZED"), u"z\u00e9");
+    EXPECT_EQ(GameLookup("ABCDEFGH"), Sa() ? u"ABCDEFGH missing" : u"eight");
+    EXPECT_EQ(GameLookup("ABCDEFGHIJ"), u"eight");
+    if (Sa()) {
+        EXPECT_EQ(sim::KeyHashCalls(), 3u + 4u) << "one key hash per lookup";
+    }
+
+    text::FreeTablePair(TablePairId::Main);
+    EXPECT_EQ(engine.frees, 2u);
+    EXPECT_TRUE(engine.live.empty());
+    EXPECT_EQ(Bytes32(manager_), 0u);
+    EXPECT_EQ(Bytes16(manager_ + 4), 0u);
+    EXPECT_EQ(Bytes32(manager_ + 8), 0u);
+    EXPECT_EQ(Bytes32(manager_ + 12), 0u);
+    EXPECT_EQ(GameLookup("FEP_STA"), u"FEP_STA missing");
+}
+
+TEST_P(LookupSim, MissingTextBuffer) {
+    if (!Sa()) {
+        const char16_t* text = sim::CallLookupWide(Desc().functions.lookup, manager_, "INTRO");
+        EXPECT_EQ(std::u16string(text), u"INTRO missing");
+        if (GetParam() == Game::III) {
+            EXPECT_EQ(host::HostToGame(text), 0x95CCB6u) << "III: the release's error-text buffer";
+        }
+        EXPECT_EQ(std::u16string(sim::CallLookupWide(Desc().functions.lookup, manager_, nullptr)),
+                  u"NULL key");
+        EXPECT_EQ(std::u16string(sim::CallLookupWide(Desc().functions.lookup, manager_, "\xE9")),
+                  u"\xFFE9 missing");
+    } else {
+        EXPECT_STREQ(sim::CallLookupBytes(Desc().functions.lookup, manager_, "INTRO"),
+                     "INTRO missing");
+        EXPECT_STREQ(sim::CallLookupBytes(Desc().functions.lookup, manager_, nullptr), "NULL key");
+    }
+}
+
+TEST_P(LookupSim, CleoAndMissionTextsThroughTheGamesCall) {
+    text::BuildKeyArray({Row(u"MAINKEY", u"main")}, TablePairId::Main);
+    text::BuildKeyArray({Row(u"MISSKEY", u"mission")}, TablePairId::Mission);
+    if (GetParam() != Game::III) *host::GamePtr<std::uint8_t>(manager_ + (Sa() ? 0x23 : 0x22)) = 1;
+    text::AppendCleoText("MAINKEY", u"cleo \u00e9");
+    core::Settings().SACharEncoding = 2;
+    EXPECT_EQ(GameLookup("mainkey"), Sa() ? u"cleo \u00c3\u00a9" : u"cleo \u00e9");
+    EXPECT_EQ(GameLookup("MISSKEY"), GetParam() == Game::III ? u"MISSKEY missing" : u"mission");
+    text::FreeTablePair(TablePairId::Main);
+    text::FreeTablePair(TablePairId::Mission);
+    EXPECT_TRUE(sim::TheEngine().live.empty());
+}
+
+TEST_P(LookupSim, WithoutEngineTheOwnAllocationServes) {
+    sim::RemoveEngine(Desc());
+    text::BuildKeyArray({Row(u"KEY", u"text")}, TablePairId::Main);
+    EXPECT_EQ(sim::TheEngine().allocations, 0u);
+    EXPECT_FALSE(text::IsEngineAllocated(TablePairId::Main));
+    EXPECT_EQ(GameLookup("KEY"), u"text");
+    sim::InstallEngine(Desc());  // the engine appears later: the own blocks are still freed own
+    text::FreeTablePair(TablePairId::Main);
+    EXPECT_EQ(sim::TheEngine().frees, 0u);
+    EXPECT_EQ(Bytes32(manager_), 0u);
+}
+
+TEST_P(LookupSim, FailingEngineLeavesTheTableEmpty) {
+    sim::TheEngine().failAllocations = true;
+    text::BuildKeyArray({Row(u"KEY", u"text")}, TablePairId::Main);
+    EXPECT_EQ(Bytes32(manager_), 0u);
+    EXPECT_EQ(Bytes32(manager_ + 8), 0u);
+    EXPECT_EQ(GameLookup("KEY"), u"KEY missing");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllGames, LookupSim, ::testing::Values(Game::III, Game::VC, Game::SA),
+                         [](const auto& info) {
+                             return std::string(host::Describe(info.param).shortName);
+                         });
+
+}  // namespace
+}  // namespace glossmill
