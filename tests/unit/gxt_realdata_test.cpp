@@ -1,0 +1,217 @@
+// Acceptance on GXT files that others published (read in place from GLOSSMILL_REALDATA, never
+// copied): each is read in its layout, matches the facts measured on it, and its catalogue reads
+// back through the custom-text CSV reader with every table, key and text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "gxt/catalogue.h"
+#include "gxt/gxt_reader.h"
+#include "sources/csv_reader.h"
+#include "support/game_folder.h"
+#include "text/stores.h"
+
+namespace glossmill {
+namespace {
+
+namespace fs = std::filesystem;
+using gxt::GxtEntryView;
+using gxt::GxtLayout;
+
+#ifdef GLOSSMILL_REALDATA
+const fs::path kGxtFolder = fs::path(GLOSSMILL_REALDATA) / "gxt";
+#else
+const fs::path kGxtFolder;
+#endif
+
+#define SKIP_WITHOUT_REALDATA()                              \
+    if (kGxtFolder.empty() || !fs::is_directory(kGxtFolder)) \
+    GTEST_SKIP() << "skipped: the real GXT files are not there (" << kGxtFolder.string() << ")"
+
+struct GameFolder {
+    const char* folder;
+    host::Game game;
+    GxtLayout layout;
+    std::size_t tables;
+    std::size_t minKeys, maxKeys;          // per file
+    std::size_t minMainKeys, maxMainKeys;  // in MAIN
+};
+
+// The facts measured on the PC files (realdata/README.md).
+constexpr GameFolder kGames[] = {
+    {"III", host::Game::III, GxtLayout::KeyBlock, 1, 2346, 2781, 2346, 2781},
+    {"VC", host::Game::VC, GxtLayout::Table, 79, 4707, 4853, 2449, 2551},
+    {"SA", host::Game::SA, GxtLayout::HashedTable, 127, 16588, 16600, 5428, 5431},
+};
+
+// Files of the mobile release: hashed-table layout with 16-bit texts that PC readers read as
+// 8-bit; their counts are not those of the PC files.
+bool IsForeign(const fs::path& file) {
+    return file.filename().string().rfind("ios16_", 0) == 0;
+}
+
+std::vector<fs::path> FilesOf(const char* folder) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(kGxtFolder / folder)) {
+        if (e.is_regular_file()) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::string bytes;
+    EXPECT_TRUE(gxt::ReadWholeGxtFile(file.string().c_str(), bytes)) << file;
+    return bytes;
+}
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(at + i));
+    return v;
+}
+
+TEST(RealGxt, EachFileReadsInItsLayoutWithTheMeasuredCounts) {
+    SKIP_WITHOUT_REALDATA();
+    std::size_t files = 0;
+    for (const GameFolder& g : kGames) {
+        for (const fs::path& file : FilesOf(g.folder)) {
+            SCOPED_TRACE(file.string());
+            ++files;
+            const std::string bytes = ReadAll(file);
+            EXPECT_EQ(gxt::RecogniseGxtLayout(bytes), g.layout);
+            std::vector<GxtEntryView> entries;
+            ASSERT_TRUE(gxt::ScanGxtBytes(bytes, entries));
+            if (IsForeign(file)) {
+                EXPECT_GT(entries.size(), 1000u);
+                continue;
+            }
+            std::set<std::string_view> tables;
+            std::size_t main = 0;
+            std::set<std::uint32_t> hashes;
+            for (const GxtEntryView& e : entries) {
+                tables.insert(e.table);
+                main += e.table == "MAIN";
+                hashes.insert(e.keyHash);
+            }
+            EXPECT_EQ(tables.size(), g.tables);
+            EXPECT_GE(entries.size(), g.minKeys);
+            EXPECT_LE(entries.size(), g.maxKeys);
+            EXPECT_GE(main, g.minMainKeys);  // also where the name MAIN is padded with spaces
+            EXPECT_LE(main, g.maxMainKeys);
+            if (g.game == host::Game::SA) {
+                // San Andreas's key hashes of known key names.
+                for (const std::uint32_t known : {0x0056529Du, 0x005EDBCFu, 0x008F584Cu}) {
+                    EXPECT_TRUE(hashes.count(known)) << std::hex << known;
+                }
+            }
+            if (g.game == host::Game::III) {
+                // Texts end at the end of the text data, not at the file's end (one file has
+                // orphan bytes after it).
+                const std::size_t data = 8 + Le32(bytes, 4) + 8;
+                const std::size_t end = data + Le32(bytes, data - 4);
+                for (const GxtEntryView& e : entries) {
+                    ASSERT_LE(
+                        static_cast<std::size_t>(e.text.data() - bytes.data()) + e.text.size(),
+                        end);
+                }
+            }
+        }
+    }
+    EXPECT_GE(files, 3u);
+}
+
+TEST(RealGxt, UnsortedKeysAreAllRead) {
+    SKIP_WITHOUT_REALDATA();
+    const fs::path file = kGxtFolder / "VC" / "vcturkish_american.gxt";
+    if (!fs::exists(file)) GTEST_SKIP() << "skipped: " << file << " is not there";
+    const std::string bytes = ReadAll(file);
+    std::vector<GxtEntryView> entries;
+    ASSERT_TRUE(gxt::ScanGxtBytes(bytes, entries));
+    for (const char* key : {"ZEBRA", "BIKE_2"}) {
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [key](const GxtEntryView& e) {
+            return e.table == "MAIN" && e.keyName == key;
+        })) << key;
+    }
+}
+
+// The catalogue of each file, read back by the CSV reader with the key column rule of the file's
+// game, gives every table, key and text again; texts holding a line feed cannot come back whole.
+TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
+    SKIP_WITHOUT_REALDATA();
+    for (const GameFolder& g : kGames) {
+        for (const fs::path& file : FilesOf(g.folder)) {
+            SCOPED_TRACE(file.string());
+            const std::string bytes = ReadAll(file);
+            gxt::CatalogueFile catalogueFile{"american", {}};
+            ASSERT_TRUE(gxt::ScanGxtBytes(bytes, catalogueFile.entries));
+            const gxt::CatalogueText csv = gxt::FormatKeyCatalogue({catalogueFile});
+
+            // What the catalogue holds: per table and key hash the first name and last text.
+            struct Expected {
+                std::string name;
+                std::u16string text;
+            };
+            std::map<std::pair<std::string, std::uint32_t>, Expected> expected;
+            for (const GxtEntryView& e : catalogueFile.entries) {
+                Expected& x = expected[{std::string(e.table), e.keyHash}];
+                if (x.name.empty()) x.name = e.keyName;
+                x.text = gxt::DecodeGxtText(e.text, e.encoding);
+            }
+            EXPECT_EQ(csv.rows, expected.size());
+
+            text::MainRows().clear();
+            text::MissionTableMap().clear();
+            ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv.bytes, 0, g.game));
+            std::map<std::pair<std::u16string, std::u16string>, std::vector<std::u16string>> found;
+            auto collect = [&found](const text::RowList& rows) {
+                for (const text::TextRow& r : rows) found[{r.table, r.key}].push_back(r.text);
+            };
+            collect(text::MainRows());
+            for (const auto& [name, rows] : text::MissionTableMap()) collect(rows);
+
+            std::size_t checked = 0, withLineFeed = 0;
+            for (const auto& [key, x] : expected) {
+                if (x.text.find(u'\n') != std::u16string::npos) {
+                    ++withLineFeed;
+                    continue;
+                }
+                const std::string keyText =
+                    x.name.empty() ? gxt::FormatKeyHash(key.second) : x.name;
+                const std::u16string table(key.first.begin(), key.first.end());
+                const std::u16string wideKey(keyText.begin(), keyText.end());
+                const auto texts = found.find({table, wideKey});
+                ASSERT_NE(texts, found.end()) << key.first << " " << keyText;
+                EXPECT_NE(std::find(texts->second.begin(), texts->second.end(), x.text),
+                          texts->second.end())
+                    << key.first << " " << keyText;
+                ++checked;
+            }
+            EXPECT_GT(checked, 1000u);
+            EXPECT_LT(withLineFeed, checked / 10);
+        }
+    }
+    text::MainRows().clear();
+    text::MissionTableMap().clear();
+}
+
+// The first run over a whole folder of real files, read in place.
+TEST(RealGxt, FolderCatalogueHasAColumnPerFile) {
+    SKIP_WITHOUT_REALDATA();
+    for (const GameFolder& g : kGames) {
+        testing::TempGameFolder out;
+        const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
+            {(kGxtFolder / g.folder).string()}, out.Join("gxt.csv"), false);
+        EXPECT_EQ(s.outcome, gxt::CatalogueOutcome::Written) << g.folder;
+        EXPECT_TRUE(s.skipped.empty()) << g.folder;
+        EXPECT_EQ(s.languages.size(), FilesOf(g.folder).size()) << g.folder;
+        EXPECT_GE(s.rows, g.minKeys) << g.folder;
+        EXPECT_TRUE(out.FileExists("gxt.csv")) << g.folder;
+    }
+}
+
+}  // namespace
+}  // namespace glossmill
