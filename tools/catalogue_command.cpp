@@ -1,12 +1,149 @@
+// glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force]
+// Writes the key catalogue of a game folder's GXT files, as the plug-in's first run does.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "commands.h"
+#include "core/settings.h"
+#include "gxt/catalogue.h"
+#include "gxt/folder_listing.h"
+#include "host/games.h"
+#include "host/os.h"
+#include "host/sdk.h"
 
 namespace glossmill::tool {
+namespace {
 
-int RunCatalogue(const std::vector<std::string>&) {
-    std::fprintf(stderr, "glossmill catalogue: not available in this version\n");
+constexpr const char* kName = "glossmill catalogue";
+
+#if defined(_WIN32)
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr,
+                 "%s: %s\nusage: glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] "
+                 "[--force]\n",
+                 kName, problem.c_str());
+    return 2;
+}
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
     return 1;
+}
+
+std::string Join(const std::string& folder, const std::string& relative) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += kSeparator;
+    for (const char c : relative) path += (c == '\\' || c == '/') ? kSeparator : c;
+    return path;
+}
+
+const host::GameDescription* FindGame(const std::string& name) {
+    for (const host::GameDescription* g : {&host::kGameIII, &host::kGameVC, &host::kGameSA}) {
+        if (name == g->shortName) return g;
+    }
+    return nullptr;
+}
+
+// The custom-text CSV path below the game folder: the settings file's GxtCsvPath when the game
+// folder has one, as the plug-in would read it, else the default.
+std::string CustomTextCsvPath(const std::string& gameDir) {
+    core::Settings().Reset();
+    std::string folder = gameDir;
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += kSeparator;
+    if (folder.size() <= host::kMaxGamePath) {
+        host::SetGameFolder(folder.c_str());
+        core::Settings().Read();
+    }
+    return Join(gameDir, core::Settings().GxtCsvPath);
+}
+
+std::string List(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int RunCatalogue(const std::vector<std::string>& args) {
+    std::string gameDir, gameName, output;
+    bool force = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--game" || a == "-o" || a == "--output") {
+            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+            (a == "--game" ? gameName : output) = args[++i];
+        } else if (a.rfind("--game=", 0) == 0) {
+            gameName = a.substr(7);
+        } else if (a == "--force") {
+            force = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (gameDir.empty()) {
+            gameDir = a;
+        } else {
+            return UsageError("unexpected argument " + a);
+        }
+    }
+    if (gameDir.empty()) return UsageError("GAME_DIR is missing");
+    if (gameName.empty()) return UsageError("--game is missing (iii, vc or sa)");
+    const host::GameDescription* game = FindGame(gameName);
+    if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    if (os::FileAttributes(gameDir.c_str()) != os::kAttributeDirectory) {
+        return Failure(gameDir + ": no such folder");
+    }
+
+    host::SelectGame(game->game);
+    std::vector<std::string> folders;
+    bool anyGxt = false;
+    for (const char* name : game->gxtFolders) {
+        folders.push_back(Join(gameDir, name));
+        anyGxt = anyGxt || !gxt::ListFilesWithExtension(folders.back().c_str(), ".gxt").empty();
+    }
+    if (!anyGxt) return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
+    if (output.empty()) {
+        // The plug-in's own folder below the game folder is created as its first run would.
+        output = CustomTextCsvPath(gameDir);
+        core::CreateFoldersForFile(output.c_str());
+    }
+
+    const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(folders, output, force);
+    switch (s.outcome) {
+        case gxt::CatalogueOutcome::NoGxtFiles:
+            return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
+        case gxt::CatalogueOutcome::NoneRecognised:
+            return Failure("none of the " + Plural(s.files.size(), ".gxt file", ".gxt files") +
+                           " in " + s.folder + " is a GXT file");
+        case gxt::CatalogueOutcome::OutputExists:
+            return Failure(output + " already exists; use --force to replace it");
+        case gxt::CatalogueOutcome::CannotWrite:
+            return Failure("cannot write " + output);
+        case gxt::CatalogueOutcome::OutOfMemory:
+            return Failure("not enough memory for the catalogue of " + s.folder);
+        case gxt::CatalogueOutcome::Written:
+            break;
+    }
+    for (const std::string& name : s.skipped) {
+        std::fprintf(stderr, "%s: skipped %s: not a GXT file\n", kName,
+                     Join(s.folder, name).c_str());
+    }
+    std::printf("%s: read %s from %s: %s (%s), %s in %s\n", kName,
+                Plural(s.files.size() - s.skipped.size(), "GXT file", "GXT files").c_str(),
+                s.folder.c_str(), Plural(s.languages.size(), "language", "languages").c_str(),
+                List(s.languages).c_str(), Plural(s.keysRead, "key", "keys").c_str(),
+                Plural(s.rows, "row", "rows").c_str());
+    std::printf("%s: wrote %s\n", kName, output.c_str());
+    return 0;
 }
 
 }  // namespace glossmill::tool

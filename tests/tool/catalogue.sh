@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# glossmill catalogue: writes the catalogue of a game folder's GXT files, refuses to replace a
+# file without --force, and fails with one line and status 1 when there is nothing to read.
+set -u
+tool="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { # description, then a command that must succeed
+    local what="$1"
+    shift
+    "$@" || { echo "FAIL $what"; fail=1; }
+}
+
+# A key-block GXT file with the key abc and the text Hi.
+gxt() { printf 'TKEY\x0c\x00\x00\x00\x00\x00\x00\x00abc\x00\x00\x00\x00\x00TDAT\x06\x00\x00\x00H\x00i\x00\x00\x00'; }
+utf16() { printf '%b' "$1" | iconv -f ASCII -t UTF-16LE; }
+expected="$work/expected.csv"
+{ printf '\xff\xfe'; utf16 'sep=,\r\n'; printf '\xff\xfe'
+  utf16 'Table,KeyHash,KeyName,american\r\nMAIN,0xA3830348,abc,Hi\r\n'; } >"$expected"
+
+game="$work/game"
+mkdir -p "$game/TEXT"
+gxt >"$game/TEXT/american.gxt"
+csv="$game/quarnby_mods/Glossmill/gxt.csv"
+
+out=$("$tool" catalogue "$game" --game iii 2>&1); status=$?
+check "first catalogue status ($out)" [ $status -eq 0 ]
+check "catalogue bytes" cmp -s "$csv" "$expected"
+check "report names files, languages and keys ($out)" \
+    grep -q "read 1 GXT file from .*: 1 language (american), 1 key in 1 row" <<<"$out"
+
+echo "edited" >"$csv"
+out=$("$tool" catalogue "$game" --game iii 2>&1); status=$?
+check "existing file refused ($out)" [ $status -eq 1 ]
+check "one line naming the file" [ "$(wc -l <<<"$out")" -eq 1 ]
+check "mentions --force" grep -q -- "--force" <<<"$out"
+check "existing file kept" grep -qx "edited" "$csv"
+check "--force replaces" "$tool" catalogue "$game" --game iii --force >/dev/null
+check "replaced bytes" cmp -s "$csv" "$expected"
+
+check "-o FILE" "$tool" catalogue "$game" --game vc -o "$work/other.csv" >/dev/null
+check "-o bytes" cmp -s "$work/other.csv" "$expected"
+# San Andreas tries text first, then TEXT.
+check "sa finds TEXT second" "$tool" catalogue "$game" --game sa -o "$work/sa.csv" >/dev/null
+check "sa bytes" cmp -s "$work/sa.csv" "$expected"
+
+# A junk file beside a good one is reported and skipped.
+printf 'junk' >"$game/TEXT/junk.gxt"
+out=$("$tool" catalogue "$game" --game iii -o "$work/junk.csv" 2>&1); status=$?
+check "junk skipped ($out)" [ $status -eq 0 ]
+check "junk named" grep -q "skipped .*junk.gxt" <<<"$out"
+
+empty="$work/empty"
+mkdir -p "$empty"
+out=$("$tool" catalogue "$empty" --game iii 2>&1); status=$?
+check "no GXT file: status 1 ($out)" [ $status -eq 1 ]
+check "no GXT file: one line" [ "$(wc -l <<<"$out")" -eq 1 ]
+check "no GXT file: nothing created" [ ! -e "$empty/quarnby_mods" ]
+
+mkdir -p "$empty/text"
+printf 'junk' >"$empty/text/american.gxt"
+out=$("$tool" catalogue "$empty" --game vc -o "$work/none.csv" 2>&1); status=$?
+check "none recognised: status 1 ($out)" [ $status -eq 1 ]
+check "none recognised: one line" [ "$(wc -l <<<"$out")" -eq 1 ]
+check "none recognised: no file" [ ! -e "$work/none.csv" ]
+
+"$tool" catalogue "$game" >/dev/null 2>&1; check "missing --game: status 2" [ $? -eq 2 ]
+"$tool" catalogue "$game" --game gta5 >/dev/null 2>&1; check "unknown game: status 2" [ $? -eq 2 ]
+"$tool" catalogue --game iii >/dev/null 2>&1; check "missing GAME_DIR: status 2" [ $? -eq 2 ]
+"$tool" catalogue "$work/nowhere" --game iii >/dev/null 2>&1
+check "missing folder: status 1" [ $? -eq 1 ]
+exit $fail
