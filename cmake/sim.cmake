@@ -1,5 +1,8 @@
 # The game simulation: the plug-in's code inside a 32-bit process shaped like the game.
 add_compile_options(-m32)
+# 64-bit file offsets and inode numbers: without them a 32-bit readdir() or stat() fails with
+# EOVERFLOW on today's file systems, and folder listings come back empty.
+add_compile_definitions(_FILE_OFFSET_BITS=64)
 add_link_options(-m32)
 glossmill_library(glossmill_lib)
 glossmill_googletest()

@@ -20,5 +20,7 @@ const char* GLOSSMILL_GAME_METHOD GetTextReplacementSA(void* self, const char* k
 void GLOSSMILL_GAME_METHOD LoadTextReplacementSA(void* self, std::uint8_t keepMissionTable);
 void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void* self, std::uint8_t unloadMissionTable);
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void* self, const char* table);
+// San Andreas: frees the mission table pair and clears the mission-loaded flag and name.
+void UnloadMissionTable();
 
 }  // namespace glossmill::text

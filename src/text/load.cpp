@@ -1,0 +1,135 @@
+// The replacements of the game's text load, unload and mission-text load. They keep the game's
+// text manager object filled from the custom-text CSV file and the CLEO text folder; none of them
+// calls the game function it replaces, so the game's GXT file is no longer read.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/settings.h"
+#include "host/sdk.h"
+#include "sources/cleo_text.h"
+#include "sources/csv_reader.h"
+#include "text/game_structs.h"
+#include "text/key_array.h"
+#include "text/replacements.h"
+#include "text/stores.h"
+
+namespace glossmill::text {
+namespace {
+
+// The game's mission table name widened as the game's bytes are: each byte as a signed 8-bit
+// value, so 0x80-0xFF become 0xFF80-0xFFFF.
+std::u16string WidenTableName(const char* name) {
+    std::u16string wide;
+    for (const char* p = name; p && *p; ++p) {
+        wide.push_back(static_cast<char16_t>(static_cast<std::int16_t>(static_cast<signed char>(*p))));
+    }
+    return wide;
+}
+
+const RowList* MissionRows(const char* name) {
+    if (!name) return nullptr;
+    const auto& map = MissionTableMap();
+    const auto it = map.find(WidenTableName(name));
+    return it == map.end() ? nullptr : &it->second;
+}
+
+// Steps shared by every game's text load, after its main table pair was freed: the settings,
+// the CSV file into the rows, the main table, then the CLEO texts.
+void ReloadMainTable() {
+    ClearCleoTexts();
+    core::PluginSettings& settings = core::Settings();
+    settings.Read();
+    if (const char* joined = host::GameRelativePath(settings.GxtCsvPath)) {
+        const std::string path = joined;  // the joined path's buffer is shared: copy it first
+        sources::ReadCustomTextCsv(path.c_str());
+    }
+    BuildKeyArray(MainRows(), TablePairId::Main);
+    sources::ReadCleoTextFolder();
+}
+
+// Nothing may throw into the game: a failure (out of memory) leaves what was built so far.
+template <class Body>
+void Guarded(Body body) {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+void UnloadMissionTableSA() {
+    FreeTablePair(TablePairId::Mission);
+    if (auto* manager = GameTextManager<TextManagerSA>()) {
+        manager->missionLoaded = 0;
+        manager->missionName[0] = '\0';
+    }
+}
+
+}  // namespace
+
+void GLOSSMILL_GAME_METHOD LoadTextReplacement(void*) {
+    Guarded([] {
+        FreeTablePair(TablePairId::Main);
+        ReloadMainTable();
+    });
+}
+
+void GLOSSMILL_GAME_METHOD UnloadTextReplacement(void*) {
+    Guarded([] {
+        FreeTablePair(TablePairId::Main);
+        if (host::ActiveGame().hasMissionTable) FreeTablePair(TablePairId::Mission);
+        ClearCleoTexts();
+    });
+}
+
+void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) {
+    Guarded([table] {
+        FreeTablePair(TablePairId::Mission);
+        const RowList* rows = MissionRows(table);
+        if (!rows) return;  // the pair stays empty; the flag and the name keep their values
+        BuildKeyArray(*rows, TablePairId::Mission);
+        if (auto* manager = GameTextManager<TextManagerVC>()) {
+            // The name field holds 8 bytes: a longer name is cut so that it stays terminated.
+            std::strncpy(manager->missionName, table, sizeof manager->missionName - 1);
+            manager->missionName[sizeof manager->missionName - 1] = '\0';
+            manager->missionLoaded = 1;
+        }
+    });
+}
+
+void GLOSSMILL_GAME_METHOD LoadTextReplacementSA(void*, std::uint8_t keepMissionTable) {
+    Guarded([keepMissionTable] {
+        FreeTablePair(TablePairId::Main);
+        if (keepMissionTable == 0) UnloadMissionTableSA();
+        ReloadMainTable();
+    });
+}
+
+void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void*, std::uint8_t unloadMissionTable) {
+    Guarded([unloadMissionTable] {
+        FreeTablePair(TablePairId::Main);
+        if (auto* manager = GameTextManager<TextManagerSA>()) manager->clearedByUnload = 0;
+        if (unloadMissionTable != 0) UnloadMissionTableSA();
+        ClearCleoTexts();
+    });
+}
+
+void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void*, const char* table) {
+    Guarded([table] {
+        UnloadMissionTableSA();
+        const RowList* rows = MissionRows(table);
+        if (!rows) return;
+        BuildKeyArray(*rows, TablePairId::Mission);
+        if (auto* manager = GameTextManager<TextManagerSA>()) {
+            // 8 bytes, padded with 0; no terminator when the name fills them.
+            std::memset(manager->missionName, 0, sizeof manager->missionName);
+            std::memcpy(manager->missionName, table,
+                        std::min(std::strlen(table), sizeof manager->missionName));
+            manager->missionLoaded = 1;
+        }
+    });
+}
+
+void UnloadMissionTable() { Guarded([] { UnloadMissionTableSA(); }); }
+
+}  // namespace glossmill::text

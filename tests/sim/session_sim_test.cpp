@@ -1,0 +1,197 @@
+// A game session inside the 32-bit game process: start-up in a game folder holding a CSV file and
+// CLEO texts, then the game calling its own text functions at their real addresses, with the
+// engine allocator reached through the engine-global pointer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/startup.h"
+#include "host/game_data.h"
+#include "host/os.h"
+#include "host/release.h"
+#include "host/sdk.h"
+#include "sim/sim_game.h"
+#include "support/game_folder.h"
+#include "support/release_image.h"
+
+namespace glossmill {
+namespace {
+
+using host::Game;
+using host::GameAddress;
+
+constexpr const char* kCsv = "quarnby_mods\\Glossmill\\gxt.csv";
+
+const std::string kFirstCsv =
+    "sep=,\n"
+    "Table,KeyHash,KeyName,american,french\n"
+    "MAIN,,INTRO,Welcome,Bienvenue\n"
+    "MAIN,,CLEOKEY,from the csv,du csv\n"
+    "MAIN,,QUOTE,\"Hello, \"\"world\"\"\",\"Salut\"\n"
+    "M1,,M1_A,Mission text,Texte de mission\n";
+
+class Session : public ::testing::TestWithParam<Game> {
+protected:
+    void SetUp() override {
+        sim::ResetGameImage();
+        os::SetMainModuleBaseForTests(0x400000);
+        host::ResetHostForTests();
+        host::SetGameFolder(dir_.Path().c_str());
+        game_ = &host::Describe(GetParam());
+        testing::PlaceSupportedRelease(GetParam());
+        sim::InstallEngine(*game_);
+        sim::InstallKeyHash();
+        dir_.Write(kCsv, kFirstCsv);
+        dir_.Write("CLEO\\CLEO_TEXT\\mod.fxt", "; a comment\r\nCLEOKEY from cleo\r\n");
+        core::StartPlugin(GetParam());
+        manager_ = host::TextManagerAddress();
+        // The game constructed its text manager with empty tables before it loads any text.
+        std::memset(host::GameToHost(manager_), 0, 0x2C);
+        SetLanguage(0);
+    }
+    void TearDown() override {
+        if (!unloaded_) Unload(1);
+    }
+
+    bool Sa() const { return game_->game == Game::SA; }
+
+    void Load(std::uint8_t keepMission = 1) {
+        if (Sa()) sim::CallByteArg(game_->functions.load, manager_, keepMission);
+        else sim::CallNoArgs(game_->functions.load, manager_);
+    }
+    void Unload(std::uint8_t unloadMission = 1) {
+        if (Sa()) sim::CallByteArg(game_->functions.unload, manager_, unloadMission);
+        else sim::CallNoArgs(game_->functions.unload, manager_);
+        unloaded_ = true;
+    }
+    void LoadMission(const char* name) {
+        sim::CallNameArg(*game_->functions.loadMission, manager_, name);
+    }
+    // The text as the game receives it, made readable (III, VC: 16-bit units; SA: bytes).
+    std::string Get(const char* key) {
+        if (Sa()) return sim::CallLookupBytes(game_->functions.lookup, manager_, key);
+        return sim::Utf8(sim::CallLookupWide(game_->functions.lookup, manager_, key));
+    }
+    void SetLanguage(int number) {
+        const host::LanguageSetting& l = game_->language;
+        void* at = host::GameToHost(l.object + l.offset);
+        if (l.is32Bit) {
+            const std::int32_t v = number;
+            std::memcpy(at, &v, 4);
+        } else {
+            *static_cast<std::int8_t*>(at) = static_cast<std::int8_t>(number);
+        }
+    }
+    std::uint8_t ManagerByte(std::uint32_t offset) {
+        return *host::GamePtr<std::uint8_t>(manager_ + offset);
+    }
+
+    testing::TempGameFolder dir_;
+    const host::GameDescription* game_ = nullptr;
+    GameAddress manager_ = 0;
+    bool unloaded_ = false;
+};
+
+TEST_P(Session, LoadLookupEditAndUnload) {
+    Load();
+    EXPECT_EQ(Get("INTRO"), "Welcome");
+    EXPECT_EQ(Get("QUOTE"), "Hello, \"world\"");
+    EXPECT_EQ(Get("CLEOKEY"), "from cleo") << "a CLEO text wins over the CSV row";
+    EXPECT_EQ(Get("cleokey"), "from cleo") << "CLEO keys ignore letter case";
+    EXPECT_EQ(Get("NOPE"), "NOPE missing");
+    EXPECT_EQ(Get(nullptr), "NULL key");
+    EXPECT_GT(sim::TheEngine().allocations, 0u) << "tables come from the engine allocator";
+
+    // The user edits the CSV file and switches the game to French: the next load takes both.
+    dir_.Write(kCsv, "Table,KeyHash,KeyName,american,french\nMAIN,,INTRO,Hi,Salut\n");
+    SetLanguage(1);
+    Load();
+    EXPECT_EQ(Get("INTRO"), "Salut");
+    EXPECT_EQ(Get("QUOTE"), "QUOTE missing");
+
+    Unload();
+    for (const char* key : {"INTRO", "CLEOKEY", "M1_A"}) {
+        EXPECT_EQ(Get(key), std::string(key) + " missing") << key;
+    }
+    EXPECT_TRUE(sim::TheEngine().live.empty()) << "every block the engine gave is freed";
+}
+
+TEST_P(Session, DeletedCsvKeepsThePreviousRows) {
+    Load();
+    dir_.Remove(kCsv);
+    Load();
+    EXPECT_EQ(Get("INTRO"), "Welcome");
+    EXPECT_EQ(Get("CLEOKEY"), "from cleo");
+}
+
+TEST_P(Session, EngineThatFailsLeavesTheTableEmptyAndTheGameRunning) {
+    sim::TheEngine().failAllocations = true;
+    Load();
+    EXPECT_EQ(Get("INTRO"), "INTRO missing");
+    EXPECT_EQ(Get("CLEOKEY"), "from cleo");
+    sim::TheEngine().failAllocations = false;
+    Load();
+    EXPECT_EQ(Get("INTRO"), "Welcome");
+}
+
+TEST_P(Session, MissionTexts) {
+    if (!game_->functions.loadMission) GTEST_SKIP() << "Grand Theft Auto III has no mission tables";
+    Load();
+    EXPECT_EQ(Get("M1_A"), "M1_A missing");
+    LoadMission("M1");
+    EXPECT_EQ(Get("M1_A"), "Mission text");
+    EXPECT_EQ(Get("INTRO"), "Welcome");
+    const std::uint32_t nameOffset = Sa() ? 0x24 : 0x23;
+    EXPECT_STREQ(host::GamePtr<char>(manager_ + nameOffset), "M1");
+    EXPECT_EQ(ManagerByte(Sa() ? 0x23 : 0x22), 1);
+
+    // A table the CSV file does not have: the mission table is emptied.
+    LoadMission("NOSUCH");
+    EXPECT_EQ(Get("M1_A"), "M1_A missing");
+    if (Sa()) {
+        EXPECT_EQ(ManagerByte(0x23), 0) << "San Andreas clears the flag and the name";
+        EXPECT_EQ(ManagerByte(0x24), 0);
+    } else {
+        EXPECT_EQ(ManagerByte(0x22), 1) << "Vice City keeps the previous flag and name";
+        EXPECT_STREQ(host::GamePtr<char>(manager_ + 0x23), "M1");
+    }
+}
+
+TEST_P(Session, ViceCityTextLoadKeepsTheMissionTable) {
+    if (game_->game != Game::VC) GTEST_SKIP() << "Vice City only";
+    Load();
+    LoadMission("M1");
+    Load();
+    EXPECT_EQ(Get("M1_A"), "Mission text");
+}
+
+TEST_P(Session, SanAndreasKeepAndUnloadArguments) {
+    if (!Sa()) GTEST_SKIP() << "San Andreas only";
+    Load();
+    LoadMission("M1");
+    Load(1);
+    EXPECT_EQ(Get("M1_A"), "Mission text") << "load with 1 keeps the mission table";
+    Load(0);
+    EXPECT_EQ(Get("M1_A"), "M1_A missing") << "load with 0 unloads it";
+    EXPECT_EQ(ManagerByte(0x23), 0);
+    EXPECT_EQ(ManagerByte(0x24), 0);
+
+    LoadMission("M1");
+    *host::GamePtr<std::uint8_t>(manager_ + 0x22) = 7;
+    sim::CallByteArg(game_->functions.unload, manager_, 0);
+    EXPECT_EQ(ManagerByte(0x22), 0) << "unload clears the byte at 0x22";
+    EXPECT_EQ(Get("M1_A"), "Mission text") << "unload with 0 keeps the mission table";
+    EXPECT_EQ(Get("INTRO"), "INTRO missing");
+    Unload(1);
+    EXPECT_EQ(Get("M1_A"), "M1_A missing");
+    EXPECT_EQ(ManagerByte(0x23), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllGames, Session, ::testing::Values(Game::III, Game::VC, Game::SA),
+                         [](const auto& info) {
+                             return std::string(host::Describe(info.param).shortName);
+                         });
+
+}  // namespace
+}  // namespace glossmill
