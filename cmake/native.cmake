@@ -58,7 +58,11 @@ add_test(NAME windows.os_and_settings COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/
 add_test(NAME sim.game_simulation COMMAND qemu-i386 ${GLOSSMILL_BUILD_ROOT}/sim/glossmill_sim_tests)
 add_test(NAME deliverables.pe_check COMMAND ${CMAKE_SOURCE_DIR}/tests/deliverables/check.sh
   ${GLOSSMILL_BUILD_ROOT}/dist)
-add_test(NAME tool.usage COMMAND ${CMAKE_SOURCE_DIR}/tests/tool/usage.sh $<TARGET_FILE:glossmill>)
+file(GLOB GLOSSMILL_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tool/*.sh)
+foreach(script ${GLOSSMILL_TOOL_TESTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME tool.${name} COMMAND bash ${script} $<TARGET_FILE:glossmill>)
+endforeach()
 file(GLOB GLOSSMILL_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 foreach(src ${GLOSSMILL_FUZZERS})
   get_filename_component(name ${src} NAME_WE)

@@ -1,12 +1,145 @@
+// glossmill show: the texts the game would show for some keys, from the game folder's settings,
+// custom-text CSV file and CLEO texts, without the game. It never writes into the game folder.
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 
 #include "commands.h"
+#include "core/settings.h"
+#include "sources/code_page_1252.h"
+#include "sources/utf8.h"
+#include "stand_in_game.h"
+#include "text/replacements.h"
 
 namespace glossmill::tool {
+namespace {
 
-int RunShow(const std::vector<std::string>&) {
-    std::fprintf(stderr, "glossmill show: not available in this version\n");
-    return 1;
+constexpr const char* kUsage =
+    "usage: glossmill show GAME_DIR --game iii|vc|sa [--language N] [--mission TABLE] [--raw] "
+    "KEY...";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "glossmill show: %s\n%s\n", problem.c_str(), kUsage);
+    return 2;
+}
+
+bool ParseInt(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+// A text made printable on one line: UTF-8, with \\, \n, \r and \xHH for other controls.
+std::string Printable(const std::u16string& text) {
+    std::u16string escaped;
+    for (char16_t u : text) {
+        if (u == u'\\') escaped += u"\\\\";
+        else if (u == u'\n') escaped += u"\\n";
+        else if (u == u'\r') escaped += u"\\r";
+        else if (u < 0x20) {
+            static const char16_t* kHex = u"0123456789ABCDEF";
+            escaped += u"\\x";
+            escaped.push_back(kHex[u >> 4]);
+            escaped.push_back(kHex[u & 15]);
+        } else {
+            escaped.push_back(u);
+        }
+    }
+    return sources::EncodeUtf8(escaped);
+}
+
+std::string Hex(unsigned value, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*X", digits, value);
+    return buf;
+}
+
+}  // namespace
+
+int RunShow(const std::vector<std::string>& args) {
+    std::string folder, gameName, mission;
+    long language = 0;
+    bool raw = false, haveMission = false;
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--game" || a == "--language" || a == "--mission") {
+            if (!hasValue) return UsageError(a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "--game") gameName = v;
+            else if (a == "--mission") mission = v, haveMission = true;
+            else if (!ParseInt(v, language)) return UsageError("bad language '" + v + "'");
+        } else if (a == "--raw") {
+            raw = true;
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (folder.empty()) {
+            folder = a;
+        } else {
+            keys.push_back(a);
+        }
+    }
+    if (folder.empty()) return UsageError("no GAME_DIR given");
+    host::Game game;
+    if (gameName == "iii") game = host::Game::III;
+    else if (gameName == "vc") game = host::Game::VC;
+    else if (gameName == "sa") game = host::Game::SA;
+    else if (gameName.empty()) return UsageError("no --game given");
+    else return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    const host::GameDescription& description = host::Describe(game);
+    const long low = description.language.is32Bit ? INT_MIN : -128;
+    const long high = description.language.is32Bit ? INT_MAX : 127;
+    if (language < low || language > high) {
+        return UsageError("bad language " + std::to_string(language) + " (the game keeps " +
+                          std::to_string(low) + " to " + std::to_string(high) + ")");
+    }
+    if (haveMission && !description.hasMissionTable) {
+        return UsageError(std::string(description.title) + " has no mission tables");
+    }
+    if (keys.empty()) return UsageError("no KEY given");
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "glossmill show: no such folder: %s\n", folder.c_str());
+        return 1;
+    }
+    if (folder.back() != '/' && folder.back() != '\\') folder.push_back('/');
+
+    PrepareStandInGame(game, static_cast<int>(language), folder.c_str());
+    core::Settings().Reset();
+    const bool sa = game == host::Game::SA;
+    if (sa) text::LoadTextReplacementSA(nullptr, 1);
+    else text::LoadTextReplacement(nullptr);
+    if (haveMission) {
+        if (sa) text::LoadMissionTextReplacementSA(nullptr, mission.c_str());
+        else text::LoadMissionTextReplacement(nullptr, mission.c_str());
+    }
+    for (const std::string& key : keys) {
+        std::string line;
+        if (sa) {
+            const std::string bytes = text::GetTextReplacementSA(nullptr, key.c_str());
+            if (raw) {
+                for (unsigned char b : bytes) line += (line.empty() ? "" : " ") + Hex(b, 2);
+            } else {
+                line = Printable(core::Settings().UsesUtf8() ? sources::DecodeUtf8(bytes)
+                                                             : sources::DecodeCodePage1252(bytes));
+            }
+        } else {
+            const std::u16string units = text::GetTextReplacement(nullptr, key.c_str());
+            if (raw) {
+                for (char16_t u : units) line += (line.empty() ? "" : " ") + Hex(u, 4);
+            } else {
+                line = Printable(units);
+            }
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
 }
 
 }  // namespace glossmill::tool
