@@ -14,6 +14,7 @@
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
+#include "text/stores.h"
 
 namespace glossmill {
 namespace {
@@ -29,7 +30,8 @@ const std::string kFirstCsv =
     "MAIN,,INTRO,Welcome,Bienvenue\n"
     "MAIN,,CLEOKEY,from the csv,du csv\n"
     "MAIN,,QUOTE,\"Hello, \"\"world\"\"\",\"Salut\"\n"
-    "M1,,M1_A,Mission text,Texte de mission\n";
+    "M1,,M1_A,Mission text,Texte de mission\n"
+    "M\xc3\xa9,,ME_A,accented table,\n";
 
 class Session : public ::testing::TestWithParam<Game> {
 protected:
@@ -117,6 +119,14 @@ TEST_P(Session, LoadLookupEditAndUnload) {
     EXPECT_TRUE(sim::TheEngine().live.empty()) << "every block the engine gave is freed";
 }
 
+TEST_P(Session, RepeatedLoadsGiveTheSameTexts) {
+    Load();
+    Load();
+    EXPECT_EQ(text::CleoTextCount(), 1u) << "the CLEO list is refilled, not appended to";
+    EXPECT_EQ(Get("INTRO"), "Welcome");
+    EXPECT_EQ(Get("CLEOKEY"), "from cleo");
+}
+
 TEST_P(Session, DeletedCsvKeepsThePreviousRows) {
     Load();
     dir_.Remove(kCsv);
@@ -145,6 +155,16 @@ TEST_P(Session, MissionTexts) {
     const std::uint32_t nameOffset = Sa() ? 0x24 : 0x23;
     EXPECT_STREQ(host::GamePtr<char>(manager_ + nameOffset), "M1");
     EXPECT_EQ(ManagerByte(Sa() ? 0x23 : 0x22), 1);
+
+    // Table names match exactly: another letter case, or the byte 0xE9 (widened to U+FFE9)
+    // for a CSV table name holding U+00E9, find nothing.
+    for (const char* other : {"m1", "M\xE9"}) {
+        LoadMission(other);
+        EXPECT_EQ(Get("M1_A"), "M1_A missing") << other;
+        EXPECT_EQ(Get("ME_A"), "ME_A missing") << other;
+    }
+    LoadMission("M1");
+    EXPECT_EQ(Get("M1_A"), "Mission text");
 
     // A table the CSV file does not have: the mission table is emptied.
     LoadMission("NOSUCH");
