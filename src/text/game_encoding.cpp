@@ -17,6 +17,10 @@ bool IsLowSurrogate(char16_t u) {
 // A surrogate pair is one character; a lone surrogate becomes U+FFFD in UTF-8 and '?' in 1252.
 std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, bool utf8, char* out) {
     char32_t c = text[i++];
+    if (c < 0x80) {  // the same byte in both encodings
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
     const bool pair =
         IsHighSurrogate(static_cast<char16_t>(c)) && i < text.size() && IsLowSurrogate(text[i]);
     if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
@@ -69,6 +73,10 @@ std::size_t EncodeGameTextInto(std::u16string_view text, char* out, std::size_t 
     std::size_t used = 0;
     char bytes[4];
     for (std::size_t i = 0; i < text.size() && text[i] != 0;) {
+        if (text[i] < 0x80 && used + 2 <= capacity) {  // the common case, one byte
+            out[used++] = static_cast<char>(text[i++]);
+            continue;
+        }
         const std::size_t n = EncodeCharacter(text, i, utf8, bytes);
         if (used + n + 1 > capacity) break;  // keep room for the terminator
         for (std::size_t k = 0; k < n; ++k) out[used++] = bytes[k];

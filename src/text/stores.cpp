@@ -45,7 +45,7 @@ class CleoList {
 public:
     void Append(std::string_view key, std::u16string text) {
         entries_.push_back({std::string(key), std::move(text)});
-        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        if ((used_ + 1) * 4 > slots_.size()) Grow();
         Insert(FoldedKey(key.data(), key.size()), static_cast<std::uint32_t>(entries_.size() - 1));
     }
 
@@ -100,7 +100,9 @@ private:
     }
 
     std::deque<CleoEntry> entries_;
-    std::vector<Slot> slots_;  // a power of two in size, at most half used
+    // A power of two in size and at most a quarter used: most keys that are not in the list meet
+    // an empty slot at once, so a lookup of a table key pays little for a long CLEO list.
+    std::vector<Slot> slots_;
     std::size_t used_ = 0;
     unsigned shift_ = 64;
 };

@@ -19,6 +19,7 @@
 #include "support/release_image.h"
 #include "text/key_array.h"
 #include "text/redirections.h"
+#include "text/replacements.h"
 #include "text/sa_key_hash.h"
 #include "text/stores.h"
 
@@ -212,6 +213,45 @@ INSTANTIATE_TEST_SUITE_P(AllGames, LookupSim, ::testing::Values(Game::III, Game:
                          [](const auto& info) {
                              return std::string(host::Describe(info.param).shortName);
                          });
+
+}  // namespace
+}  // namespace glossmill
+
+namespace glossmill {
+namespace {
+
+// Each III release keeps its text manager object and error-text buffer at addresses of its own;
+// only release 1.0's engine-global pointer is known, the others allocate with the plug-in.
+class LookupSimIIIRelease : public ::testing::TestWithParam<int> {};
+
+TEST_P(LookupSimIIIRelease, TablesAndMissingTextAtTheReleasesAddresses) {
+    const host::GameRelease* release = host::ReleasesBegin(host::Game::III);
+    while (release->code != GetParam()) ++release;
+    sim::ResetGameImage();
+    os::SetMainModuleBaseForTests(0x400000);
+    host::ResetHostForTests();
+    host::SelectGame(host::Game::III);
+    testing::PlaceReleaseSignature(*release);
+    sim::InstallEngine(host::kGameIII);
+    text::ClearCleoTexts();
+    const GameAddress lookup = release->functions->lookup;
+    host::RedirectJump(lookup, reinterpret_cast<const void*>(&text::GetTextReplacement), false);
+    std::memset(host::GamePtr<void>(release->textManager), 0, 0x10);
+
+    text::BuildKeyArray({{u"MAIN", u"KEY", u"text"}}, TablePairId::Main);
+    EXPECT_EQ(Bytes32(release->textManager + 4), 1u);
+    EXPECT_EQ(sim::TheEngine().allocations, GetParam() == 100 ? 2u : 0u);
+    const GameAddress object = release->textManager;
+    EXPECT_EQ(std::u16string(sim::CallLookupWide(lookup, object, "KEY")), u"text");
+    const char16_t* missing = sim::CallLookupWide(lookup, object, "NOPE");
+    EXPECT_EQ(host::HostToGame(missing), *release->missingTextBuffer);
+    EXPECT_EQ(std::u16string(missing), u"NOPE missing");
+    text::FreeTablePair(TablePairId::Main);
+    EXPECT_TRUE(sim::TheEngine().live.empty());
+    EXPECT_EQ(Bytes32(release->textManager), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, LookupSimIIIRelease, ::testing::Values(100, 110, 120));
 
 }  // namespace
 }  // namespace glossmill
