@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,10 +217,17 @@ int HexDigit(char c) {
 
 void BuildKeyArray(const RowList& rows, TablePairId which) {
     if (rows.empty()) return;
-    if (host::ActiveGame().textsAreBytes)
-        BuildBytes(rows, which);
-    else
-        BuildWide(rows, which);
+    // The order of the entries (and San Andreas's texts) is prepared in the plug-in's memory
+    // before the game's blocks are taken. When that memory runs out, nothing has been taken and
+    // the pair stays empty; nothing is thrown into the game.
+    try {
+        if (host::ActiveGame().textsAreBytes) {
+            BuildBytes(rows, which);
+        } else {
+            BuildWide(rows, which);
+        }
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void FreeTablePair(TablePairId which) {

@@ -16,10 +16,16 @@
 // Counts the allocations of this test program, so that a test can show that a stretch of code
 // allocates nothing. Every replaceable form but the aligned ones goes through here, so that each
 // block is freed by the allocator that made it.
+// GCC cannot see that these operators pair malloc with free, and would warn at every delete.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<unsigned long> g_allocations{0};
+std::atomic<bool> g_failAllocations{false};  // the plug-in's own memory runs out
 void* CountedAllocate(std::size_t size) noexcept {
     ++g_allocations;
+    if (g_failAllocations) return nullptr;
     return std::malloc(size ? size : 1);
 }
 }  // namespace
@@ -347,6 +353,27 @@ TEST(Lookup, FindsWhatTheGamesSearchFindsAmongDuplicates) {
             else
                 EXPECT_EQ(host::HostToGame(got), want) << Name(game) << " " << key;
         }
+    }
+}
+
+// The plug-in's own memory running out while a table is built: no exception reaches the game,
+// the pair stays empty, and every lookup still answers.
+TEST(Lookup, OutOfMemoryWhileBuildingLeavesThePairEmpty) {
+    for (Game game : kAllGames) {
+        TextGame g(game);
+        const text::RowList rows = {Row(u"A", u"a"), Row(u"B", u"b")};
+        g_failAllocations = true;
+        bool thrown = false;
+        try {
+            text::BuildKeyArray(rows, TablePairId::Main);
+        } catch (...) {
+            thrown = true;
+        }
+        g_failAllocations = false;
+        EXPECT_FALSE(thrown) << Name(game);
+        EXPECT_EQ(TextGame::Get32(TextGame::Manager()), 0u);
+        EXPECT_EQ(TextGame::Get32(TextGame::Manager() + 8), 0u);
+        EXPECT_EQ(Lookup("A"), u"A missing");
     }
 }
 
