@@ -3,10 +3,13 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "host/game_data.h"
 #include "host/os.h"
+#include "sources/csv_scan.h"
 #include "sources/language_columns.h"
 #include "sources/utf8.h"
 #include "text/stores.h"
@@ -14,104 +17,15 @@
 namespace glossmill::sources {
 namespace {
 
+using csv::RawField;
+using csv::RowFields;
+
 constexpr std::u16string_view kSeparatorLineStart = u"sep=";
 constexpr std::u16string_view kMainTable = u"MAIN";
-
-// Takes the decoded text line by line, each line without its line feed. A final line feed does
-// not open another (empty) line.
-class LineCursor {
-public:
-    explicit LineCursor(std::u16string_view text) : text_(text) {}
-
-    bool Next(std::u16string_view& line) {
-        if (pos_ >= text_.size()) return false;
-        const char16_t* begin = text_.data() + pos_;
-        const char16_t* end = text_.data() + text_.size();
-        const char16_t* p = begin;
-        while (p < end && *p != u'\n') ++p;
-        line = std::u16string_view(begin, static_cast<std::size_t>(p - begin));
-        pos_ = static_cast<std::size_t>(p - text_.data()) + 1;
-        return true;
-    }
-
-private:
-    std::u16string_view text_;
-    std::size_t pos_ = 0;
-};
 
 std::u16string_view WithoutFinalCarriageReturn(std::u16string_view line) {
     if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
     return line;
-}
-
-// One field as it stands in the line, quotes included; `quoted` when it holds a double quote and
-// so must be unquoted before use.
-struct RawField {
-    std::u16string_view raw;
-    bool quoted = false;
-};
-
-// Walks the fields of one line. A double quote flips the in-quotes state; a pair of double quotes
-// inside quotes flips it twice, so flipping on every quote finds the same field ends as the exact
-// unquoting rule does.
-class FieldCursor {
-public:
-    explicit FieldCursor(std::u16string_view line) : line_(line) {}
-
-    bool Next(RawField& field) {
-        if (done_) return false;
-        const char16_t* begin = line_.data() + pos_;
-        const char16_t* end = line_.data() + line_.size();
-        const char16_t* p = begin;
-        bool inQuotes = false;
-        bool quoted = false;
-        for (; p < end; ++p) {
-            const char16_t u = *p;
-            if (u == u'"') {
-                inQuotes = !inQuotes;
-                quoted = true;
-            } else if (u == u',' && !inQuotes) {
-                break;
-            }
-        }
-        field.raw = std::u16string_view(begin, static_cast<std::size_t>(p - begin));
-        field.quoted = quoted;
-        if (p == end) {
-            done_ = true;
-        } else {
-            pos_ = static_cast<std::size_t>(p - line_.data()) + 1;
-        }
-        return true;
-    }
-
-private:
-    std::u16string_view line_;
-    std::size_t pos_ = 0;
-    bool done_ = false;
-};
-
-// The field's content: quotes dropped, a pair of quotes inside quotes giving one.
-void AppendUnquoted(std::u16string& out, std::u16string_view raw) {
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char16_t u = raw[i];
-        if (u != u'"') {
-            out.push_back(u);
-        } else if (inQuotes && i + 1 < raw.size() && raw[i + 1] == u'"') {
-            out.push_back(u'"');
-            ++i;
-        } else {
-            inQuotes = !inQuotes;
-        }
-    }
-}
-
-std::u16string FieldValue(const RawField& field) {
-    if (!field.quoted) return std::u16string(field.raw);
-    std::u16string out;
-    out.reserve(field.raw.size());
-    AppendUnquoted(out, field.raw);
-    return out;
 }
 
 bool StartsWithSeparatorMark(std::u16string_view s) {
@@ -124,44 +38,122 @@ bool StartsWithSeparatorMark(std::u16string_view s) {
 // would be found.
 bool IsSeparatorLine(std::u16string_view line) {
     if (StartsWithSeparatorMark(line)) return true;
-    FieldCursor fields(WithoutFinalCarriageReturn(line));
+    csv::FieldCursor fields(WithoutFinalCarriageReturn(line));
     RawField first;
     fields.Next(first);
-    if (!first.quoted) return false;
-    return StartsWithSeparatorMark(FieldValue(first));
-}
-
-// The fields of a data row that the reader uses; the others are passed over without copying.
-struct RowFields {
-    std::size_t count = 0;  // fields seen, at most up to the last one needed
-    RawField table, keyHash, keyName, text;
-};
-
-RowFields ScanRow(std::u16string_view line, std::size_t languageColumn) {
-    RowFields row;
-    const std::size_t last = languageColumn > 2 ? languageColumn : 2;
-    FieldCursor fields(line);
-    RawField field;
-    while (row.count <= last && fields.Next(field)) {
-        if (row.count == 0) row.table = field;
-        if (row.count == 1) row.keyHash = field;
-        if (row.count == 2) row.keyName = field;
-        if (row.count == languageColumn) row.text = field;
-        ++row.count;
-    }
-    return row;
+    return first.quoted && StartsWithSeparatorMark(csv::FieldValue(first));
 }
 
 // San Andreas takes the key name and, where the row has none, the key hash text. The other games
 // take the key name; a row too short to have one (possible only in a file without any language
 // column) gets the empty key rather than the key hash text, which those games never use as a key.
-std::u16string KeyOf(const RowFields& row, host::Game game) {
+void AssignKey(std::u16string& key, const RowFields& row, host::Game game) {
     if (row.count >= 3) {
-        std::u16string name = FieldValue(row.keyName);
-        if (game != host::Game::SA || !name.empty()) return name;
+        csv::AssignFieldValue(key, row.keyName);
+        if (game != host::Game::SA || !key.empty()) return;
     }
-    if (game == host::Game::SA && row.count >= 2) return FieldValue(row.keyHash);
-    return {};
+    if (game == host::Game::SA && row.count >= 2) {
+        csv::AssignFieldValue(key, row.keyHash);
+    } else {
+        key.clear();
+    }
+}
+
+// Refills the main rows and the mission table map in place. A row of the previous read is
+// overwritten by the row that now takes its place in its table, so reading the same file again,
+// as every text load of the game does, reuses the memory of its strings instead of freeing and
+// allocating every one of them. Rows and tables that the new read does not reach are removed by
+// Finish(); the result is the same as emptying the stores first.
+class StoreRefill {
+public:
+    StoreRefill() : main_(text::MainRows()), missions_(text::MissionTableMap()) {
+        for (auto& [name, rows] : missions_) fills_.emplace(name, TableFill{&rows, 0});
+    }
+
+    void Add(const RowFields& row, host::Game game) {
+        csv::AssignFieldValue(table_, row.table);
+        text::TextRow* slot;
+        if (table_ == kMainTable) {
+            slot = &NextSlot(main_, mainUsed_);
+        } else {
+            TableFill& fill = MissionFill();
+            slot = &NextSlot(*fill.rows, fill.used);
+        }
+        slot->table.assign(table_);
+        AssignKey(slot->key, row, game);
+        csv::AssignFieldValue(slot->text, row.text);
+    }
+
+    void Finish() {
+        main_.resize(mainUsed_);
+        for (auto& [name, fill] : fills_) {
+            if (fill.used == 0) {
+                missions_.erase(name);
+            } else {
+                fill.rows->resize(fill.used);
+            }
+        }
+    }
+
+private:
+    struct TableFill {
+        text::RowList* rows;
+        std::size_t used;
+    };
+
+    static text::TextRow& NextSlot(text::RowList& rows, std::size_t& used) {
+        if (used == rows.size()) rows.emplace_back();
+        return rows[used++];
+    }
+
+    // The fill of the table named table_, created on its first row.
+    TableFill& MissionFill() {
+        if (lastFill_ && lastName_ == table_) return *lastFill_;
+        auto it = fills_.find(table_);
+        if (it == fills_.end()) {
+            text::RowList& rows = missions_[table_];
+            it = fills_.emplace(table_, TableFill{&rows, 0}).first;
+        }
+        lastName_ = table_;
+        lastFill_ = &it->second;
+        return *lastFill_;
+    }
+
+    text::RowList& main_;
+    std::map<std::u16string, text::RowList>& missions_;
+    std::unordered_map<std::u16string, TableFill> fills_;  // by table, for one lookup a row
+    std::size_t mainUsed_ = 0;
+    std::u16string table_;
+    std::u16string lastName_;
+    TableFill* lastFill_ = nullptr;
+};
+
+// The read from the decoded text on: separator line, header row, language column, rows.
+bool ReadDecodedContent(std::u16string_view content, int languageNumber, host::Game game) {
+    csv::LineCursor lines(content);
+    std::vector<std::u16string> header;
+    std::u16string_view line;
+    if (lines.Next(line)) {
+        if (IsSeparatorLine(line) && !lines.Next(line)) return false;
+        header = SplitCsvLine(WithoutFinalCarriageReturn(line));
+    }
+    const std::size_t languageColumn = LanguageColumnIndex(header, languageNumber);
+
+    try {
+        StoreRefill refill;
+        csv::RowScanner rows(content, lines.Position());
+        RowFields row;
+        while (rows.Next(languageColumn, row)) {
+            if (row.count > languageColumn) refill.Add(row, game);
+        }
+        refill.Finish();
+    } catch (const std::bad_alloc&) {
+        // Out of memory half way: empty stores rather than a mix of two reads.
+        text::MainRows().clear();
+        text::MissionTableMap().clear();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -189,43 +181,15 @@ std::u16string DecodeCsvContent(std::string_view bytes) {
 
 std::vector<std::u16string> SplitCsvLine(std::u16string_view line) {
     std::vector<std::u16string> result;
-    FieldCursor fields(line);
+    csv::FieldCursor fields(line);
     RawField field;
-    while (fields.Next(field)) result.push_back(FieldValue(field));
+    while (fields.Next(field)) result.push_back(csv::FieldValue(field));
     return result;
 }
 
 bool ReadCustomTextCsvContent(std::string_view bytes, int languageNumber, host::Game game) {
     if (bytes.size() < 2) return false;
-    const std::u16string content = DecodeCsvContent(bytes);
-    LineCursor lines(content);
-
-    std::vector<std::u16string> header;
-    std::u16string_view line;
-    if (lines.Next(line)) {
-        if (IsSeparatorLine(line) && !lines.Next(line)) return false;
-        header = SplitCsvLine(WithoutFinalCarriageReturn(line));
-    }
-    const std::size_t languageColumn = LanguageColumnIndex(header, languageNumber);
-
-    // Built aside and swapped in at the end: the stores change only by a complete read.
-    text::RowList mainRows;
-    std::map<std::u16string, text::RowList> missionTables;
-    while (lines.Next(line)) {
-        line = WithoutFinalCarriageReturn(line);
-        if (line.empty()) continue;
-        const RowFields row = ScanRow(line, languageColumn);
-        if (row.count <= languageColumn) continue;
-        text::TextRow textRow{FieldValue(row.table), KeyOf(row, game), FieldValue(row.text)};
-        if (textRow.table == kMainTable) {
-            mainRows.push_back(std::move(textRow));
-        } else {
-            missionTables[textRow.table].push_back(std::move(textRow));
-        }
-    }
-    text::MainRows().swap(mainRows);
-    text::MissionTableMap().swap(missionTables);
-    return true;
+    return ReadDecodedContent(DecodeCsvContent(bytes), languageNumber, game);
 }
 
 bool ReadCustomTextCsvFile(const char* path, int languageNumber, host::Game game) {
@@ -234,18 +198,30 @@ bool ReadCustomTextCsvFile(const char* path, int languageNumber, host::Game game
     if (!file) return false;
     // A file too large for this process's memory is left unread, as one that cannot be opened.
     try {
-        std::string bytes;
+        // The bytes go into a buffer of 16-bit units: a UTF-16 file is then read in place,
+        // without a decoded copy beside it.
+        std::unique_ptr<char16_t[]> buffer;
+        std::size_t size = 0;
         bool readWhole = false;
         if (std::fseek(file, 0, SEEK_END) == 0) {
-            const long size = std::ftell(file);
-            if (size >= 2 && std::fseek(file, 0, SEEK_SET) == 0) {
-                bytes.resize(static_cast<std::size_t>(size));
-                readWhole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            const long end = std::ftell(file);
+            if (end >= 2 && std::fseek(file, 0, SEEK_SET) == 0) {
+                size = static_cast<std::size_t>(end);
+                buffer.reset(new char16_t[size / 2 + 1]);
+                readWhole = std::fread(buffer.get(), 1, size, file) == size;
             }
         }
         std::fclose(file);
         file = nullptr;
-        return readWhole && ReadCustomTextCsvContent(bytes, languageNumber, game);
+        if (!readWhole) return false;
+        const std::string_view bytes(reinterpret_cast<const char*>(buffer.get()), size);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (bytes.substr(0, 2) == "\xFF\xFE") {
+                return ReadDecodedContent(std::u16string_view(buffer.get() + 1, (size - 2) / 2),
+                                          languageNumber, game);
+            }
+        }
+        return ReadCustomTextCsvContent(bytes, languageNumber, game);
     } catch (const std::bad_alloc&) {
         if (file) std::fclose(file);
         return false;

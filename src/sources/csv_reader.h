@@ -18,7 +18,9 @@ std::vector<std::u16string> SplitCsvLine(std::u16string_view line);
 
 // Reads the file's bytes into the main rows and the mission table map, taking the column of
 // `languageNumber` and the key column rule of `game`. Returns false when the content cannot be
-// used; the stores are then left exactly as they were.
+// used (shorter than 2 bytes, or nothing but a separator line); the stores are then left exactly
+// as they were. Should memory run out while the rows are stored, both stores are left empty and
+// the result is false.
 bool ReadCustomTextCsvContent(std::string_view bytes, int languageNumber, host::Game game);
 
 // Reads the file at `path` (absolute; nullptr reads nothing) with one read of its whole size, as

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "host/game_memory.h"
+#include "host/sdk.h"
 #include "sources/utf8.h"
+#include "support/game_folder.h"
 #include "text/stores.h"
 
 namespace glossmill {
@@ -130,6 +135,7 @@ TEST(SplitCsvLine, QuotingCases) {
         {u"x,\"a\"\"", {u"x", u"a\""}},                    // unclosed after a pair
         {u"a\rb,c\r", {u"a\rb", u"c\r"}},                  // CR is ordinary content
         {u"\u00E9,\U0001F600", {u"\u00E9", u"\U0001F600"}},
+        {u"a\nb,\"c\nd\"", {u"a\nb", u"c\nd"}},  // a line feed given here is ordinary content
     };
     for (const auto& [line, expected] : cases) {
         EXPECT_EQ(SplitCsvLine(line), expected) << Printable(line);
@@ -346,6 +352,38 @@ TEST_F(CsvReader, RowsTablesAndLineContent) {
               "main|LOWER|fr lower\n");
 }
 
+// The stores are refilled in place; what a read leaves behind must be exactly what reading the
+// same file into empty stores gives, whatever the previous read held.
+TEST_F(CsvReader, ReadingOverAnotherReadLeavesNothingBehind) {
+    const std::string big = sources::EncodeUtf8(
+        u"T,H,N,american\n"
+        u"MAIN,1,A,a long text that needs memory of its own\nMAIN,2,B,b\nMAIN,3,C,c\n"
+        u"T1,4,D,d\nT1,5,E,e\nT2,6,F,f\n");
+    const std::string small = sources::EncodeUtf8(
+        u"T,H,N,american\n"
+        u"T2,7,G,g\nMAIN,8,H,h\nT3,9,I,i\nT2,10,J,a text longer than the one it replaces\n"
+        u"T2,11,K,k\n");
+    const std::string empty = sources::EncodeUtf8(u"T,H,N,american\n");
+    for (Game game : {Game::III, Game::SA}) {
+        std::map<std::string, std::string> alone;
+        for (const std::string* file : {&big, &small, &empty}) {
+            text::MainRows().clear();
+            text::MissionTableMap().clear();
+            ASSERT_TRUE(ReadCustomTextCsvContent(*file, 0, game));
+            alone[*file] = Stores();
+        }
+        for (const std::string* first : {&big, &small, &empty}) {
+            for (const std::string* second : {&big, &small, &empty}) {
+                text::MainRows().clear();
+                text::MissionTableMap().clear();
+                ASSERT_TRUE(ReadCustomTextCsvContent(*first, 0, game));
+                ASSERT_TRUE(ReadCustomTextCsvContent(*second, 0, game));
+                EXPECT_EQ(Stores(), alone[*second]);
+            }
+        }
+    }
+}
+
 // San Andreas takes the key name, or the key hash text where the name is empty; the other games
 // always take the key name.
 TEST_F(CsvReader, KeyColumnOfEachGame) {
@@ -390,6 +428,45 @@ TEST_F(CsvReader, InvalidUtf8BecomesReplacementCharacters) {
     ASSERT_TRUE(ReadCustomTextCsvContent(
         "Table,KeyHash,KeyName,american\nMAIN,0x1,K\xC3,t\xED\xA0\x80x\n", 0, Game::III));
     EXPECT_EQ(Stores(), "MAIN|K\\uFFFD|t\\uFFFD\\uFFFD\\uFFFDx\n");
+}
+
+// The file wrapper takes the language number from the game's memory (a signed byte in III and
+// San Andreas, 32 bits in Vice City) and the key rule of the active game.
+TEST_F(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
+    struct Case {
+        Game game;
+        std::int32_t stored;
+        const char16_t* keyWithoutName;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {Game::III, 1, u"", u"fr"},    {Game::III, 255, u"", u"am"},
+        {Game::VC, 4, u"", u"es"},     {Game::VC, 255, u"", u"am"},
+        {Game::SA, 2, u"0xAB", u"de"}, {Game::SA, 0xFF, u"0xAB", u"am"},
+    };
+    for (const Case& c : cases) {
+        host::ResetStandInGame();
+        host::SelectGame(c.game);
+        const host::LanguageSetting& setting = host::ActiveGame().language;
+        void* where = host::GameToHost(setting.object + setting.offset);
+        if (setting.is32Bit) {
+            std::memcpy(where, &c.stored, 4);
+        } else {
+            *static_cast<std::uint8_t*>(where) = static_cast<std::uint8_t>(c.stored);
+        }
+        testing::TempGameFolder dir;
+        dir.Write("quarnby_mods\\Glossmill\\gxt.csv",
+                  Utf16File(u"Table,KeyHash,KeyName,american,french,german,spanish\r\n"
+                            u"MAIN,0xAB,,am,fr,de,es\r\nMAIN,0xAB,NAME,am,fr,de,es\r\n"));
+        FillStoresWithPreviousRows();
+        sources::ReadCustomTextCsv(host::GameRelativePath("quarnby_mods\\Glossmill\\gxt.csv"));
+        ASSERT_EQ(text::MainRows().size(), 2u) << static_cast<int>(c.game);
+        EXPECT_EQ(text::MainRows()[0].key, c.keyWithoutName) << static_cast<int>(c.game);
+        EXPECT_EQ(text::MainRows()[1].key, u"NAME") << static_cast<int>(c.game);
+        EXPECT_EQ(text::MainRows()[1].text, c.text)
+            << static_cast<int>(c.game) << " stored " << c.stored;
+    }
+    host::ResetStandInGame();
 }
 
 }  // namespace

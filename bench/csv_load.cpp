@@ -1,0 +1,220 @@
+// Reading a full-size San Andreas key catalogue (16,600 keys in 127 tables, six language
+// columns, UTF-16 with the catalogue's marks, separator line and quoting) into the stores,
+// against one plain pass that reads the same file and decodes it to UTF-16.
+//
+// Prints MB/s per benchmark and, at the end, the goal line
+//   GOAL csv-load-vs-raw-pass <ratio> <= 2
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "host/game_data.h"
+#include "host/game_memory.h"
+#include "host/games.h"
+#include "host/os.h"
+#include "sources/csv_reader.h"
+#include "support/game_folder.h"
+#include "text/stores.h"
+
+namespace {
+
+using namespace glossmill;
+
+constexpr int kKeys = 16600;
+constexpr int kTables = 127;
+constexpr int kMainKeys = 5430;
+constexpr int kSpanish = 4;  // the last language column: every row is scanned to its end
+
+std::u16string Quote(const std::u16string& field) {
+    if (field.find_first_of(u"\",\r\n") == std::u16string::npos) return field;
+    std::u16string out = u"\"";
+    for (char16_t u : field) {
+        if (u == u'"') out += u'"';
+        out += u;
+    }
+    return out + u"\"";
+}
+
+std::u16string Widen(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+// A text of game-like length and letters: words, some accented letters, now and then a comma,
+// a quote or a formatting token.
+std::u16string MakeText(std::mt19937& rng) {
+    static const char16_t* const kWords[] = {u"the",          u"car",   u"mission",
+                                             u"~r~police~w~", u"CJ",    u"Grove",
+                                             u"Street",       u"you",   u"d\u00E9j\u00E0",
+                                             u"go",           u"back",  u"stra\u00DFe",
+                                             u"to",           u"house", u"~1~",
+                                             u"respect",      u"money", u"\u00BFqu\u00E9",
+                                             u"gang",         u"and",   u"weapon"};
+    std::uniform_int_distribution<int> words(1, 14);
+    std::uniform_int_distribution<int> pick(0, std::size(kWords) - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::u16string text;
+    const int n = words(rng);
+    for (int i = 0; i < n; ++i) {
+        if (i) text += percent(rng) < 4 ? u", " : u" ";
+        text += kWords[pick(rng)];
+    }
+    if (percent(rng) < 3) text = u"\"" + text + u"\"";
+    return text;
+}
+
+std::string MakeCatalogue() {
+    std::mt19937 rng(20240611);
+    std::vector<std::string> tables = {"MAIN"};
+    for (int i = 1; i < kTables; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "T%c%c%03d", 'A' + i % 26, 'A' + i / 26, i);
+        tables.push_back(name);
+    }
+    struct Row {
+        std::string sortKey, table, hash, name;
+    };
+    std::vector<Row> rows;
+    std::uniform_int_distribution<std::uint32_t> hashes;
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int i = 0; i < kKeys; ++i) {
+        Row r;
+        r.table = i < kMainKeys ? "MAIN" : tables[1 + (i - kMainKeys) % (kTables - 1)];
+        char hash[11];
+        std::snprintf(hash, sizeof hash, "0x%08X", hashes(rng));
+        r.hash = hash;
+        if (percent(rng) < 7) r.name = "KEY_" + std::to_string(i);
+        r.sortKey = r.name.empty() ? r.hash : r.name;
+        rows.push_back(std::move(r));
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.sortKey, a.table) < std::tie(b.sortKey, b.table);
+    });
+    std::u16string text =
+        u"sep=,\r\n\uFEFFTable,KeyHash,KeyName,american,english,french,german,italian,spanish"
+        u"\r\n";
+    for (const Row& r : rows) {
+        text += Widen(r.table) + u"," + Widen(r.hash) + u"," + Widen(r.name);
+        for (int language = 0; language < 6; ++language) text += u"," + Quote(MakeText(rng));
+        text += u"\r\n";
+    }
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : text) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    return bytes;
+}
+
+testing::TempGameFolder* gFolder = nullptr;
+std::string gPath;
+std::size_t gFileSize = 0;
+
+// The plain pass: the file read whole into an uninitialised buffer with one read, then decoded to
+// UTF-16 by the reader's own decoding.
+void BM_RawPass(benchmark::State& state) {
+    for (auto _ : state) {
+        std::FILE* f = os::OpenShared(gPath.c_str(), "rb");
+        std::fseek(f, 0, SEEK_END);
+        const auto size = static_cast<std::size_t>(std::ftell(f));
+        std::fseek(f, 0, SEEK_SET);
+        std::unique_ptr<char[]> bytes(new char[size]);
+        if (std::fread(bytes.get(), 1, size, f) != size) state.SkipWithError("read");
+        std::fclose(f);
+        std::u16string text = sources::DecodeCsvContent(std::string_view(bytes.get(), size));
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
+}
+
+void BM_CsvLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        sources::ReadCustomTextCsv(gPath.c_str());
+        benchmark::DoNotOptimize(text::MainRows().data());
+    }
+    if (text::MainRows().size() != kMainKeys ||
+        text::MissionTableMap().size() != static_cast<std::size_t>(kTables - 1)) {
+        state.SkipWithError("the catalogue did not read back whole");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
+}
+
+// The first read after start, into empty stores: every string is allocated.
+void BM_CsvFirstLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        text::MainRows().clear();
+        text::MainRows().shrink_to_fit();
+        text::MissionTableMap().clear();
+        state.ResumeTiming();
+        sources::ReadCustomTextCsv(gPath.c_str());
+        benchmark::DoNotOptimize(text::MainRows().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
+}
+
+// The goal compares the read that every text load of the game performs (the same file again)
+// with the plain pass. Each runs several times; the median counts, so that a moment of load on
+// the machine does not decide.
+BENCHMARK(BM_RawPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_CsvLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_CsvFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// Keeps the median time per iteration of each benchmark for the goal line.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                !run.error_occurred) {
+                median[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> median;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    host::ResetStandInGame();
+    host::SelectGame(host::Game::SA);
+    const host::LanguageSetting& language = host::ActiveGame().language;
+    *host::GamePtr<std::int8_t>(language.object + language.offset) = kSpanish;
+
+    testing::TempGameFolder folder;
+    gFolder = &folder;
+    gPath = folder.Join("gxt.csv");
+    const std::string bytes = MakeCatalogue();
+    gFileSize = bytes.size();
+    folder.Write("gxt.csv", bytes);
+    std::cout << "catalogue: " << kKeys << " keys, " << kTables << " tables, " << gFileSize
+              << " bytes" << std::endl;
+
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto raw = reporter.median.find("BM_RawPass");
+    const auto load = reporter.median.find("BM_CsvLoad");
+    int status = 0;
+    if (raw != reporter.median.end() && load != reporter.median.end() && raw->second > 0) {
+        std::cout << "GOAL csv-load-vs-raw-pass " << std::fixed << std::setprecision(2)
+                  << load->second / raw->second << " <= 2" << std::endl;
+    } else {
+        std::cout << "GOAL csv-load-vs-raw-pass not measured (BM_RawPass and BM_CsvLoad must run)"
+                  << std::endl;
+        status = 1;
+    }
+    benchmark::Shutdown();
+    text::MainRows().clear();
+    text::MissionTableMap().clear();
+    return status;
+}

@@ -1,0 +1,151 @@
+#include "sources/csv_scan.h"
+
+namespace glossmill::sources::csv {
+namespace {
+
+std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
+    if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+void AssignFieldValue(std::u16string& out, const RawField& field) {
+    if (!field.quoted) {
+        out.assign(field.raw);
+        return;
+    }
+    out.clear();
+    const char16_t* p = field.raw.data();
+    const char16_t* const end = p + field.raw.size();
+    bool inQuotes = false;
+    while (p < end) {
+        const char16_t* quote = FindUnit(p, end, u'"');
+        out.append(p, quote);
+        if (quote == end) break;
+        if (inQuotes && quote + 1 < end && quote[1] == u'"') {
+            out.push_back(u'"');
+            p = quote + 2;
+        } else {
+            inQuotes = !inQuotes;
+            p = quote + 1;
+        }
+    }
+}
+
+std::u16string FieldValue(const RawField& field) {
+    std::u16string out;
+    AssignFieldValue(out, field);
+    return out;
+}
+
+namespace {
+
+// One bit per unit of the 64 units at `p`: set for a comma, a double quote or a line feed.
+std::uint64_t StructuralBits(const char16_t* p, std::size_t units) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (units == 64) {
+        // Sixteen units are packed into sixteen bytes first. The packing saturates, so every
+        // unit above 0x7F becomes a byte of 0x7F or above 0x7F, never one of the three sought.
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        for (; i < 64; i += 16) {
+            const __m128i bytes =
+                _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
+                _mm_cmpeq_epi8(bytes, lineFeed));
+            bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << i;
+        }
+    }
+#endif
+    for (; i < units; ++i) {
+        const char16_t u = p[i];
+        bits |= std::uint64_t{u == u',' || u == u'"' || u == u'\n'} << i;
+    }
+    return bits;
+}
+
+}  // namespace
+
+void StructuralWalker::ListBlock() {
+    block_ = next_;
+    const std::size_t blockUnits = static_cast<std::size_t>(end_ - block_) < kBlockUnits
+                                       ? static_cast<std::size_t>(end_ - block_)
+                                       : kBlockUnits;
+    next_ = block_ + blockUnits;
+    cursor_ = 0;
+    count_ = 0;
+    for (std::size_t chunk = 0; chunk < blockUnits; chunk += 64) {
+        const std::size_t units = blockUnits - chunk < 64 ? blockUnits - chunk : 64;
+        std::uint64_t bits = StructuralBits(block_ + chunk, units);
+        // Eight places are written whatever the count (most chunks have fewer), so that the
+        // usual chunk takes no branch; the count keeps only the real ones.
+        std::uint16_t* out = places_ + count_;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            out[i] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
+            found += bits != 0;
+            bits &= bits - 1;
+        }
+        while (bits != 0) {
+            out[found++] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
+            bits &= bits - 1;
+        }
+        count_ += found;
+    }
+}
+
+bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
+    // Empty lines, and lines of a single carriage return, are no rows.
+    while (p_ < end_) {
+        if (*p_ == u'\n') {
+            ++p_;
+        } else if (*p_ == u'\r' && (p_ + 1 == end_ || p_[1] == u'\n')) {
+            p_ += p_ + 1 == end_ ? 1 : 2;
+        } else {
+            break;
+        }
+    }
+    if (p_ >= end_) return false;
+
+    // A double quote switches quoting on, the next one off again (a pair inside quotes: off and
+    // at once on), so quote parity tells whether a comma separates fields. A line feed ends the
+    // line wherever it stands.
+    row = RowFields();
+    const char16_t* fieldStart = p_;
+    bool quoted = false;
+    bool inQuotes = false;
+    for (const char16_t* at = p_;; ++at) {
+        at = walker_.NextFrom(at);
+        const char16_t unit = at == end_ ? u'\n' : *at;
+        if (unit == u'"') {
+            quoted = true;
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (unit == u',' && inQuotes) continue;
+
+        const bool lineEnds = unit == u'\n';
+        RawField field{std::u16string_view(fieldStart, static_cast<std::size_t>(at - fieldStart)),
+                       quoted};
+        if (lineEnds) field.raw = WithoutFinalCarriageReturn(field.raw);
+        if (row.count == 0) row.table = field;
+        if (row.count == 1) row.keyHash = field;
+        if (row.count == 2) row.keyName = field;
+        if (row.count == languageColumn) row.text = field;
+        ++row.count;
+        if (lineEnds) {
+            p_ = at == end_ ? end_ : at + 1;
+            return true;
+        }
+        fieldStart = at + 1;
+        quoted = false;
+    }
+}
+
+}  // namespace glossmill::sources::csv
