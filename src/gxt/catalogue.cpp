@@ -17,14 +17,20 @@ bool Exists(const std::string& path) {
     return os::FileAttributes(path.c_str()) != os::kInvalidAttributes;
 }
 
-// Writes `bytes` under the temporary name and renames the complete file to `outputPath`; on any
-// failure the temporary file is removed and nothing stands at `outputPath` that was not there.
-CatalogueOutcome WriteCompleteFile(const std::string& outputPath, const std::string& bytes,
-                                   bool replaceExisting) {
+// Writes the catalogue under the temporary name and renames the complete file to `outputPath`;
+// on any failure the temporary file is removed and nothing stands at `outputPath` that was not
+// there before.
+CatalogueOutcome WriteCompleteFile(const std::string& outputPath, bool replaceExisting,
+                                   KeyCatalogueBuilder& catalogue, CatalogueSummary& summary) {
     const std::string temporary = TemporaryCataloguePath(outputPath);
     std::FILE* file = os::OpenShared(temporary.c_str(), "wb");
     if (!file) return CatalogueOutcome::CannotWrite;
-    bool complete = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool complete = true;
+    CatalogueText text = catalogue.Write([&](std::string_view piece) {
+        complete = complete && std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    });
+    summary.languages = std::move(text.languages);
+    summary.rows = text.rows;
     complete = std::fflush(file) == 0 && complete;
     complete = std::fclose(file) == 0 && complete;
     if (complete && os::MoveFile(temporary.c_str(), outputPath.c_str(), replaceExisting)) {
@@ -49,32 +55,31 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
         return;
     }
 
-    std::deque<std::string> contents;  // the views below point into these; a deque never moves them
-    std::vector<CatalogueFile> read;
+    // Every file is read and recognised first, so that the languages are known before the keys
+    // are merged. The merged rows point into these bytes; a deque never moves them.
+    std::deque<std::string> contents;
+    std::vector<std::string> languages;
     for (const std::string& name : summary.files) {
         std::string& bytes = contents.emplace_back();
-        CatalogueFile file;
-        file.language = LanguageNameOf(name);
         if (!ReadWholeGxtFile(JoinPath(summary.folder, name).c_str(), bytes) ||
-            !ScanGxtBytes(bytes, file.entries)) {
+            RecogniseGxtLayout(bytes) == GxtLayout::Unknown) {
             summary.skipped.push_back(name);
             contents.pop_back();
             continue;
         }
-        summary.keysRead += file.entries.size();
-        read.push_back(std::move(file));
+        languages.push_back(LanguageNameOf(name));
     }
-    if (read.empty()) {
+    if (contents.empty()) {
         summary.outcome = CatalogueOutcome::NoneRecognised;
         return;
     }
-
-    CatalogueText text = FormatKeyCatalogue(read);
-    summary.languages = std::move(text.languages);
-    summary.rows = text.rows;
-    read.clear();
-    contents.clear();  // the GXT bytes are no longer needed while the file is written
-    summary.outcome = WriteCompleteFile(outputPath, text.bytes, replaceExisting);
+    KeyCatalogueBuilder catalogue(languages);
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        catalogue.BeginFile(i);
+        ScanGxtBytes(contents[i], catalogue, false);
+    }
+    summary.keysRead = catalogue.KeysAdded();
+    summary.outcome = WriteCompleteFile(outputPath, replaceExisting, catalogue, summary);
 }
 
 }  // namespace

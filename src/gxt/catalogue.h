@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +39,40 @@ struct CatalogueText {
     std::size_t rows = 0;
 };
 
-// Merges the files' keys, in the order the files were read, into one row per table and key
-// hash: the first key name met is kept, and a language's text is the last one met. Rows are
-// ordered by key name (or key hash where no name is known), letters a-z taken as upper case,
-// then by table.
+// Receives the catalogue's bytes piece by piece, in order.
+using CatalogueSink = std::function<void(std::string_view bytes)>;
+
+// Merges the keys of GXT files, file by file in reading order, into one row per table and key
+// hash: the first key name met is kept, and a language's text is the last one met. Keys are
+// added as views; their bytes must live until the catalogue is written.
+class KeyCatalogueBuilder final : public GxtEntrySink {
+public:
+    // The language name of each file that will be added, in reading order.
+    explicit KeyCatalogueBuilder(std::vector<std::string> fileLanguages);
+    ~KeyCatalogueBuilder();
+    KeyCatalogueBuilder(const KeyCatalogueBuilder&) = delete;
+    KeyCatalogueBuilder& operator=(const KeyCatalogueBuilder&) = delete;
+
+    // The keys added from now on come from the file of this index.
+    void BeginFile(std::size_t fileIndex);
+    void Add(const GxtEntryView& entry) override;
+    std::size_t KeysAdded() const;
+
+    // Rows ordered by key name (or key hash where no name is known), letters a-z taken as upper
+    // case, then by table. The bytes go to `sink` in pieces of a few hundred kilobytes; the
+    // result holds no bytes.
+    CatalogueText Write(const CatalogueSink& sink);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// KeyCatalogueBuilder over the files' keys, in the order of the files.
+CatalogueText StreamKeyCatalogue(const std::vector<CatalogueFile>& files,
+                                 const CatalogueSink& sink);
+
+// The same with the whole file's bytes in the result.
 CatalogueText FormatKeyCatalogue(const std::vector<CatalogueFile>& files);
 
 enum class CatalogueOutcome {

@@ -1,4 +1,7 @@
-// Merging the keys of the GXT files and formatting the catalogue's bytes.
+// Merging the keys of the GXT files and formatting the catalogue's bytes. The first run does this
+// for about 100,000 keys inside the game's start-up, so it works on views of the files' bytes:
+// no allocation per key, rows found through a flat hash table, one sort of the rows, and the
+// output assembled in a buffer of a few hundred kilobytes that is handed on whenever it fills.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -6,21 +9,31 @@
 #include <map>
 
 #include "gxt/catalogue.h"
-#include "sources/code_page_1252.h"
+#include "gxt/catalogue_output.h"
 
 namespace glossmill::gxt {
 namespace {
 
-// One row of the catalogue: a table and key hash, the key name once one is met, and the text of
-// each distinct language (the views' own bytes, copied only when the file is formatted).
+// One row of the catalogue: a table and key hash, and the key name once one is met.
 struct Row {
     std::uint32_t table;
     std::uint32_t hash;
     std::string_view name;
+    // The file that gave the row's latest text and that text's offset: within one file the text
+    // at the higher offset wins, as it would if the file's keys came in text offset order.
+    std::uint32_t textFile = 0xFFFFFFFFu;
+    std::int32_t textOffset = 0;
+};
+
+// A row's text in one language: its bytes as they lie in the file (none: an empty field).
+struct TextRef {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    GxtTextEncoding encoding = GxtTextEncoding::Utf16LE;
 };
 
 // Finds the row of a (table, key hash) pair: open addressing over a power-of-two table, kept at
-// most half full, so that merging costs no allocation per key.
+// most half full.
 class RowIndex {
 public:
     explicit RowIndex(std::size_t expected) { Resize(std::max<std::size_t>(16, expected * 2)); }
@@ -70,121 +83,47 @@ private:
     int shift_ = 60;
 };
 
-// The characters that make a field quoted: quotation mark, comma, CR, LF. All four are ASCII,
-// and code page 1252 maps only their own bytes to them.
-constexpr bool NeedsQuotes(unsigned unit) {
-    return unit == '"' || unit == ',' || unit == '\r' || unit == '\n';
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-using ByteUnits = std::array<char16_t, 256>;
-
-// Byte strings of the catalogue (tables, names) are widened byte by byte.
-constexpr ByteUnits MakeWidening() {
-    ByteUnits table{};
-    for (unsigned b = 0; b < 256; ++b) table[b] = static_cast<char16_t>(b);
-    return table;
-}
-constexpr ByteUnits kWidened = MakeWidening();
-
-// Code page 1252 (the unassigned bytes keep their own value), as a table for speed.
-ByteUnits MakeCodePage1252() {
-    ByteUnits table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        table[b] = sources::CodePage1252ToUnit(static_cast<unsigned char>(b));
-    }
-    return table;
-}
-
-// Appends UTF-16LE units to the output bytes. Each field is sized first and then written
-// through a pointer into the grown buffer.
-class Utf16Out {
-public:
-    explicit Utf16Out(std::string& bytes) : bytes_(bytes) {}
-
-    void Unit(char16_t u) {
-        char* p = Grow(1);
-        Put(p, u);
-    }
-
-    void Widened(std::string_view s) {
-        char* p = Grow(s.size());
-        for (const char c : s) Put(p, static_cast<unsigned char>(c));
-    }
-
-    // An 8-bit field, each byte turned into units[byte]; quoted when it needs quotes, with every
-    // quotation mark doubled.
-    void QuotedBytes(std::string_view s, const ByteUnits& units) {
-        std::size_t quotes = 0;
-        bool quoted = false;
-        for (const char c : s) {
-            const unsigned char b = static_cast<unsigned char>(c);
-            if (NeedsQuotes(b)) {
-                quoted = true;
-                quotes += b == '"';
-            }
-        }
-        char* p = Grow(s.size() + quotes + (quoted ? 2 : 0));
-        if (quoted) Put(p, u'"');
-        for (const char c : s) {
-            const unsigned char b = static_cast<unsigned char>(c);
-            if (b == '"') Put(p, u'"');
-            Put(p, units[b]);
-        }
-        if (quoted) Put(p, u'"');
-    }
-
-    // A field of UTF-16LE units (whole units only), copied as they are unless it needs quotes.
-    void QuotedUnits(std::string_view le) {
-        const std::size_t count = le.size() / 2;
-        auto unitAt = [le](std::size_t i) -> char16_t {
-            return static_cast<char16_t>(static_cast<unsigned char>(le[2 * i]) |
-                                         static_cast<unsigned char>(le[2 * i + 1]) << 8);
-        };
-        std::size_t quotes = 0;
-        bool quoted = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            const char16_t u = unitAt(i);
-            if (NeedsQuotes(u)) {
-                quoted = true;
-                quotes += u == u'"';
-            }
-        }
-        if (!quoted) {
-            std::memcpy(Grow(count), le.data(), 2 * count);
-            return;
-        }
-        char* p = Grow(count + quotes + 2);
-        Put(p, u'"');
-        for (std::size_t i = 0; i < count; ++i) {
-            const char16_t u = unitAt(i);
-            if (u == u'"') Put(p, u'"');
-            Put(p, u);
-        }
-        Put(p, u'"');
-    }
-
-private:
-    char* Grow(std::size_t units) {
-        const std::size_t at = bytes_.size();
-        bytes_.resize(at + 2 * units);
-        return bytes_.data() + at;
-    }
-
-    static void Put(char*& p, char16_t u) {
-        *p++ = static_cast<char>(u & 0xFF);
-        *p++ = static_cast<char>(u >> 8);
-    }
-
-    std::string& bytes_;
+// A row's place in the output. Its sort key, the key name or else the key hash text, with a-z
+// upper-cased, is packed big-endian into two integers (16 bytes, zero-padded), which decide
+// almost every comparison; equal packs fall back to the whole keys, then to the table's rank.
+struct Order {
+    std::uint64_t high = 0, low = 0;
+    std::uint32_t rank = 0;
+    std::uint32_t row = 0;
 };
 
-// The sort key of a row: its key name, or its key hash text when it has none, a-z upper-cased.
-std::string SortKey(const Row& row) {
+std::string SortKeyText(const Row& row) {
     std::string key = row.name.empty() ? FormatKeyHash(row.hash) : std::string(row.name);
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : key) c = Upper(c);
     return key;
+}
+
+Order MakeOrder(const Row& row, std::uint32_t rank, std::uint32_t index) {
+    Order o;
+    o.rank = rank;
+    o.row = index;
+    char bytes[16] = {};
+    if (row.name.empty()) {
+        std::memcpy(bytes, SortKeyText(row).data(), 10);
+    } else {
+        for (std::size_t i = 0; i < row.name.size() && i < 16; ++i) bytes[i] = Upper(row.name[i]);
+    }
+    for (int i = 0; i < 8; ++i) {
+        o.high = o.high << 8 | static_cast<unsigned char>(bytes[i]);
+        o.low = o.low << 8 | static_cast<unsigned char>(bytes[8 + i]);
+    }
+    return o;
+}
+
+// Packs tell keys apart unless the keys are longer than 16 bytes or differ in length.
+bool PackIsWholeKey(const Row& a, const Row& b) {
+    const std::size_t x = a.name.empty() ? 10 : a.name.size();
+    const std::size_t y = b.name.empty() ? 10 : b.name.size();
+    return x == y && x <= 16;
 }
 
 }  // namespace
@@ -207,121 +146,193 @@ std::vector<std::string> OrderLanguages(std::vector<std::string> languages) {
     return languages;
 }
 
-CatalogueText FormatKeyCatalogue(const std::vector<CatalogueFile>& files) {
-    CatalogueText result;
+struct KeyCatalogueBuilder::State {
+    std::vector<std::string> languages;  // the columns in order
+    std::vector<std::string> distinct;   // sorted: a text slot per distinct language
+    std::vector<std::size_t> fileSlot;   // the slot of each file
+    std::size_t slots = 0;
 
-    // Languages: the columns in order, and one text slot per distinct name.
-    std::vector<std::string> names;
-    for (const CatalogueFile& f : files) names.push_back(f.language);
-    result.languages = OrderLanguages(names);
-    std::vector<std::string> distinct = names;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    auto slotOf = [&distinct](const std::string& name) {
-        return static_cast<std::size_t>(std::lower_bound(distinct.begin(), distinct.end(), name) -
-                                        distinct.begin());
-    };
-    const std::size_t slots = distinct.size();
-
-    // Merge every key into its row, file by file in reading order.
     std::map<std::string_view, std::uint32_t> tableIds;
     std::vector<Row> rows;
-    std::vector<const GxtEntryView*> texts;  // rows × slots
-    std::size_t largest = 0;
-    for (const CatalogueFile& f : files) largest = std::max(largest, f.entries.size());
-    RowIndex index(largest);
-    rows.reserve(largest);
-    texts.reserve(largest * slots);
-    for (const CatalogueFile& f : files) {
-        const std::size_t slot = slotOf(f.language);
-        std::string_view lastTable;
-        std::uint32_t tableId = 0;
-        bool haveTable = false;
-        for (const GxtEntryView& e : f.entries) {
-            if (!haveTable || e.table != lastTable) {
-                tableId = tableIds.emplace(e.table, static_cast<std::uint32_t>(tableIds.size()))
-                              .first->second;
-                lastTable = e.table;
-                haveTable = true;
-            }
-            const std::uint64_t key = static_cast<std::uint64_t>(tableId) << 32 | e.keyHash;
-            const std::uint32_t r = index.FindOrAdd(key, static_cast<std::uint32_t>(rows.size()));
-            if (r == rows.size()) {
-                rows.push_back(Row{tableId, e.keyHash, {}});
-                texts.resize(texts.size() + slots, nullptr);
-            }
-            if (rows[r].name.empty()) rows[r].name = e.keyName;
-            texts[r * slots + slot] = &e;
-        }
+    std::vector<TextRef> texts;  // rows × slots
+    RowIndex index{16384};
+    std::size_t keysAdded = 0;
+
+    // The current file and where its last key went.
+    std::uint32_t file = 0;
+    std::size_t slot = 0;
+    std::string_view lastTable;
+    std::uint32_t tableId = 0, guess = 0;
+    bool haveTable = false;
+
+    std::size_t SlotOf(const std::string& name) const {
+        return static_cast<std::size_t>(std::lower_bound(distinct.begin(), distinct.end(), name) -
+                                        distinct.begin());
     }
+};
+
+KeyCatalogueBuilder::KeyCatalogueBuilder(std::vector<std::string> fileLanguages)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.languages = OrderLanguages(fileLanguages);
+    s.distinct = fileLanguages;
+    std::sort(s.distinct.begin(), s.distinct.end());
+    s.distinct.erase(std::unique(s.distinct.begin(), s.distinct.end()), s.distinct.end());
+    s.slots = s.distinct.size();
+    for (const std::string& l : fileLanguages) s.fileSlot.push_back(s.SlotOf(l));
+}
+
+KeyCatalogueBuilder::~KeyCatalogueBuilder() = default;
+
+void KeyCatalogueBuilder::BeginFile(std::size_t fileIndex) {
+    State& s = *state_;
+    s.file = static_cast<std::uint32_t>(fileIndex);
+    s.slot = fileIndex < s.fileSlot.size() ? s.fileSlot[fileIndex] : 0;
+    s.haveTable = false;
+    s.guess = 0;
+}
+
+std::size_t KeyCatalogueBuilder::KeysAdded() const {
+    return state_->keysAdded;
+}
+
+void KeyCatalogueBuilder::Add(const GxtEntryView& e) {
+    State& s = *state_;
+    if (s.slots == 0) return;  // no file was announced
+    ++s.keysAdded;
+    if (!s.haveTable || e.table != s.lastTable) {
+        const auto next = static_cast<std::uint32_t>(s.tableIds.size());
+        s.tableId = s.tableIds.emplace(e.table, next).first->second;
+        s.lastTable = e.table;
+        s.haveTable = true;
+    }
+    // Files of one game mostly hold the same keys in the same order: try the row after the
+    // last one before asking the index.
+    std::uint32_t r = s.guess;
+    if (r >= s.rows.size() || s.rows[r].table != s.tableId || s.rows[r].hash != e.keyHash) {
+        const std::uint64_t key = static_cast<std::uint64_t>(s.tableId) << 32 | e.keyHash;
+        r = s.index.FindOrAdd(key, static_cast<std::uint32_t>(s.rows.size()));
+    }
+    s.guess = r + 1;
+    if (r == s.rows.size()) {
+        s.rows.push_back(Row{s.tableId, e.keyHash, e.keyName});
+        s.texts.resize(s.texts.size() + s.slots);
+    } else if (s.rows[r].name.empty()) {
+        s.rows[r].name = e.keyName;
+    }
+    Row& row = s.rows[r];
+    if (row.textFile != s.file || e.textOffset >= row.textOffset) {
+        s.texts[r * s.slots + s.slot] =
+            TextRef{e.text.data(), static_cast<std::uint32_t>(e.text.size()), e.encoding};
+        row.textFile = s.file;
+        row.textOffset = e.textOffset;
+    }
+}
+
+CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
+    const State& s = *state_;
+    const std::vector<Row>& rows = s.rows;
+    const std::size_t slots = s.slots;
+    CatalogueText result;
+    result.languages = s.languages;
     result.rows = rows.size();
 
     // Row order: sort key, then table (byte order of the names).
-    std::vector<std::uint32_t> tableRank(tableIds.size());
-    std::vector<std::string_view> tableName(tableIds.size());
+    std::vector<std::uint32_t> tableRank(s.tableIds.size());
+    std::vector<std::string_view> tableName(s.tableIds.size());
     std::uint32_t rank = 0;
-    for (const auto& [name, id] : tableIds) {
+    for (const auto& [name, id] : s.tableIds) {
         tableRank[id] = rank++;
         tableName[id] = name;
     }
-    struct Order {
-        std::string key;
-        std::uint32_t rank;
-        std::uint32_t row;
-    };
     std::vector<Order> order;
     order.reserve(rows.size());
-    std::size_t textBytes = 0;
     for (std::uint32_t r = 0; r < rows.size(); ++r) {
-        order.push_back(Order{SortKey(rows[r]), tableRank[rows[r].table], r});
-        for (std::size_t s = 0; s < slots; ++s) {
-            if (texts[r * slots + s]) textBytes += texts[r * slots + s]->text.size();
-        }
+        order.push_back(MakeOrder(rows[r], tableRank[rows[r].table], r));
     }
-    std::sort(order.begin(), order.end(), [](const Order& a, const Order& b) {
-        if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+    std::sort(order.begin(), order.end(), [&rows](const Order& a, const Order& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        if (!PackIsWholeKey(rows[a.row], rows[b.row])) {
+            const int c = SortKeyText(rows[a.row]).compare(SortKeyText(rows[b.row]));
+            if (c != 0) return c < 0;
+        }
         if (a.rank != b.rank) return a.rank < b.rank;
         return a.row < b.row;
     });
 
-    // Columns: the text slot of each language column.
     std::vector<std::size_t> columns;
-    for (const std::string& l : result.languages) columns.push_back(slotOf(l));
+    std::size_t headerUnits = 40;
+    for (const std::string& l : s.languages) {
+        columns.push_back(s.SlotOf(l));
+        headerUnits += 1 + l.size();
+    }
 
-    std::string& out = result.bytes;
-    // Every 8-bit text byte becomes two bytes; about 40 units of names, separators and quotes
-    // per row besides.
-    out.reserve(2 * textBytes + rows.size() * (80 + 6 * columns.size()) + 256);
-    const ByteUnits codePage1252 = MakeCodePage1252();
-    Utf16Out w(out);
-    w.Unit(0xFEFF);
-    w.Widened("sep=,\r\n");
-    w.Unit(0xFEFF);
-    w.Widened("Table,KeyHash,KeyName");
-    for (const std::string& l : result.languages) {
-        w.Unit(u',');
-        w.Widened(l);
+    CatalogueOutput out(sink);
+    char* p = out.Reserve(2 * headerUnits);
+    p = CatalogueOutput::Unit(p, 0xFEFF);
+    p = CatalogueOutput::Widened(p, "sep=,\r\n");
+    p = CatalogueOutput::Unit(p, 0xFEFF);
+    p = CatalogueOutput::Widened(p, "Table,KeyHash,KeyName");
+    for (const std::string& l : s.languages) {
+        p = CatalogueOutput::Unit(p, u',');
+        p = CatalogueOutput::Widened(p, l);
     }
-    w.Widened("\r\n");
-    for (const Order& o : order) {
-        const Row& row = rows[o.row];
-        w.QuotedBytes(tableName[row.table], kWidened);
-        w.Unit(u',');
-        w.Widened(FormatKeyHash(row.hash));
-        w.Unit(u',');
-        w.QuotedBytes(row.name, kWidened);
-        for (const std::size_t slot : columns) {
-            w.Unit(u',');
-            if (const GxtEntryView* e = texts[o.row * slots + slot]) {
-                if (e->encoding == GxtTextEncoding::CodePage1252) {
-                    w.QuotedBytes(e->text, codePage1252);
-                } else {
-                    w.QuotedUnits(e->text);
-                }
-            }
+    p = CatalogueOutput::Widened(p, "\r\n");
+    out.Commit(p);
+
+    // The rows' texts lie all over the files' bytes: fetch them from memory some rows ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) {
+            const TextRef* ahead = &s.texts[order[i + kAhead].row * slots];
+            for (std::size_t t = 0; t < slots; ++t) __builtin_prefetch(ahead[t].data);
         }
-        w.Widened("\r\n");
+        const Row& row = rows[order[i].row];
+        const TextRef* text = &s.texts[order[i].row * slots];
+        std::size_t room = CatalogueOutput::MaxFieldBytes(tableName[row.table].size()) +
+                           CatalogueOutput::MaxFieldBytes(row.name.size()) + 32;
+        for (const std::size_t slot : columns) {
+            room += 2 + CatalogueOutput::MaxFieldBytes(text[slot].size);
+        }
+        p = out.Reserve(room);
+        p = out.Quoted(p, tableName[row.table]);
+        p = CatalogueOutput::Unit(p, u',');
+        p = CatalogueOutput::Widened(p, FormatKeyHash(row.hash));
+        p = CatalogueOutput::Unit(p, u',');
+        p = out.Quoted(p, row.name);
+        for (const std::size_t slot : columns) {
+            p = CatalogueOutput::Unit(p, u',');
+            const std::string_view bytes(text[slot].data, text[slot].size);
+            p = text[slot].encoding == GxtTextEncoding::CodePage1252
+                    ? out.QuotedCodePage1252(p, bytes)
+                    : CatalogueOutput::QuotedUtf16LE(p, bytes);
+        }
+        p = CatalogueOutput::Unit(p, u'\r');
+        p = CatalogueOutput::Unit(p, u'\n');
+        out.Commit(p);
     }
+    out.Flush();
+    return result;
+}
+
+CatalogueText StreamKeyCatalogue(const std::vector<CatalogueFile>& files,
+                                 const CatalogueSink& sink) {
+    std::vector<std::string> languages;
+    for (const CatalogueFile& f : files) languages.push_back(f.language);
+    KeyCatalogueBuilder builder(languages);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        builder.BeginFile(i);
+        for (const GxtEntryView& e : files[i].entries) builder.Add(e);
+    }
+    return builder.Write(sink);
+}
+
+CatalogueText FormatKeyCatalogue(const std::vector<CatalogueFile>& files) {
+    std::string bytes;
+    CatalogueText result =
+        StreamKeyCatalogue(files, [&bytes](std::string_view piece) { bytes += piece; });
+    result.bytes = std::move(bytes);
     return result;
 }
 

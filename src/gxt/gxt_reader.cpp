@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <new>
+#include <utility>
 
-#include "host/os.h"
 #include "sources/code_page_1252.h"
 
 namespace glossmill::gxt {
@@ -74,10 +72,35 @@ Block LocateBlock(std::string_view b, Position start, Position entrySize, std::s
 // keys without bound, so no file yields more keys than that.
 struct ScanContext {
     std::string_view bytes;
-    std::vector<GxtEntryView>& out;
+    GxtEntrySink* out;  // none: the keys are only counted
+    bool offsetOrder;   // else narrow blocks keep their entries' order
     std::size_t budget;
-    std::vector<std::uint64_t> order;  // reused between tables
+    std::size_t counted = 0;
+    std::vector<std::uint64_t> order, scratch;  // reused between tables
 };
+
+// Sorts items whose upper 32 bits are the key: least significant digit first, 11 bits at a
+// time, over the keys' range only; stable, so equal keys keep their order.
+void RadixSort(std::vector<std::uint64_t>& items, std::vector<std::uint64_t>& scratch) {
+    std::uint32_t low = 0xFFFFFFFFu, high = 0;
+    for (const std::uint64_t item : items) {
+        low = std::min(low, static_cast<std::uint32_t>(item >> 32));
+        high = std::max(high, static_cast<std::uint32_t>(item >> 32));
+    }
+    scratch.resize(items.size());
+    const std::uint32_t range = high - low;
+    for (unsigned shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
+        std::array<std::uint32_t, 2048> count{};
+        auto digit = [low, shift](std::uint64_t item) {
+            return ((static_cast<std::uint32_t>(item >> 32) - low) >> shift) & 2047u;
+        };
+        for (const std::uint64_t item : items) ++count[digit(item)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& n : count) sum += std::exchange(n, sum);
+        for (const std::uint64_t item : items) scratch[count[digit(item)]++] = item;
+        items.swap(scratch);
+    }
+}
 
 // Orders the block's key entries by their text offsets (as int32), ties by position. Each item
 // holds the offset (sign bit flipped, so unsigned order is signed order) above the index.
@@ -92,7 +115,12 @@ void SortByOffset(ScanContext& c, const Block& block, Position entrySize) {
         if (!c.order.empty() && item < c.order.back()) sorted = false;
         c.order.push_back(item);
     }
-    if (!sorted) std::sort(c.order.begin(), c.order.end());
+    if (sorted) return;
+    if (c.order.size() < 256) {
+        std::sort(c.order.begin(), c.order.end());
+    } else {
+        RadixSort(c.order, c.scratch);
+    }
 }
 
 std::size_t IndexOf(std::uint64_t item) {
@@ -133,6 +161,8 @@ std::string_view NarrowText(std::string_view b, Position data, Position offset) 
 void ScanWideBlock(ScanContext& c, Position start, std::string_view table) {
     const Block block = LocateBlock(c.bytes, start, 12, c.budget);
     c.budget -= block.count;
+    c.counted += block.count;
+    if (!c.out) return;
     SortByOffset(c, block, 12);
     for (std::size_t p = 0; p < c.order.size(); ++p) {
         const Position record = block.keys + static_cast<Position>(IndexOf(c.order[p])) * 12;
@@ -141,9 +171,10 @@ void ScanWideBlock(ScanContext& c, Position start, std::string_view table) {
         view.table = table;
         view.keyName = NameField(c.bytes, record + 4);
         view.keyHash = GxtKeyHash(view.keyName);
-        view.text = WideText(c.bytes, block.data, OffsetOf(c.order[p]), end);
+        view.textOffset = static_cast<std::int32_t>(OffsetOf(c.order[p]));
+        view.text = WideText(c.bytes, block.data, view.textOffset, end);
         view.encoding = GxtTextEncoding::Utf16LE;
-        c.out.push_back(view);
+        c.out->Add(view);
     }
 }
 
@@ -152,15 +183,23 @@ void ScanWideBlock(ScanContext& c, Position start, std::string_view table) {
 void ScanNarrowBlock(ScanContext& c, Position start, std::string_view table) {
     const Block block = LocateBlock(c.bytes, start, 8, c.budget);
     c.budget -= block.count;
-    SortByOffset(c, block, 8);
+    c.counted += block.count;
+    if (!c.out) return;
+    if (c.offsetOrder) {
+        SortByOffset(c, block, 8);
+    } else {
+        c.order.resize(block.count);
+        for (std::size_t i = 0; i < block.count; ++i) c.order[i] = i;
+    }
     for (const std::uint64_t item : c.order) {
         const Position record = block.keys + static_cast<Position>(IndexOf(item)) * 8;
         GxtEntryView view;
         view.table = table;
         view.keyHash = Le32(c.bytes, record + 4);
-        view.text = NarrowText(c.bytes, block.data, OffsetOf(item));
+        view.textOffset = LeInt32(c.bytes, record);
+        view.text = NarrowText(c.bytes, block.data, view.textOffset);
         view.encoding = GxtTextEncoding::CodePage1252;
-        c.out.push_back(view);
+        c.out->Add(view);
     }
 }
 
@@ -183,8 +222,7 @@ void ScanDirectory(ScanContext& c, Position sizeAt, bool wide) {
     }
 }
 
-void Scan(std::string_view bytes, std::vector<GxtEntryView>& out, GxtLayout layout) {
-    ScanContext c{bytes, out, bytes.size() / 8, {}};
+void Walk(ScanContext& c, GxtLayout layout) {
     switch (layout) {
         case GxtLayout::KeyBlock:
             ScanWideBlock(c, 0, kMain);
@@ -200,6 +238,27 @@ void Scan(std::string_view bytes, std::vector<GxtEntryView>& out, GxtLayout layo
     }
 }
 
+class AppendTo final : public GxtEntrySink {
+public:
+    explicit AppendTo(std::vector<GxtEntryView>& out) : out_(out) {}
+    void Add(const GxtEntryView& entry) override { out_.push_back(entry); }
+
+private:
+    std::vector<GxtEntryView>& out_;
+};
+
+// Walks the file once to count its keys, then again to append them, so that the list grows
+// once by exactly what the file holds.
+void Scan(std::string_view bytes, std::vector<GxtEntryView>& out, GxtLayout layout,
+          bool offsetOrder = true) {
+    ScanContext count{bytes, nullptr, offsetOrder, bytes.size() / 8, 0, {}, {}};
+    Walk(count, layout);
+    out.reserve(out.size() + count.counted);
+    AppendTo sink(out);
+    ScanContext read{bytes, &sink, offsetOrder, bytes.size() / 8, 0, {}, {}};
+    Walk(read, layout);
+}
+
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -210,18 +269,6 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
     return table;
 }
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-
-using Scanner = void (*)(std::string_view, std::vector<GxtEntryView>&);
-
-bool ReadFileWith(const char* path, std::vector<GxtEntry>& entries, Scanner scan) {
-    std::string bytes;
-    if (!ReadWholeGxtFile(path, bytes)) return false;
-    std::vector<GxtEntryView> views;
-    scan(bytes, views);
-    entries.reserve(entries.size() + views.size());
-    for (const GxtEntryView& v : views) entries.push_back(ToGxtEntry(v));
-    return true;
-}
 
 }  // namespace
 
@@ -244,10 +291,18 @@ void ScanHashedTableLayout(std::string_view bytes, std::vector<GxtEntryView>& ou
     Scan(bytes, out, GxtLayout::HashedTable);
 }
 
-bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out) {
+bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out, bool offsetOrder) {
     const GxtLayout layout = RecogniseGxtLayout(bytes);
     if (layout == GxtLayout::Unknown) return false;
-    Scan(bytes, out, layout);
+    Scan(bytes, out, layout, offsetOrder);
+    return true;
+}
+
+bool ScanGxtBytes(std::string_view bytes, GxtEntrySink& sink, bool offsetOrder) {
+    const GxtLayout layout = RecogniseGxtLayout(bytes);
+    if (layout == GxtLayout::Unknown) return false;
+    ScanContext c{bytes, &sink, offsetOrder, bytes.size() / 8, 0, {}, {}};
+    Walk(c, layout);
     return true;
 }
 
@@ -272,47 +327,6 @@ bool ReadGxtBytes(std::string_view bytes, std::vector<GxtEntry>& entries) {
     entries.reserve(entries.size() + views.size());
     for (const GxtEntryView& v : views) entries.push_back(ToGxtEntry(v));
     return true;
-}
-
-bool ReadWholeGxtFile(const char* path, std::string& bytes) {
-    bytes.clear();
-    std::FILE* file = os::OpenShared(path, "rb");
-    if (!file) return false;
-    bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);  // -1 also for files too large for a long
-        if (size >= 0 && static_cast<std::uint64_t>(size) <= kMaxGxtFileSize &&
-            std::fseek(file, 0, SEEK_SET) == 0) {
-            try {
-                bytes.resize(static_cast<std::size_t>(size));
-                const std::size_t got =
-                    size > 0 ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
-                bytes.resize(got);
-                ok = std::ferror(file) == 0;
-            } catch (const std::bad_alloc&) {
-                ok = false;  // passed over like a file that cannot be read
-            }
-        }
-    }
-    std::fclose(file);
-    if (!ok) bytes.clear();
-    return ok;
-}
-
-bool ReadGxtFile(const char* path, std::vector<GxtEntry>& entries) {
-    std::string bytes;
-    if (!ReadWholeGxtFile(path, bytes)) return false;
-    return ReadGxtBytes(bytes, entries);
-}
-
-bool ReadKeyBlockLayout(const char* path, std::vector<GxtEntry>& entries) {
-    return ReadFileWith(path, entries, ScanKeyBlockLayout);
-}
-bool ReadTableLayout(const char* path, std::vector<GxtEntry>& entries) {
-    return ReadFileWith(path, entries, ScanTableLayout);
-}
-bool ReadHashedTableLayout(const char* path, std::vector<GxtEntry>& entries) {
-    return ReadFileWith(path, entries, ScanHashedTableLayout);
 }
 
 std::uint32_t GxtKeyHash(std::string_view name) {

@@ -36,8 +36,18 @@ struct GxtEntryView {
     std::string_view table;
     std::string_view keyName;
     std::uint32_t keyHash = 0;
+    std::int32_t textOffset = 0;  // as stored in the key entry
     std::string_view text;
     GxtTextEncoding encoding = GxtTextEncoding::Utf16LE;
+};
+
+// Receives the keys of a file one at a time, in the order ScanGxtBytes would append them.
+class GxtEntrySink {
+public:
+    virtual void Add(const GxtEntryView& entry) = 0;
+
+protected:
+    ~GxtEntrySink() = default;
 };
 
 // The layout announced by the first bytes: "TKEY" or "TABL" at 0, else "TABL" at 4.
@@ -50,7 +60,11 @@ void ScanTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
 void ScanHashedTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
 
 // Recognises the layout and parses it; false (nothing appended) when no layout is recognised.
-bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out);
+// `offsetOrder` false lets the hashed-table layout keep each table's keys in the order of their
+// key entries, which saves a sort where the order does not matter (the other layouts need their
+// texts' order to find where each text ends, and always give it).
+bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out, bool offsetOrder = true);
+bool ScanGxtBytes(std::string_view bytes, GxtEntrySink& sink, bool offsetOrder = true);
 
 // The text of a view as UTF-16 units.
 std::u16string DecodeGxtText(std::string_view text, GxtTextEncoding encoding);

@@ -29,8 +29,10 @@ std::string MakeKeyBlockGxt(const std::vector<GxtKey>& keys);
 // block is preceded by an 8-byte copy of its name, where its directory offset points.
 std::string MakeTableGxt(const std::vector<GxtTable>& tables);
 // Texts are stored in code page 1252. `header` is the first 4 bytes (04 00 08 00 on PC).
+// `entriesByHash`: the key entries are sorted by key hash, as the game's own files keep them,
+// while the texts stay in the order given (so text offsets no longer follow the entries).
 std::string MakeHashedTableGxt(const std::vector<GxtTable>& tables,
-                               std::uint32_t header = 0x00080004u);
+                               std::uint32_t header = 0x00080004u, bool entriesByHash = false);
 
 // Pieces for hand-made files.
 void AppendLe32(std::string& out, std::uint32_t value);

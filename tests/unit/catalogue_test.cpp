@@ -183,6 +183,61 @@ TEST(KeyCatalogue, FieldsAreQuotedOnlyWhenTheyMustBe) {
     EXPECT_EQ(Lines(Format({{"a,\"b\"", KeyBlock({})}}).bytes)[0], "Table,KeyHash,KeyName,a,\"b\"");
 }
 
+// Fields are widened and scanned in blocks; every length and every position of the character
+// that matters must give what the plain rule gives.
+TEST(KeyCatalogue, FieldsOfEveryLengthComeOutWhole) {
+    auto quote = [](const std::u16string& text) {
+        if (text.find_first_of(u"\",\r\n") == std::u16string::npos) return text;
+        std::u16string out = u"\"";
+        for (const char16_t u : text) out += u == u'"' ? u"\"\"" : std::u16string(1, u);
+        return out + u"\"";
+    };
+    const char16_t specials[] = {u'x', u',', u'"', u'\r', u'\n', u'\u20AC', u'\u00E9', u'\u0081'};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (const char16_t special : specials) {
+            for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                std::u16string text(length, u'a');
+                text[at] = special;
+                for (const bool narrow : {true, false}) {
+                    const std::string gxt =
+                        narrow ? testing::MakeHashedTableGxt({{"MAIN", {{"", text, 1u}}}})
+                               : testing::MakeTableGxt({{"MAIN", {{"", text, {}}}}});
+                    const std::string bytes = Format({{"a", gxt}}).bytes;
+                    const std::u16string field = quote(text) + u"\r\n";
+                    const std::string tail = Utf16Le(field);
+                    ASSERT_GE(bytes.size(), tail.size());
+                    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail)
+                        << (narrow ? "8-bit " : "16-bit ") << "length " << length << " unit "
+                        << static_cast<unsigned>(special) << " at " << at << "\n"
+                        << HexDump(bytes.substr(bytes.size() - tail.size()));
+                }
+            }
+        }
+    }
+}
+
+// Within one file the text at the higher offset wins, also where the catalogue reads a hashed
+// file's keys in the order of their entries.
+TEST(KeyCatalogue, ADuplicateKeyInOneFileKeepsTheLaterText) {
+    std::string sa = testing::MakeHashedTableGxt(
+        {{"MAIN", {{"", u"first", 7u}, {"", u"second", 7u}, {"", u"other", 8u}}}});
+    // Swap the two entries of key 7: the entry read first now points at the later text.
+    const std::size_t keys = 8 + 4 + 12 + 8;
+    const std::string a = sa.substr(keys, 8), b = sa.substr(keys + 8, 8);
+    sa.replace(keys, 8, b);
+    sa.replace(keys + 8, 8, a);
+    const std::vector<std::string> expected = {"Table,KeyHash,KeyName,american",
+                                               "MAIN,0x00000007,,second", "MAIN,0x00000008,,other"};
+    EXPECT_EQ(Lines(Format({{"american", sa}}).bytes), expected);
+
+    TempGameFolder dir;
+    dir.Write("text\\american.gxt", sa);
+    ASSERT_EQ(
+        gxt::WriteKeyCatalogueForGame(dir.Path(), kSaOrder, dir.Join("out.csv"), false).outcome,
+        CatalogueOutcome::Written);
+    EXPECT_EQ(Lines(dir.Read("out.csv")), expected);
+}
+
 TEST(KeyCatalogue, LanguageNamesAndTheirOrder) {
     const std::pair<std::string, std::string> names[] = {
         {"american.gxt", "american"}, {"AMERICAN.GXT", "american"}, {"no_dot", "no_dot"},

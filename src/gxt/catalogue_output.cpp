@@ -1,0 +1,226 @@
+#include "gxt/catalogue_output.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "sources/code_page_1252.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace glossmill::gxt {
+namespace {
+
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+// A field holding a quotation mark, comma, CR or LF is quoted. All four are ASCII, and code page
+// 1252 gives them only for their own bytes.
+constexpr bool NeedsQuotes(unsigned unit) {
+    return unit == '"' || unit == ',' || unit == '\r' || unit == '\n';
+}
+
+inline void Put(char*& p, char16_t unit) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &unit, 2);
+    } else {
+        p[0] = static_cast<char>(unit & 0xFF);
+        p[1] = static_cast<char>(unit >> 8);
+    }
+    p += 2;
+}
+
+// What a field's bytes hold: quotation marks, the other bytes that
+// make it quoted, and bytes 0x80-0x9F, the only ones whose code page 1252 unit is not the byte's
+// own value.
+struct ByteScan {
+    bool quotes = false;
+    bool separators = false;
+    bool controls = false;
+};
+
+// Eight bytes at a time (SWAR): the bits of a word's bytes that equal zero.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+    return (v - kOnes) & ~v & kHigh;
+}
+constexpr std::uint64_t Bytes(std::uint64_t word, unsigned char b) {
+    return ZeroBytes(word ^ (kOnes * b));
+}
+
+// Whole blocks from the start, then one last block that ends with the field and may overlap
+// the one before it (scanning or widening a byte twice does no harm); fields shorter than a
+// block go a byte at a time.
+ByteScan ScanBytes(std::string_view bytes) {
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(','),
+                      cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                      top3 = _mm_set1_epi8(static_cast<char>(0xE0)),
+                      control = _mm_set1_epi8(static_cast<char>(0x80));
+        int quotes = 0, separators = 0, controls = 0;
+        auto block = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            quotes |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, quote));
+            separators |= _mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)),
+                             _mm_cmpeq_epi8(v, lf)));
+            controls |= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top3), control));
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16) block(i);
+        if (i < n) block(n - 16);
+        return ByteScan{quotes != 0, separators != 0, controls != 0};
+    }
+#endif
+    if (n >= 8) {
+        std::uint64_t quotes = 0, separators = 0, controls = 0;
+        auto word = [&](std::size_t at) {
+            std::uint64_t w;
+            std::memcpy(&w, data + at, 8);
+            controls |= ZeroBytes((w & (kOnes * 0xE0)) ^ kHigh);
+            quotes |= Bytes(w, '"');
+            separators |= Bytes(w, ',') | Bytes(w, '\r') | Bytes(w, '\n');
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) word(i);
+        if (i < n) word(n - 8);
+        return ByteScan{quotes != 0, separators != 0, controls != 0};
+    }
+    ByteScan scan;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        scan.controls = scan.controls || (b & 0xE0) == 0x80;
+        scan.quotes = scan.quotes || b == '"';
+        scan.separators = scan.separators || NeedsQuotes(b);
+    }
+    return scan;
+}
+
+// Bytes to the units of the same value, in blocks as ScanBytes reads them.
+char* Widen(std::string_view bytes, char* p) {
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        auto block = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * at), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * at + 16),
+                             _mm_unpackhi_epi8(v, zero));
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16) block(i);
+        if (i < n) block(n - 16);
+        return p + 2 * n;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 4) {
+            auto word = [&](std::size_t at) {
+                std::uint32_t four;
+                std::memcpy(&four, data + at, 4);
+                std::uint64_t x = four;
+                x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+                x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+                std::memcpy(p + 2 * at, &x, 8);
+            };
+            std::size_t i = 0;
+            for (; i + 4 <= n; i += 4) word(i);
+            if (i < n) word(n - 4);
+            return p + 2 * n;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) Put(p, static_cast<unsigned char>(data[i]));
+    return p;
+}
+
+}  // namespace
+
+CatalogueOutput::CatalogueOutput(const CatalogueSink& sink) : sink_(sink), buffer_(kBufferBytes) {
+    for (unsigned b = 0; b < 256; ++b) {
+        widened_[b] = static_cast<char16_t>(b);
+        codePage1252_[b] = sources::CodePage1252ToUnit(static_cast<unsigned char>(b));
+    }
+}
+
+char* CatalogueOutput::Reserve(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size()) {
+        Flush();
+        if (bytes > buffer_.size()) buffer_.resize(bytes);
+    }
+    return buffer_.data() + used_;
+}
+
+void CatalogueOutput::Commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+}
+
+void CatalogueOutput::Flush() {
+    if (used_ > 0) sink_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+}
+
+char* CatalogueOutput::Unit(char* p, char16_t unit) {
+    Put(p, unit);
+    return p;
+}
+
+char* CatalogueOutput::Widened(char* p, std::string_view bytes) {
+    return Widen(bytes, p);
+}
+
+char* CatalogueOutput::Quoted(char* p, std::string_view bytes) const {
+    return QuotedBytes(p, bytes, widened_);
+}
+
+char* CatalogueOutput::QuotedCodePage1252(char* p, std::string_view bytes) const {
+    return QuotedBytes(p, bytes, codePage1252_);
+}
+
+char* CatalogueOutput::QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units) {
+    const ByteScan scan = ScanBytes(bytes);
+    const bool quoted = scan.quotes || scan.separators;
+    if (quoted) Put(p, u'"');
+    if (scan.quotes) {
+        for (const char c : bytes) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (b == '"') Put(p, u'"');
+            Put(p, units[b]);
+        }
+    } else if (!scan.controls || units[0x80] == 0x80) {
+        p = Widen(bytes, p);
+    } else {
+        for (const char c : bytes) Put(p, units[static_cast<unsigned char>(c)]);
+    }
+    if (quoted) Put(p, u'"');
+    return p;
+}
+
+char* CatalogueOutput::QuotedUtf16LE(char* p, std::string_view bytes) {
+    const std::size_t units = bytes.size() / 2;
+    auto unitAt = [&bytes](std::size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    };
+    bool quoted = false;
+    for (std::size_t i = 0; i < units; ++i) quoted |= NeedsQuotes(unitAt(i));
+    if (!quoted) {
+        std::memcpy(p, bytes.data(), 2 * units);
+        return p + 2 * units;
+    }
+    Put(p, u'"');
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = unitAt(i);
+        if (u == u'"') Put(p, u'"');
+        Put(p, u);
+    }
+    Put(p, u'"');
+    return p;
+}
+
+}  // namespace glossmill::gxt

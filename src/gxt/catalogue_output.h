@@ -1,0 +1,52 @@
+// The catalogue's UTF-16LE output: fields widened or copied into a buffer of a few hundred
+// kilobytes, quoted where the CSV format needs it, and handed to a sink whenever it fills.
+// A writer reserves room for a whole row at once, writes its fields through a cursor, and
+// commits the row.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "gxt/catalogue.h"
+
+namespace glossmill::gxt {
+
+class CatalogueOutput {
+public:
+    explicit CatalogueOutput(const CatalogueSink& sink);
+
+    // The most bytes a field of `units` units takes: each unit a doubled quotation mark, and
+    // the two marks around.
+    static constexpr std::size_t MaxFieldBytes(std::size_t units) { return 4 * units + 4; }
+
+    // Where the next `bytes` bytes may be written; Commit takes the end of what was written.
+    char* Reserve(std::size_t bytes);
+    void Commit(const char* end);
+    // Hands what is committed to the sink.
+    void Flush();
+
+    // The field writers write at `p` and return the end of what they wrote.
+    static char* Unit(char* p, char16_t unit);
+    // Bytes widened one by one to the units of the same value, never quoted.
+    static char* Widened(char* p, std::string_view bytes);
+    // Bytes widened one by one, quoted when they need it.
+    char* Quoted(char* p, std::string_view bytes) const;
+    // Code page 1252 bytes decoded, quoted when they need it.
+    char* QuotedCodePage1252(char* p, std::string_view bytes) const;
+    // Whole UTF-16LE units copied as they are, quoted when they need it.
+    static char* QuotedUtf16LE(char* p, std::string_view bytes);
+
+private:
+    using ByteUnits = std::array<char16_t, 256>;
+    static char* QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units);
+
+    const CatalogueSink& sink_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    ByteUnits widened_{};
+    ByteUnits codePage1252_{};
+};
+
+}  // namespace glossmill::gxt
