@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <share.h>
 
+// windows.h names MoveFile as a macro (MoveFileA); the OS layer's own MoveFile must keep its name.
+#undef MoveFile
+
 #include <cstring>
 
 #include "host/os.h"
