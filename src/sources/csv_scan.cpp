@@ -8,39 +8,6 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
     return s;
 }
 
-}  // namespace
-
-void AssignFieldValue(std::u16string& out, const RawField& field) {
-    if (!field.quoted) {
-        out.assign(field.raw);
-        return;
-    }
-    out.clear();
-    const char16_t* p = field.raw.data();
-    const char16_t* const end = p + field.raw.size();
-    bool inQuotes = false;
-    while (p < end) {
-        const char16_t* quote = FindUnit(p, end, u'"');
-        out.append(p, quote);
-        if (quote == end) break;
-        if (inQuotes && quote + 1 < end && quote[1] == u'"') {
-            out.push_back(u'"');
-            p = quote + 2;
-        } else {
-            inQuotes = !inQuotes;
-            p = quote + 1;
-        }
-    }
-}
-
-std::u16string FieldValue(const RawField& field) {
-    std::u16string out;
-    AssignFieldValue(out, field);
-    return out;
-}
-
-namespace {
-
 // One bit per unit of the 64 units at `p`: set for a comma, a double quote or a line feed.
 std::uint64_t StructuralBits(const char16_t* p, std::size_t units) {
     std::uint64_t bits = 0;
@@ -71,6 +38,35 @@ std::uint64_t StructuralBits(const char16_t* p, std::size_t units) {
 }
 
 }  // namespace
+
+void AssignFieldValue(std::u16string& out, const RawField& field) {
+    if (!field.quoted) {
+        out.assign(field.raw);
+        return;
+    }
+    out.clear();
+    const char16_t* p = field.raw.data();
+    const char16_t* const end = p + field.raw.size();
+    bool inQuotes = false;
+    while (p < end) {
+        const char16_t* quote = FindUnit(p, end, u'"');
+        out.append(p, quote);
+        if (quote == end) break;
+        if (inQuotes && quote + 1 < end && quote[1] == u'"') {
+            out.push_back(u'"');
+            p = quote + 2;
+        } else {
+            inQuotes = !inQuotes;
+            p = quote + 1;
+        }
+    }
+}
+
+std::u16string FieldValue(const RawField& field) {
+    std::u16string out;
+    AssignFieldValue(out, field);
+    return out;
+}
 
 void StructuralWalker::ListBlock() {
     block_ = next_;

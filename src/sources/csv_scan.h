@@ -1,6 +1,6 @@
 // Scanning of the custom-text CSV file's decoded text: lines, fields and quotes, as views into
 // the text, without copying. The reader spends most of its time here, so the searches for line
-// feeds, commas and quotes look at eight code units at a time where the processor allows.
+// feeds, commas and quotes look at several code units at a time where the processor allows.
 #pragma once
 
 #include <bit>
@@ -15,29 +15,25 @@
 
 namespace glossmill::sources::csv {
 
-// The first unit in [p, end) that is `a`, `b` or `c`, or `end`.
-inline const char16_t* FindAnyOf(const char16_t* p, const char16_t* end, char16_t a, char16_t b,
-                                 char16_t c) {
+// The first unit in [p, end) that is `a` or `b`, or `end`.
+inline const char16_t* FindEither(const char16_t* p, const char16_t* end, char16_t a, char16_t b) {
 #if defined(__SSE2__)
     const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
     const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
-    const __m128i wantC = _mm_set1_epi16(static_cast<short>(c));
     while (end - p >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)),
-                         _mm_cmpeq_epi16(units, wantC));
-        const int mask = _mm_movemask_epi8(hit);
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)));
         if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask)) / 2;
         p += 8;
     }
 #endif
-    while (p < end && *p != a && *p != b && *p != c) ++p;
+    while (p < end && *p != a && *p != b) ++p;
     return p;
 }
 
 inline const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t a) {
-    return FindAnyOf(p, end, a, a, a);
+    return FindEither(p, end, a, a);
 }
 
 // One field as it stands in the line, quotes included; `quoted` when it holds a double quote and
@@ -52,20 +48,18 @@ struct RawField {
 void AssignFieldValue(std::u16string& out, const RawField& field);
 std::u16string FieldValue(const RawField& field);
 
-// The end of the field that starts at `p`: the first comma outside quotes, or `end`, or with
-// `kStopAtLineFeed` a line feed. A double quote switches quoting on, the next one off again; a
-// pair of double quotes inside quotes switches it off and at once on again, so this finds the
-// same field ends as the exact unquoting rule does. Sets `quoted` when the field holds a quote.
-template <bool kStopAtLineFeed>
-const char16_t* FindFieldEnd(const char16_t* p, const char16_t* end, bool& quoted) {
-    constexpr char16_t kStop = kStopAtLineFeed ? u'\n' : u'"';  // '"': no further stop
+// The end of the field that starts at `p`: the first comma outside quotes, or `end`. A double
+// quote switches quoting on, the next one off again; a pair of double quotes inside quotes
+// switches it off and at once on again, so this finds the same field ends as the exact unquoting
+// rule does. Sets `quoted` when the field holds a double quote.
+inline const char16_t* FindFieldEnd(const char16_t* p, const char16_t* end, bool& quoted) {
     quoted = false;
     for (;;) {
-        p = FindAnyOf(p, end, u',', u'"', kStop);
-        if (p == end || *p != u'"') return p;
+        p = FindEither(p, end, u',', u'"');
+        if (p == end || *p == u',') return p;
         quoted = true;
-        p = FindAnyOf(p + 1, end, u'"', kStop, kStop);               // the closing quote
-        if (p == end || (kStopAtLineFeed && *p == u'\n')) return p;  // unclosed
+        p = FindUnit(p + 1, end, u'"');  // the closing quote
+        if (p == end) return p;          // unclosed: the rest of the line
         ++p;
     }
 }
@@ -101,7 +95,7 @@ public:
         if (done_) return false;
         const char16_t* begin = line_.data() + pos_;
         const char16_t* end = line_.data() + line_.size();
-        const char16_t* p = FindFieldEnd<false>(begin, end, field.quoted);
+        const char16_t* p = FindFieldEnd(begin, end, field.quoted);
         field.raw = std::u16string_view(begin, static_cast<std::size_t>(p - begin));
         if (p == end) {
             done_ = true;
