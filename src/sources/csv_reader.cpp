@@ -100,6 +100,14 @@ private:
         text::RowList* rows;
         std::size_t used;
     };
+    // Table names are short: FNV-1a over their units hashes them faster than the standard hash.
+    struct NameHash {
+        std::size_t operator()(const std::u16string& name) const {
+            std::uint32_t h = 2166136261u;
+            for (char16_t u : name) h = (h ^ u) * 16777619u;
+            return h;
+        }
+    };
 
     static text::TextRow& NextSlot(text::RowList& rows, std::size_t& used) {
         if (used == rows.size()) rows.emplace_back();
@@ -121,14 +129,6 @@ private:
 
     text::RowList& main_;
     std::map<std::u16string, text::RowList>& missions_;
-    // Table names are short: FNV-1a over their units hashes them faster than the standard hash.
-    struct NameHash {
-        std::size_t operator()(const std::u16string& name) const {
-            std::uint32_t h = 2166136261u;
-            for (char16_t u : name) h = (h ^ u) * 16777619u;
-            return h;
-        }
-    };
     std::unordered_map<std::u16string, TableFill, NameHash> fills_;  // one lookup a row
     std::size_t mainUsed_ = 0;
     std::u16string table_;
