@@ -391,7 +391,8 @@ TEST(KeyCatalogueReadBack, TheCsvReaderFindsEveryKeyAgain) {
             ASSERT_EQ(rows->size(), c.expectedKeys.size());
             for (const GxtKey& k : c.expectedKeys) {
                 const std::string key = c.keyIsHash ? gxt::FormatKeyHash(*k.hash) : k.name;
-                const std::u16string wideKey(key.begin(), key.end());
+                std::u16string wideKey;
+                for (const char c : key) wideKey.push_back(static_cast<unsigned char>(c));
                 const auto row =
                     std::find_if(rows->begin(), rows->end(),
                                  [&](const text::TextRow& r) { return r.key == wideKey; });

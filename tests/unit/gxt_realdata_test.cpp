@@ -68,6 +68,13 @@ std::string ReadAll(const fs::path& file) {
     return bytes;
 }
 
+// Bytes to the units of the same value, as the catalogue writes names.
+std::u16string Widened(std::string_view bytes) {
+    std::u16string units;
+    for (const char c : bytes) units.push_back(static_cast<unsigned char>(c));
+    return units;
+}
+
 std::uint32_t Le32(const std::string& b, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(at + i));
@@ -181,8 +188,8 @@ TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
                 }
                 const std::string keyText =
                     x.name.empty() ? gxt::FormatKeyHash(key.second) : x.name;
-                const std::u16string table(key.first.begin(), key.first.end());
-                const std::u16string wideKey(keyText.begin(), keyText.end());
+                const std::u16string table = Widened(key.first);
+                const std::u16string wideKey = Widened(keyText);
                 const auto texts = found.find({table, wideKey});
                 ASSERT_NE(texts, found.end()) << key.first << " " << keyText;
                 EXPECT_NE(std::find(texts->second.begin(), texts->second.end(), x.text),
