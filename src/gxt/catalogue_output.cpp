@@ -210,7 +210,7 @@ char* CatalogueOutput::QuotedUtf16LE(char* p, std::string_view bytes) {
     bool quoted = false;
     for (std::size_t i = 0; i < units; ++i) quoted |= NeedsQuotes(unitAt(i));
     if (!quoted) {
-        std::memcpy(p, bytes.data(), 2 * units);
+        if (units > 0) std::memcpy(p, bytes.data(), 2 * units);  // an absent text has no bytes
         return p + 2 * units;
     }
     Put(p, u'"');
