@@ -26,9 +26,16 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, bool replaceEx
     std::FILE* file = os::OpenShared(temporary.c_str(), "wb");
     if (!file) return CatalogueOutcome::CannotWrite;
     bool complete = true;
-    CatalogueText text = catalogue.Write([&](std::string_view piece) {
-        complete = complete && std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
-    });
+    CatalogueText text;
+    try {
+        text = catalogue.Write([&](std::string_view piece) {
+            complete = complete && std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+        });
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        os::RemoveFile(temporary.c_str());
+        throw;
+    }
     summary.languages = std::move(text.languages);
     summary.rows = text.rows;
     complete = std::fflush(file) == 0 && complete;

@@ -3,6 +3,9 @@
 #include "gxt/catalogue.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "host/games.h"
 #include "sources/csv_reader.h"
@@ -353,6 +356,26 @@ TEST(KeyCatalogueFolders, NothingIsLeftWhenTheFileCannotBeWritten) {
         gxt::WriteKeyCatalogueForGame(dir.Path(), kIiiOrder, dir.Join("gxt.csv"), false).outcome,
         CatalogueOutcome::CannotWrite);
     EXPECT_FALSE(dir.FileExists("gxt.csv"));
+}
+
+// A full disk, played by a file size limit: the write fails partway, and neither the catalogue
+// nor its temporary file is left behind.
+TEST(KeyCatalogueFolders, AFullDiskLeavesNoHalfCatalogue) {
+    TempGameFolder dir;
+    dir.Write("TEXT\\american.gxt", KeyBlock({{"LONG", std::u16string(100000, u'x'), {}}}));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CatalogueOutcome outcome =
+        gxt::WriteKeyCatalogueForGame(dir.Path(), kIiiOrder, dir.Join("gxt.csv"), false).outcome;
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(outcome, CatalogueOutcome::CannotWrite);
+    EXPECT_FALSE(dir.FileExists("gxt.csv"));
+    EXPECT_FALSE(dir.FileExists("gxt.csv.partial"));
 }
 
 // The catalogue is read back by the custom-text CSV reader: every table, key and text returns,
