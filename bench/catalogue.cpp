@@ -3,11 +3,14 @@
 // texts in their own order).
 //
 // The goal compares the catalogue with reading the same files' bytes as the first run reads
-// them: each file into memory of its own. It also prints the ratio to re-reading the files into
-// one buffer that stays mapped, which costs only the copy out of the page cache; the catalogue
+// them: each file into fresh memory. It also prints the ratio to re-reading the files into one
+// buffer that stays mapped, which costs only the copy out of the page cache; the catalogue
 // writes twice the bytes it reads (UTF-16), and on these machines writing a file costs more per
 // byte than reading one, so that ratio cannot come near 10 and is shown for information only.
+#include "gxt/catalogue.h"
+
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +18,6 @@
 #include <random>
 
 #include "core/settings.h"
-#include "gxt/catalogue.h"
 #include "gxt/folder_listing.h"
 #include "gxt/gxt_reader.h"
 #include "host/games.h"
@@ -100,17 +102,29 @@ SanAndreasFolder& Folder() {
     return folder;
 }
 
-// Reading the GXT files' bytes as the first run must: each file into memory of its own, all six
-// held until the end. The floor the catalogue is measured against.
+// Reading the GXT files' bytes as the first run does: each file into memory of its own that
+// has not been touched before (fresh pages, as a process reading the files once gets them; the
+// C library's allocator would hand out recycled memory or fresh pages depending on its history,
+// which makes its timings swing), all six held until the end.
 std::size_t ReadAllGxtBytes() {
     const std::string folder = Folder().Join("text");
-    std::vector<std::string> files;
+    std::vector<std::pair<void*, std::size_t>> files;
     std::size_t total = 0;
     for (const std::string& name : gxt::ListFilesWithExtension(folder.c_str(), ".gxt")) {
-        files.emplace_back();
-        gxt::ReadWholeGxtFile(gxt::JoinPath(folder, name).c_str(), files.back());
-        total += files.back().size();
+        std::FILE* file = os::OpenShared(gxt::JoinPath(folder, name).c_str(), "rb");
+        if (!file) continue;
+        std::fseek(file, 0, SEEK_END);
+        const std::size_t size = static_cast<std::size_t>(std::ftell(file));
+        std::fseek(file, 0, SEEK_SET);
+        void* memory =
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            total += std::fread(memory, 1, size, file);
+            files.emplace_back(memory, size);
+        }
+        std::fclose(file);
     }
+    for (const auto& [memory, size] : files) munmap(memory, size);
     return total;
 }
 
@@ -195,6 +209,16 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("generated: 6 language files, %zu keys each, %.1f MiB in all\n", Folder().Keys(),
                 static_cast<double>(Folder().Bytes()) / (1024.0 * 1024.0));
+    PrepareOutputFolder();
+    RemoveOutput();
+    const gxt::CatalogueSummary check =
+        gxt::WriteKeyCatalogueFromFolders({Folder().Join("text")}, OutputPath(), false);
+    if (check.outcome != gxt::CatalogueOutcome::Written || check.rows != Folder().Keys() ||
+        check.languages.size() != 6) {
+        std::printf("the catalogue of the generated folder is wrong: %zu rows, %zu languages\n",
+                    check.rows, check.languages.size());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
 
     PrepareOutputFolder();

@@ -31,7 +31,7 @@ void CheckViews(const std::vector<gxt::GxtEntryView>& views, std::string_view by
         Check(v.table.size() <= 8 && v.keyName.size() <= 8);
         if (v.encoding == gxt::GxtTextEncoding::Utf16LE) {
             Check(v.text.size() % 2 == 0);
-        } else {
+        } else if (v.encoding == gxt::GxtTextEncoding::CodePage1252) {
             Check(v.text.find('\0') == std::string_view::npos);
         }
     }
@@ -41,7 +41,8 @@ void CheckViews(const std::vector<gxt::GxtEntryView>& views, std::string_view by
 // readings of one file.
 std::uint64_t Digest(const std::vector<gxt::GxtEntryView>& views, std::string_view bytes) {
     std::uint64_t sum = 0;
-    for (const gxt::GxtEntryView& v : views) {
+    for (gxt::GxtEntryView v : views) {
+        v.text = gxt::MeasuredText(v.text, v.encoding);
         std::uint64_t x = v.keyHash;
         x = x * 0x9E3779B97F4A7C15ull + v.table.size();
         x = x * 0x9E3779B97F4A7C15ull + v.text.size();
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckViews(views, bytes);
 
     std::vector<gxt::GxtEntryView> unordered;
-    gxt::ScanGxtBytes(bytes, unordered, false);
+    gxt::ScanGxtBytes(bytes, unordered, gxt::GxtScan::Fast);
+    CheckViews(unordered, bytes);
     Check(unordered.size() == views.size());
     Check(Digest(unordered, bytes) == Digest(views, bytes));
 

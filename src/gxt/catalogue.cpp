@@ -1,8 +1,8 @@
 // Finding and reading the game's GXT files, and writing the catalogue file safely.
 #include "gxt/catalogue.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <new>
 
 #include "gxt/folder_listing.h"
@@ -63,17 +63,17 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
     }
 
     // Every file is read and recognised first, so that the languages are known before the keys
-    // are merged. The merged rows point into these bytes; a deque never moves them.
-    std::deque<std::string> contents;
+    // are merged. The merged rows point into these bytes.
+    std::vector<GxtFileBytes> contents;
     std::vector<std::string> languages;
     for (const std::string& name : summary.files) {
-        std::string& bytes = contents.emplace_back();
+        GxtFileBytes bytes;
         if (!ReadWholeGxtFile(JoinPath(summary.folder, name).c_str(), bytes) ||
-            RecogniseGxtLayout(bytes) == GxtLayout::Unknown) {
+            RecogniseGxtLayout(bytes.View()) == GxtLayout::Unknown) {
             summary.skipped.push_back(name);
-            contents.pop_back();
             continue;
         }
+        contents.push_back(std::move(bytes));
         languages.push_back(LanguageNameOf(name));
     }
     if (contents.empty()) {
@@ -81,9 +81,16 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
         return;
     }
     KeyCatalogueBuilder catalogue(languages);
+    // Files of one game mostly hold the same keys: room for the largest file's keys is room for
+    // nearly all rows.
+    std::size_t largest = 0;
+    for (const GxtFileBytes& bytes : contents) {
+        largest = std::max(largest, CountGxtKeys(bytes.View()));
+    }
+    catalogue.Reserve(largest);
     for (std::size_t i = 0; i < contents.size(); ++i) {
         catalogue.BeginFile(i);
-        ScanGxtBytes(contents[i], catalogue, false);
+        ScanGxtBytes(contents[i].View(), catalogue, GxtScan::Fast);
     }
     summary.keysRead = catalogue.KeysAdded();
     summary.outcome = WriteCompleteFile(outputPath, replaceExisting, catalogue, summary);

@@ -53,13 +53,15 @@ public:
     KeyCatalogueBuilder(const KeyCatalogueBuilder&) = delete;
     KeyCatalogueBuilder& operator=(const KeyCatalogueBuilder&) = delete;
 
+    // Room for the rows of this many keys, to be taken before keys are added.
+    void Reserve(std::size_t keys);
     // The keys added from now on come from the file of this index.
     void BeginFile(std::size_t fileIndex);
     void Add(const GxtEntryView& entry) override;
     std::size_t KeysAdded() const;
 
     // Rows ordered by key name (or key hash where no name is known), letters a-z taken as upper
-    // case, then by table. The bytes go to `sink` in pieces of a few hundred kilobytes; the
+    // case, then by table. The bytes go to `sink` in pieces of about a megabyte; the
     // result holds no bytes.
     CatalogueText Write(const CatalogueSink& sink);
 

@@ -1,7 +1,7 @@
 // Merging the keys of the GXT files and formatting the catalogue's bytes. The first run does this
 // for about 100,000 keys inside the game's start-up, so it works on views of the files' bytes:
 // no allocation per key, rows found through a flat hash table, one sort of the rows, and the
-// output assembled in a buffer of a few hundred kilobytes that is handed on whenever it fills.
+// output assembled in a buffer of a megabyte that is handed on whenever it fills.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -184,6 +184,13 @@ KeyCatalogueBuilder::KeyCatalogueBuilder(std::vector<std::string> fileLanguages)
 
 KeyCatalogueBuilder::~KeyCatalogueBuilder() = default;
 
+void KeyCatalogueBuilder::Reserve(std::size_t keys) {
+    State& s = *state_;
+    s.rows.reserve(keys);
+    s.texts.reserve(keys * s.slots);
+    s.index = RowIndex(keys);
+}
+
 void KeyCatalogueBuilder::BeginFile(std::size_t fileIndex) {
     State& s = *state_;
     s.file = static_cast<std::uint32_t>(fileIndex);
@@ -281,6 +288,8 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
     p = CatalogueOutput::Widened(p, "\r\n");
     out.Commit(p);
 
+    std::vector<std::string_view> measured(slots);
+    std::vector<GxtTextEncoding> encodings(slots);
     // The rows' texts lie all over the files' bytes: fetch them from memory some rows ahead.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -292,8 +301,12 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         const TextRef* text = &s.texts[order[i].row * slots];
         std::size_t room = CatalogueOutput::MaxFieldBytes(tableName[row.table].size()) +
                            CatalogueOutput::MaxFieldBytes(row.name.size()) + 32;
+        for (std::size_t t = 0; t < slots; ++t) {
+            encodings[t] = text[t].encoding;
+            measured[t] = MeasuredText(std::string_view(text[t].data, text[t].size), encodings[t]);
+        }
         for (const std::size_t slot : columns) {
-            room += 2 + CatalogueOutput::MaxFieldBytes(text[slot].size);
+            room += 2 + CatalogueOutput::MaxFieldBytes(measured[slot].size());
         }
         p = out.Reserve(room);
         p = out.Quoted(p, tableName[row.table]);
@@ -303,10 +316,9 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         p = out.Quoted(p, row.name);
         for (const std::size_t slot : columns) {
             p = CatalogueOutput::Unit(p, u',');
-            const std::string_view bytes(text[slot].data, text[slot].size);
-            p = text[slot].encoding == GxtTextEncoding::CodePage1252
-                    ? out.QuotedCodePage1252(p, bytes)
-                    : CatalogueOutput::QuotedUtf16LE(p, bytes);
+            p = encodings[slot] == GxtTextEncoding::CodePage1252
+                    ? out.QuotedCodePage1252(p, measured[slot])
+                    : CatalogueOutput::QuotedUtf16LE(p, measured[slot]);
         }
         p = CatalogueOutput::Unit(p, u'\r');
         p = CatalogueOutput::Unit(p, u'\n');
@@ -321,6 +333,9 @@ CatalogueText StreamKeyCatalogue(const std::vector<CatalogueFile>& files,
     std::vector<std::string> languages;
     for (const CatalogueFile& f : files) languages.push_back(f.language);
     KeyCatalogueBuilder builder(languages);
+    std::size_t largest = 0;
+    for (const CatalogueFile& f : files) largest = std::max(largest, f.entries.size());
+    builder.Reserve(largest);
     for (std::size_t i = 0; i < files.size(); ++i) {
         builder.BeginFile(i);
         for (const GxtEntryView& e : files[i].entries) builder.Add(e);

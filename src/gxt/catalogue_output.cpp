@@ -13,7 +13,7 @@
 namespace glossmill::gxt {
 namespace {
 
-constexpr std::size_t kBufferBytes = 256 * 1024;
+constexpr std::size_t kBufferBytes = 1024 * 1024;
 
 // A field holding a quotation mark, comma, CR or LF is quoted. All four are ASCII, and code page
 // 1252 gives them only for their own bytes.

@@ -1,7 +1,7 @@
-// The catalogue's UTF-16LE output: fields widened or copied into a buffer of a few hundred
-// kilobytes, quoted where the CSV format needs it, and handed to a sink whenever it fills.
-// A writer reserves room for a whole row at once, writes its fields through a cursor, and
-// commits the row.
+// The catalogue's UTF-16LE output: fields widened or copied into a buffer of a megabyte, quoted
+// where the CSV format needs it, and handed to a sink whenever the buffer fills. A writer
+// reserves room for a whole row at once, writes its fields through a cursor, and commits the
+// row.
 #pragma once
 
 #include <array>

@@ -22,8 +22,8 @@ bool ReadFileWith(const char* path, std::vector<GxtEntry>& entries, Scanner scan
 
 }  // namespace
 
-bool ReadWholeGxtFile(const char* path, std::string& bytes) {
-    bytes.clear();
+bool ReadWholeGxtFile(const char* path, GxtFileBytes& bytes) {
+    bytes = GxtFileBytes{};
     std::FILE* file = os::OpenShared(path, "rb");
     if (!file) return false;
     bool ok = false;
@@ -31,20 +31,31 @@ bool ReadWholeGxtFile(const char* path, std::string& bytes) {
         const long size = std::ftell(file);  // -1 also for files too large for a long
         if (size >= 0 && static_cast<std::uint64_t>(size) <= kMaxGxtFileSize &&
             std::fseek(file, 0, SEEK_SET) == 0) {
-            try {
-                bytes.resize(static_cast<std::size_t>(size));
-                const std::size_t got =
-                    size > 0 ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
-                bytes.resize(got);
+            // Memory left uninitialised: the read fills it.
+            bytes.data.reset(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
+            if (bytes.data) {
+                bytes.size =
+                    size > 0 ? std::fread(bytes.data.get(), 1, static_cast<std::size_t>(size), file)
+                             : 0;
                 ok = std::ferror(file) == 0;
-            } catch (const std::bad_alloc&) {
-                ok = false;  // passed over like a file that cannot be read
             }
         }
     }
     std::fclose(file);
-    if (!ok) bytes.clear();
+    if (!ok) bytes = GxtFileBytes{};
     return ok;
+}
+
+bool ReadWholeGxtFile(const char* path, std::string& bytes) {
+    GxtFileBytes read;
+    bytes.clear();
+    if (!ReadWholeGxtFile(path, read)) return false;
+    try {
+        bytes.assign(read.View());
+    } catch (const std::bad_alloc&) {
+        return false;  // passed over like a file that cannot be read
+    }
+    return true;
 }
 
 bool ReadGxtFile(const char* path, std::vector<GxtEntry>& entries) {

@@ -73,7 +73,7 @@ Block LocateBlock(std::string_view b, Position start, Position entrySize, std::s
 struct ScanContext {
     std::string_view bytes;
     GxtEntrySink* out;  // none: the keys are only counted
-    bool offsetOrder;   // else narrow blocks keep their entries' order
+    GxtScan mode;
     std::size_t budget;
     std::size_t counted = 0;
     std::vector<std::uint64_t> order, scratch;  // reused between tables
@@ -145,15 +145,14 @@ std::string_view WideText(std::string_view b, Position data, Position offset, Po
     return std::string_view(p, 2 * units);
 }
 
-// An 8-bit text: from data + offset up to a zero byte or the end of the file.
-std::string_view NarrowText(std::string_view b, Position data, Position offset) {
+// An 8-bit text: from data + offset up to a zero byte or the end of the file; with `toEnd`, the
+// rest of the file, the zero byte left to be found later.
+std::string_view NarrowText(std::string_view b, Position data, Position offset, bool toEnd) {
     if (offset < 0) return {};
     const Position from = data + offset;
     if (from >= Size(b)) return {};
-    const char* p = b.data() + from;
-    const std::size_t rest = static_cast<std::size_t>(Size(b) - from);
-    const void* zero = std::memchr(p, 0, rest);
-    return std::string_view(p, zero ? static_cast<const char*>(zero) - p : rest);
+    const std::string_view rest = b.substr(static_cast<std::size_t>(from));
+    return toEnd ? rest : rest.substr(0, rest.find('\0'));
 }
 
 // A TKEY block of 12-byte entries (int32 text offset, char[8] name) with UTF-16LE texts; each
@@ -185,11 +184,12 @@ void ScanNarrowBlock(ScanContext& c, Position start, std::string_view table) {
     c.budget -= block.count;
     c.counted += block.count;
     if (!c.out) return;
-    if (c.offsetOrder) {
-        SortByOffset(c, block, 8);
-    } else {
+    const bool fast = c.mode == GxtScan::Fast;
+    if (fast) {
         c.order.resize(block.count);
         for (std::size_t i = 0; i < block.count; ++i) c.order[i] = i;
+    } else {
+        SortByOffset(c, block, 8);
     }
     for (const std::uint64_t item : c.order) {
         const Position record = block.keys + static_cast<Position>(IndexOf(item)) * 8;
@@ -197,8 +197,8 @@ void ScanNarrowBlock(ScanContext& c, Position start, std::string_view table) {
         view.table = table;
         view.keyHash = Le32(c.bytes, record + 4);
         view.textOffset = LeInt32(c.bytes, record);
-        view.text = NarrowText(c.bytes, block.data, view.textOffset);
-        view.encoding = GxtTextEncoding::CodePage1252;
+        view.text = NarrowText(c.bytes, block.data, view.textOffset, fast);
+        view.encoding = fast ? GxtTextEncoding::CodePage1252ToZero : GxtTextEncoding::CodePage1252;
         c.out->Add(view);
     }
 }
@@ -249,13 +249,12 @@ private:
 
 // Walks the file once to count its keys, then again to append them, so that the list grows
 // once by exactly what the file holds.
-void Scan(std::string_view bytes, std::vector<GxtEntryView>& out, GxtLayout layout,
-          bool offsetOrder = true) {
-    ScanContext count{bytes, nullptr, offsetOrder, bytes.size() / 8, 0, {}, {}};
+void Scan(std::string_view bytes, std::vector<GxtEntryView>& out, GxtLayout layout, GxtScan mode) {
+    ScanContext count{bytes, nullptr, mode, bytes.size() / 8, 0, {}, {}};
     Walk(count, layout);
     out.reserve(out.size() + count.counted);
     AppendTo sink(out);
-    ScanContext read{bytes, &sink, offsetOrder, bytes.size() / 8, 0, {}, {}};
+    ScanContext read{bytes, &sink, mode, bytes.size() / 8, 0, {}, {}};
     Walk(read, layout);
 }
 
@@ -282,31 +281,44 @@ GxtLayout RecogniseGxtLayout(std::string_view bytes) {
 }
 
 void ScanKeyBlockLayout(std::string_view bytes, std::vector<GxtEntryView>& out) {
-    Scan(bytes, out, GxtLayout::KeyBlock);
+    Scan(bytes, out, GxtLayout::KeyBlock, GxtScan::Ordered);
 }
 void ScanTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out) {
-    Scan(bytes, out, GxtLayout::Table);
+    Scan(bytes, out, GxtLayout::Table, GxtScan::Ordered);
 }
 void ScanHashedTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out) {
-    Scan(bytes, out, GxtLayout::HashedTable);
+    Scan(bytes, out, GxtLayout::HashedTable, GxtScan::Ordered);
 }
 
-bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out, bool offsetOrder) {
+bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out, GxtScan mode) {
     const GxtLayout layout = RecogniseGxtLayout(bytes);
     if (layout == GxtLayout::Unknown) return false;
-    Scan(bytes, out, layout, offsetOrder);
+    Scan(bytes, out, layout, mode);
     return true;
 }
 
-bool ScanGxtBytes(std::string_view bytes, GxtEntrySink& sink, bool offsetOrder) {
+std::size_t CountGxtKeys(std::string_view bytes) {
+    ScanContext count{bytes, nullptr, GxtScan::Ordered, bytes.size() / 8, 0, {}, {}};
+    Walk(count, RecogniseGxtLayout(bytes));
+    return count.counted;
+}
+
+bool ScanGxtBytes(std::string_view bytes, GxtEntrySink& sink, GxtScan mode) {
     const GxtLayout layout = RecogniseGxtLayout(bytes);
     if (layout == GxtLayout::Unknown) return false;
-    ScanContext c{bytes, &sink, offsetOrder, bytes.size() / 8, 0, {}, {}};
+    ScanContext c{bytes, &sink, mode, bytes.size() / 8, 0, {}, {}};
     Walk(c, layout);
     return true;
 }
 
+std::string_view MeasuredText(std::string_view text, GxtTextEncoding& encoding) {
+    if (encoding != GxtTextEncoding::CodePage1252ToZero) return text;
+    encoding = GxtTextEncoding::CodePage1252;
+    return text.substr(0, text.find('\0'));
+}
+
 std::u16string DecodeGxtText(std::string_view text, GxtTextEncoding encoding) {
+    text = MeasuredText(text, encoding);
     if (encoding == GxtTextEncoding::CodePage1252) return sources::DecodeCodePage1252(text);
     std::u16string units(text.size() / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,13 @@ enum class GxtLayout : std::uint8_t { Unknown, KeyBlock, Table, HashedTable };
 enum class GxtTextEncoding : std::uint8_t {
     Utf16LE,       // the bytes are whole little-endian 16-bit units, taken as they are
     CodePage1252,  // one byte per character, Windows code page 1252
+    // Code page 1252 whose end is not yet found: the view runs to the end of the file, and the
+    // text ends at its first zero byte (GxtScan::Fast).
+    CodePage1252ToZero,
 };
 
 // One key as it lies in a file: views into the file's bytes, which the caller keeps alive.
-// The text view holds the text without its terminator.
+// The text view holds the text without its terminator (but see CodePage1252ToZero).
 struct GxtEntryView {
     std::string_view table;
     std::string_view keyName;
@@ -59,12 +63,28 @@ void ScanKeyBlockLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
 void ScanTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
 void ScanHashedTableLayout(std::string_view bytes, std::vector<GxtEntryView>& out);
 
+enum class GxtScan : std::uint8_t {
+    // Within each table the keys come in ascending text offset order, every text measured.
+    Ordered,
+    // For the catalogue, where the order within a file matters only between keys that share a
+    // table and key hash (there the text at the higher offset wins): the hashed-table layout
+    // keeps the order of its key entries and leaves its texts CodePage1252ToZero, which saves a
+    // sort and a pass over the texts. The other layouts need their texts' order to find where
+    // each text ends, and come as with Ordered.
+    Fast,
+};
+
 // Recognises the layout and parses it; false (nothing appended) when no layout is recognised.
-// `offsetOrder` false lets the hashed-table layout keep each table's keys in the order of their
-// key entries, which saves a sort where the order does not matter (the other layouts need their
-// texts' order to find where each text ends, and always give it).
-bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out, bool offsetOrder = true);
-bool ScanGxtBytes(std::string_view bytes, GxtEntrySink& sink, bool offsetOrder = true);
+bool ScanGxtBytes(std::string_view bytes, std::vector<GxtEntryView>& out,
+                  GxtScan scan = GxtScan::Ordered);
+bool ScanGxtBytes(std::string_view bytes, GxtEntrySink& sink, GxtScan scan = GxtScan::Ordered);
+
+// How many keys ScanGxtBytes finds in the bytes (0 when no layout is recognised), found without
+// reading them.
+std::size_t CountGxtKeys(std::string_view bytes);
+
+// A CodePage1252ToZero text measured: up to its first zero byte, as CodePage1252.
+std::string_view MeasuredText(std::string_view text, GxtTextEncoding& encoding);
 
 // The text of a view as UTF-16 units.
 std::u16string DecodeGxtText(std::string_view text, GxtTextEncoding encoding);
@@ -77,8 +97,16 @@ bool ReadGxtBytes(std::string_view bytes, std::vector<GxtEntry>& entries);
 // not read, so that a stray huge file cannot make the plug-in take gigabytes of memory.
 inline constexpr std::uint64_t kMaxGxtFileSize = 64u * 1024u * 1024u;
 
+// A whole file's bytes, in memory of their own.
+struct GxtFileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view View() const { return std::string_view(data.get(), size); }
+};
+
 // Reads a whole file (opened read-only and shared with other openers) into `bytes`. False when
 // it cannot be opened or read, or is larger than kMaxGxtFileSize.
+bool ReadWholeGxtFile(const char* path, GxtFileBytes& bytes);
 bool ReadWholeGxtFile(const char* path, std::string& bytes);
 
 // The file forms. ReadGxtFile returns false, appending nothing, when the file cannot be read,

@@ -220,10 +220,11 @@ TEST(KeyCatalogue, FieldsOfEveryLengthComeOutWhole) {
 }
 
 // Within one file the text at the higher offset wins, also where the catalogue reads a hashed
-// file's keys in the order of their entries.
+// file's keys in the order of their entries (as the first run does, through the folder).
 TEST(KeyCatalogue, ADuplicateKeyInOneFileKeepsTheLaterText) {
     std::string sa = testing::MakeHashedTableGxt(
         {{"MAIN", {{"", u"first", 7u}, {"", u"second", 7u}, {"", u"other", 8u}}}});
+    sa.pop_back();  // and the last text runs to the end of the file
     // Swap the two entries of key 7: the entry read first now points at the later text.
     const std::size_t keys = 8 + 4 + 12 + 8;
     const std::string a = sa.substr(keys, 8), b = sa.substr(keys + 8, 8);

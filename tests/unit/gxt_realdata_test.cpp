@@ -156,6 +156,13 @@ TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
             gxt::CatalogueFile catalogueFile{"american", {}};
             ASSERT_TRUE(gxt::ScanGxtBytes(bytes, catalogueFile.entries));
             const gxt::CatalogueText csv = gxt::FormatKeyCatalogue({catalogueFile});
+            // The first run's faster reading gives the same bytes.
+            gxt::KeyCatalogueBuilder fast({"american"});
+            fast.BeginFile(0);
+            ASSERT_TRUE(gxt::ScanGxtBytes(bytes, fast, gxt::GxtScan::Fast));
+            std::string fastBytes;
+            fast.Write([&fastBytes](std::string_view piece) { fastBytes += piece; });
+            EXPECT_TRUE(fastBytes == csv.bytes);
 
             // What the catalogue holds: per table and key hash the first name and last text.
             struct Expected {
