@@ -1,5 +1,6 @@
 #include "gxt/catalogue_output.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@
 namespace glossmill::gxt {
 namespace {
 
-constexpr std::size_t kBufferBytes = 1024 * 1024;
+constexpr std::size_t kFirstBytes = 16 * 1024, kBufferBytes = 1024 * 1024;
 
 // A field holding a quotation mark, comma, CR or LF is quoted. All four are ASCII, and code page
 // 1252 gives them only for their own bytes.
@@ -141,7 +142,7 @@ char* Widen(std::string_view bytes, char* p) {
 
 }  // namespace
 
-CatalogueOutput::CatalogueOutput(const CatalogueSink& sink) : sink_(sink), buffer_(kBufferBytes) {
+CatalogueOutput::CatalogueOutput(const CatalogueSink& sink) : sink_(sink), buffer_(kFirstBytes) {
     for (unsigned b = 0; b < 256; ++b) {
         widened_[b] = static_cast<char16_t>(b);
         codePage1252_[b] = sources::CodePage1252ToUnit(static_cast<unsigned char>(b));
@@ -150,8 +151,13 @@ CatalogueOutput::CatalogueOutput(const CatalogueSink& sink) : sink_(sink), buffe
 
 char* CatalogueOutput::Reserve(std::size_t bytes) {
     if (used_ + bytes > buffer_.size()) {
-        Flush();
-        if (bytes > buffer_.size()) buffer_.resize(bytes);
+        // A small catalogue never needs the whole buffer; a large one grows it once.
+        if (buffer_.size() < kBufferBytes) {
+            buffer_.resize(std::max(kBufferBytes, used_ + bytes));
+        } else {
+            Flush();
+            if (bytes > buffer_.size()) buffer_.resize(bytes);
+        }
     }
     return buffer_.data() + used_;
 }

@@ -219,6 +219,30 @@ TEST(KeyCatalogue, FieldsOfEveryLengthComeOutWhole) {
     }
 }
 
+// A catalogue of several megabytes goes out in pieces and comes back whole.
+TEST(KeyCatalogue, ALargeCatalogueComesThroughWhole) {
+    std::vector<GxtKey> keys;
+    for (int k = 0; k < 30000; ++k) {
+        keys.push_back({"K" + std::to_string(k), u"text number " + std::u16string(40, u'x'), {}});
+    }
+    std::vector<gxt::CatalogueFile> files(1);
+    files[0].language = "american";
+    const std::string gxt = testing::MakeTableGxt({{"MAIN", keys}});
+    ASSERT_TRUE(gxt::ScanGxtBytes(gxt, files[0].entries));
+    std::string whole;
+    std::size_t pieces = 0;
+    const gxt::CatalogueText text = gxt::StreamKeyCatalogue(files, [&](std::string_view piece) {
+        whole += piece;
+        ++pieces;
+    });
+    EXPECT_GT(whole.size(), 3u << 20);
+    EXPECT_GT(pieces, 2u);
+    EXPECT_EQ(whole, gxt::FormatKeyCatalogue(files).bytes);
+    const std::vector<std::string> lines = Lines(whole);
+    ASSERT_EQ(lines.size(), keys.size() + 1);
+    EXPECT_EQ(lines[1], "MAIN," + H("K0") + ",K0,text number " + std::string(40, 'x'));
+}
+
 // Within one file the text at the higher offset wins, also where the catalogue reads a hashed
 // file's keys in the order of their entries (as the first run does, through the folder).
 TEST(KeyCatalogue, ADuplicateKeyInOneFileKeepsTheLaterText) {
