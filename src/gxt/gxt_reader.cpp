@@ -146,7 +146,8 @@ std::string_view WideText(std::string_view b, Position data, Position offset, Po
 }
 
 // An 8-bit text: from data + offset up to a zero byte or the end of the file; with `toEnd`, the
-// rest of the file, the zero byte left to be found later.
+// rest of the file, the zero byte left to be found later. Each text is found on its own, so one
+// that cannot be read (a negative offset, or one past the end) leaves the others whole.
 std::string_view NarrowText(std::string_view b, Position data, Position offset, bool toEnd) {
     if (offset < 0) return {};
     const Position from = data + offset;
