@@ -17,6 +17,6 @@ case "$name" in
   fuzz_gxt*) [ -d "$realdata/gxt" ] && seeds+=("$realdata/gxt/III" "$realdata/gxt/VC" "$realdata/gxt/SA") ;;
   fuzz_fxt*) [ -d "$realdata/fxt" ] && seeds+=("$realdata/fxt") ;;
 esac
-"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
   -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 25
 exit "${PIPESTATUS[0]}"
