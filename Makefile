@@ -28,7 +28,7 @@ test: deps
 
 bench: deps tier-native
 	@cmake --build --preset native --target benchmarks -j $(JOBS)
-	@for b in build/native/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@for b in build/native/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 --benchmark_color=false || exit 1; done
 
 fuzz: deps tier-fuzz
 	@for f in build/fuzz/fuzz_*; do bash fuzz/run.sh $$f $(SECONDS) || exit 1; done
