@@ -230,20 +230,11 @@ void BuildKeyArray(const RowList& rows, TablePairId which) {
     }
 }
 
-void FreeTablePair(TablePairId which) {
-    const bool engine = EngineFlag(which);
-    if (host::ActiveGame().textsAreBytes) {
-        TablePairSA* pair = PairOfSA(which);
-        if (!pair) return;
-        FreeBlock(pair->keyArray, engine);
-        pair->keyArray = 0;
-        FreeBlock(pair->textBlock, engine);
-        pair->textBlock = 0;
-        pair->keyCount = 0;
-        pair->textSize = 0;
-        return;
-    }
-    TablePair* pair = PairOf(which);
+namespace {
+
+// Frees both blocks of a pair and empties it; the San Andreas pair's count is its 16-bit field.
+template <class Pair>
+void EmptyPair(Pair* pair, bool engine) {
     if (!pair) return;
     FreeBlock(pair->keyArray, engine);
     pair->keyArray = 0;
@@ -251,6 +242,17 @@ void FreeTablePair(TablePairId which) {
     pair->textBlock = 0;
     pair->keyCount = 0;
     pair->textSize = 0;
+}
+
+}  // namespace
+
+void FreeTablePair(TablePairId which) {
+    const bool engine = EngineFlag(which);
+    if (host::ActiveGame().textsAreBytes) {
+        EmptyPair(PairOfSA(which), engine);
+    } else {
+        EmptyPair(PairOf(which), engine);
+    }
 }
 
 bool IsEngineAllocated(TablePairId which) {

@@ -10,6 +10,7 @@
 #include "host/sdk.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
+#include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "text/stores.h"
 
@@ -21,14 +22,7 @@ using testing::TempGameFolder;
 
 constexpr const char* kCsv = "quarnby_mods\\Glossmill\\gxt.csv";
 
-std::string Utf16File(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t u : text) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
-    return bytes;
-}
+using testing::Utf16File;
 
 void FillStoresWithPreviousRows() {
     text::MainRows() = {{u"MAIN", u"OLD", u"old"}};

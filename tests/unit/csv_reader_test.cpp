@@ -1,6 +1,7 @@
 // The custom-text CSV reader over bytes in memory: encodings, lines, fields, the separator line,
 // the language column, the key column and what reaches the stores.
 #include "sources/csv_reader.h"
+#include "support/csv_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ using sources::DecodeCsvContent;
 using sources::ReadCustomTextCsvContent;
 using sources::SplitCsvLine;
 
-std::string Utf16File(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t u : text) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
-    return bytes;
-}
+using testing::Utf16File;
 
 std::string Printable(std::u16string_view s) {
     std::string out;
@@ -149,15 +143,7 @@ struct CatalogueRow {
     std::array<std::u16string, 6> texts;
 };
 
-std::u16string CsvQuote(const std::u16string& field) {
-    if (field.find_first_of(u"\",\r\n") == std::u16string::npos) return field;
-    std::u16string out = u"\"";
-    for (char16_t u : field) {
-        if (u == u'"') out += u'"';
-        out += u;
-    }
-    return out + u"\"";
-}
+using testing::CsvQuote;
 
 std::string CatalogueBytes(const std::vector<CatalogueRow>& rows) {
     std::u16string text = u"sep=,\r\n\uFEFFTable,KeyHash,KeyName";
