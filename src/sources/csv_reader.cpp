@@ -1,11 +1,13 @@
 #include "sources/csv_reader.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <map>
 #include <new>
-#include <unordered_map>
+#include <vector>
 
 #include "host/game_data.h"
 #include "host/os.h"
@@ -66,74 +68,94 @@ void AssignKey(std::u16string& key, const RowFields& row, host::Game game) {
 // Finish(); the result is the same as emptying the stores first.
 class StoreRefill {
 public:
-    StoreRefill() : main_(text::MainRows()), missions_(text::MissionTableMap()) {
-        for (auto& [name, rows] : missions_) fills_.emplace(name, TableFill{&rows, 0});
+    StoreRefill() : missions_(text::MissionTableMap()) {
+        tables_.reserve(missions_.size() + 16);
+        tables_.push_back(TableFill{std::u16string(kMainTable), &text::MainRows(), 0});
+        for (auto& [name, rows] : missions_) tables_.push_back(TableFill{name, &rows, 0});
+        Rehash();
     }
 
     void Add(const RowFields& row, host::Game game) {
-        csv::AssignFieldValue(table_, row.table);
-        text::TextRow* slot;
-        if (table_ == kMainTable) {
-            slot = &NextSlot(main_, mainUsed_);
-        } else {
-            TableFill& fill = MissionFill();
-            slot = &NextSlot(*fill.rows, fill.used);
-        }
-        slot->table.assign(table_);
-        AssignKey(slot->key, row, game);
-        csv::AssignFieldValue(slot->text, row.text);
+        TableFill& fill = tables_[TableOf(row.table)];
+        text::TextRow& slot = NextSlot(*fill.rows, fill.used);
+        slot.table.assign(fill.name);
+        AssignKey(slot.key, row, game);
+        csv::AssignFieldValue(slot.text, row.text);
     }
 
     void Finish() {
-        main_.resize(mainUsed_);
-        for (auto& [name, fill] : fills_) {
-            if (fill.used == 0) {
-                missions_.erase(name);
+        tables_[0].rows->resize(tables_[0].used);
+        for (std::size_t i = 1; i < tables_.size(); ++i) {
+            if (tables_[i].used == 0) {
+                missions_.erase(tables_[i].name);
             } else {
-                fill.rows->resize(fill.used);
+                tables_[i].rows->resize(tables_[i].used);
             }
         }
     }
 
 private:
+    // One table of the stores: "MAIN" (always the first) and every mission table, whether the
+    // previous read left it or this read creates it.
     struct TableFill {
+        std::u16string name;
         text::RowList* rows;
         std::size_t used;
     };
+
     // Table names are short: FNV-1a over their units hashes them faster than the standard hash.
-    struct NameHash {
-        std::size_t operator()(const std::u16string& name) const {
-            std::uint32_t h = 2166136261u;
-            for (char16_t u : name) h = (h ^ u) * 16777619u;
-            return h;
-        }
-    };
+    static std::uint32_t NameHash(std::u16string_view name) {
+        std::uint32_t h = 2166136261u;
+        for (char16_t u : name) h = (h ^ u) * 16777619u;
+        return h;
+    }
 
     static text::TextRow& NextSlot(text::RowList& rows, std::size_t& used) {
         if (used == rows.size()) rows.emplace_back();
         return rows[used++];
     }
 
-    // The fill of the table named table_, created on its first row.
-    TableFill& MissionFill() {
-        if (lastFill_ && lastName_ == table_) return *lastFill_;
-        auto it = fills_.find(table_);
-        if (it == fills_.end()) {
-            text::RowList& rows = missions_[table_];
-            it = fills_.emplace(table_, TableFill{&rows, 0}).first;
+    // The index of the table that the field names, created on its first row. Rows of one table
+    // are often far apart (the key catalogue sorts by key), so a table is found by its name's hash
+    // in an open-addressed index rather than by comparing with the previous row's table alone.
+    std::size_t TableOf(const csv::RawField& field) {
+        std::u16string_view name = field.raw;
+        if (field.quoted) {
+            csv::AssignFieldValue(unquoted_, field);
+            name = unquoted_;
         }
-        lastName_ = table_;
-        lastFill_ = &it->second;
-        return *lastFill_;
+        if (tables_[last_].name == name) return last_;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = NameHash(name) & mask;
+        for (; slots_[at] != 0; at = (at + 1) & mask) {
+            const std::size_t index = slots_[at] - 1;
+            if (tables_[index].name == name) return last_ = index;
+        }
+        std::u16string owned(name);
+        text::RowList& rows = missions_[owned];
+        tables_.push_back(TableFill{std::move(owned), &rows, 0});
+        slots_[at] = tables_.size();
+        if (tables_.size() * 2 > slots_.size()) Rehash();
+        return last_ = tables_.size() - 1;
     }
 
-    text::RowList& main_;
+    // Rebuilds the index with room for twice the tables known.
+    void Rehash() {
+        std::size_t size = 64;
+        while (size < tables_.size() * 4) size *= 2;
+        slots_.assign(size, 0);
+        for (std::size_t i = 0; i < tables_.size(); ++i) {
+            std::size_t at = NameHash(tables_[i].name) & (size - 1);
+            while (slots_[at] != 0) at = (at + 1) & (size - 1);
+            slots_[at] = i + 1;
+        }
+    }
+
     std::map<std::u16string, text::RowList>& missions_;
-    std::unordered_map<std::u16string, TableFill, NameHash> fills_;  // one lookup a row
-    std::size_t mainUsed_ = 0;
-    std::u16string table_;
-    std::u16string lastName_;
-    TableFill* lastFill_ = nullptr;
+    std::vector<TableFill> tables_;
+    std::vector<std::size_t> slots_;  // index + 1 into tables_; 0 for a free slot
+    std::size_t last_ = 0;            // the table of the previous row
+    std::u16string unquoted_;
 };
 
 // The read from the decoded text on: separator line, header row, language column, rows.
