@@ -30,7 +30,30 @@ struct TextRef {
     const char* data = nullptr;
     std::uint32_t size = 0;
     GxtTextEncoding encoding = GxtTextEncoding::Utf16LE;
+    FieldScan scan;  // of an 8-bit text, once measured
 };
+
+// Every 8-bit text measured (a CodePage1252ToZero text cut at its zero byte) and scanned for
+// what its field needs, in one pass over its bytes. The texts go in the order their rows were
+// added, which is close to the order of the files' key entries; one pass over them all loads
+// their bytes with many reads in flight before the rows are written in another order.
+void MeasureTexts(TextRef* texts, TextRef* end) {
+    constexpr std::ptrdiff_t kAhead = 16;
+    const std::ptrdiff_t n = end - texts;
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(texts[i + kAhead].data);
+        TextRef& t = texts[i];
+        const std::string_view bytes(t.data, t.size);
+        if (t.encoding == GxtTextEncoding::CodePage1252ToZero) {
+            std::size_t size = 0;
+            t.scan = CatalogueOutput::ScanToZero(bytes, size);
+            t.size = static_cast<std::uint32_t>(size);
+            t.encoding = GxtTextEncoding::CodePage1252;
+        } else if (t.encoding == GxtTextEncoding::CodePage1252) {
+            t.scan = CatalogueOutput::Scan(bytes);
+        }
+    }
+}
 
 // Finds the row of a (table, key hash) pair: open addressing over a power-of-two table, kept at
 // most half full.
@@ -117,6 +140,31 @@ Order MakeOrder(const Row& row, std::uint32_t rank, std::uint32_t index) {
         o.low = o.low << 8 | static_cast<unsigned char>(bytes[8 + i]);
     }
     return o;
+}
+
+// Orders by pack (high, then low), stable: least significant byte first, 8 bits at a time,
+// leaving out the bytes that are the same in every pack.
+void SortByPack(std::vector<Order>& order) {
+    auto byteOf = [](const Order& o, unsigned d) {
+        return static_cast<unsigned>((d < 8 ? o.low >> (8 * d) : o.high >> (8 * (d - 8))) & 0xFF);
+    };
+    std::vector<std::array<std::uint32_t, 256>> counts(16);
+    for (const Order& o : order) {
+        for (unsigned d = 0; d < 16; ++d) ++counts[d][byteOf(o, d)];
+    }
+    std::vector<Order> scratch(order.size());
+    for (unsigned d = 0; d < 16; ++d) {
+        std::array<std::uint32_t, 256>& count = counts[d];
+        if (std::find(count.begin(), count.end(), order.size()) != count.end()) continue;
+        std::uint32_t sum = 0;
+        for (std::uint32_t& n : count) {
+            const std::uint32_t c = n;
+            n = sum;
+            sum += c;
+        }
+        for (const Order& o : order) scratch[count[byteOf(o, d)]++] = o;
+        order.swap(scratch);
+    }
 }
 
 // Packs tell keys apart unless the keys are longer than 16 bytes or differ in length.
@@ -207,7 +255,11 @@ void KeyCatalogueBuilder::Add(const GxtEntryView& e) {
     State& s = *state_;
     if (s.slots == 0) return;  // no file was announced
     ++s.keysAdded;
-    if (!s.haveTable || e.table != s.lastTable) {
+    // The keys of one table come together and share one view of its name: a change of view is
+    // all that needs a look at the table names.
+    const bool sameView =
+        e.table.data() == s.lastTable.data() && e.table.size() == s.lastTable.size();
+    if (!s.haveTable || (!sameView && e.table != s.lastTable)) {
         const auto next = static_cast<std::uint32_t>(s.tableIds.size());
         s.tableId = s.tableIds.emplace(e.table, next).first->second;
         s.lastTable = e.table;
@@ -230,14 +282,14 @@ void KeyCatalogueBuilder::Add(const GxtEntryView& e) {
     Row& row = s.rows[r];
     if (row.textFile != s.file || e.textOffset >= row.textOffset) {
         s.texts[r * s.slots + s.slot] =
-            TextRef{e.text.data(), static_cast<std::uint32_t>(e.text.size()), e.encoding};
+            TextRef{e.text.data(), static_cast<std::uint32_t>(e.text.size()), e.encoding, {}};
         row.textFile = s.file;
         row.textOffset = e.textOffset;
     }
 }
 
 CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
-    const State& s = *state_;
+    State& s = *state_;
     const std::vector<Row>& rows = s.rows;
     const std::size_t slots = s.slots;
     CatalogueText result;
@@ -257,7 +309,9 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
     for (std::uint32_t r = 0; r < rows.size(); ++r) {
         order.push_back(MakeOrder(rows[r], tableRank[rows[r].table], r));
     }
-    std::sort(order.begin(), order.end(), [&rows](const Order& a, const Order& b) {
+    // The packs by radix sort; only rows of equal packs need the whole comparison.
+    SortByPack(order);
+    const auto before = [&rows](const Order& a, const Order& b) {
         if (a.high != b.high) return a.high < b.high;
         if (a.low != b.low) return a.low < b.low;
         if (!PackIsWholeKey(rows[a.row], rows[b.row])) {
@@ -266,7 +320,13 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         }
         if (a.rank != b.rank) return a.rank < b.rank;
         return a.row < b.row;
-    });
+    };
+    for (auto first = order.begin(); first != order.end();) {
+        auto last = first + 1;
+        while (last != order.end() && last->high == first->high && last->low == first->low) ++last;
+        if (last - first > 1) std::sort(first, last, before);
+        first = last;
+    }
 
     std::vector<std::size_t> columns;
     std::size_t headerUnits = 40;
@@ -288,25 +348,28 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
     p = CatalogueOutput::Widened(p, "\r\n");
     out.Commit(p);
 
-    std::vector<std::string_view> measured(slots);
-    std::vector<GxtTextEncoding> encodings(slots);
-    // The rows' texts lie all over the files' bytes: fetch them from memory some rows ahead.
-    constexpr std::size_t kAhead = 8;
+    // Every text measured and scanned first, in the order the rows were added: the keys of a
+    // table lie together, and so do their texts.
+    MeasureTexts(s.texts.data(), s.texts.data() + s.texts.size());
+    // Then the rows in output order, which jumps between tables: each row's text references
+    // are fetched from memory well ahead, and its texts' bytes, through those, a little ahead.
+    constexpr std::size_t kRefsAhead = 16, kTextsAhead = 6;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size()) {
-            const TextRef* ahead = &s.texts[order[i + kAhead].row * slots];
+        if (i + kRefsAhead < order.size()) {
+            const TextRef* ahead = &s.texts[order[i + kRefsAhead].row * slots];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + slots - 1);
+        }
+        if (i + kTextsAhead < order.size()) {
+            const TextRef* ahead = &s.texts[order[i + kTextsAhead].row * slots];
             for (std::size_t t = 0; t < slots; ++t) __builtin_prefetch(ahead[t].data);
         }
         const Row& row = rows[order[i].row];
         const TextRef* text = &s.texts[order[i].row * slots];
         std::size_t room = CatalogueOutput::MaxFieldBytes(tableName[row.table].size()) +
                            CatalogueOutput::MaxFieldBytes(row.name.size()) + 32;
-        for (std::size_t t = 0; t < slots; ++t) {
-            encodings[t] = text[t].encoding;
-            measured[t] = MeasuredText(std::string_view(text[t].data, text[t].size), encodings[t]);
-        }
         for (const std::size_t slot : columns) {
-            room += 2 + CatalogueOutput::MaxFieldBytes(measured[slot].size());
+            room += 2 + CatalogueOutput::MaxFieldBytes(text[slot].size);
         }
         p = out.Reserve(room);
         p = out.Quoted(p, tableName[row.table]);
@@ -316,9 +379,10 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         p = out.Quoted(p, row.name);
         for (const std::size_t slot : columns) {
             p = CatalogueOutput::Unit(p, u',');
-            p = encodings[slot] == GxtTextEncoding::CodePage1252
-                    ? out.QuotedCodePage1252(p, measured[slot])
-                    : CatalogueOutput::QuotedUtf16LE(p, measured[slot]);
+            const TextRef& t = text[slot];
+            p = t.encoding == GxtTextEncoding::CodePage1252
+                    ? out.QuotedCodePage1252(p, std::string_view(t.data, t.size), t.scan)
+                    : CatalogueOutput::QuotedUtf16LE(p, std::string_view(t.data, t.size));
         }
         p = CatalogueOutput::Unit(p, u'\r');
         p = CatalogueOutput::Unit(p, u'\n');

@@ -23,23 +23,8 @@ constexpr bool NeedsQuotes(unsigned unit) {
 }
 
 inline void Put(char*& p, char16_t unit) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &unit, 2);
-    } else {
-        p[0] = static_cast<char>(unit & 0xFF);
-        p[1] = static_cast<char>(unit >> 8);
-    }
-    p += 2;
+    p = CatalogueOutput::Unit(p, unit);
 }
-
-// What a field's bytes hold: quotation marks, the other bytes that
-// make it quoted, and bytes 0x80-0x9F, the only ones whose code page 1252 unit is not the byte's
-// own value.
-struct ByteScan {
-    bool quotes = false;
-    bool separators = false;
-    bool controls = false;
-};
 
 // Eight bytes at a time (SWAR): the bits of a word's bytes that equal zero.
 constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
@@ -53,7 +38,7 @@ constexpr std::uint64_t Bytes(std::uint64_t word, unsigned char b) {
 // Whole blocks from the start, then one last block that ends with the field and may overlap
 // the one before it (scanning or widening a byte twice does no harm); fields shorter than a
 // block go a byte at a time.
-ByteScan ScanBytes(std::string_view bytes) {
+FieldScan ScanBytes(std::string_view bytes) {
     const char* data = bytes.data();
     const std::size_t n = bytes.size();
 #if defined(__SSE2__)
@@ -74,7 +59,7 @@ ByteScan ScanBytes(std::string_view bytes) {
         std::size_t i = 0;
         for (; i + 16 <= n; i += 16) block(i);
         if (i < n) block(n - 16);
-        return ByteScan{quotes != 0, separators != 0, controls != 0};
+        return FieldScan{quotes != 0, separators != 0, controls != 0};
     }
 #endif
     if (n >= 8) {
@@ -89,9 +74,9 @@ ByteScan ScanBytes(std::string_view bytes) {
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8) word(i);
         if (i < n) word(n - 8);
-        return ByteScan{quotes != 0, separators != 0, controls != 0};
+        return FieldScan{quotes != 0, separators != 0, controls != 0};
     }
-    ByteScan scan;
+    FieldScan scan;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
         scan.controls = scan.controls || (b & 0xE0) == 0x80;
@@ -171,9 +156,52 @@ void CatalogueOutput::Flush() {
     used_ = 0;
 }
 
-char* CatalogueOutput::Unit(char* p, char16_t unit) {
-    Put(p, unit);
-    return p;
+FieldScan CatalogueOutput::Scan(std::string_view bytes) {
+    return ScanBytes(bytes);
+}
+
+FieldScan CatalogueOutput::ScanToZero(std::string_view rest, std::size_t& size) {
+    const char* data = rest.data();
+    const std::size_t n = rest.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Whole blocks while they lie inside `rest`; in the block that holds the zero byte only the
+    // bytes before it count.
+    const __m128i zero = _mm_setzero_si128(), quote = _mm_set1_epi8('"'),
+                  comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                  top3 = _mm_set1_epi8(static_cast<char>(0xE0)),
+                  control = _mm_set1_epi8(static_cast<char>(0x80));
+    unsigned quotes = 0, separators = 0, controls = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        const unsigned before = zeros ? (zeros & (0u - zeros)) - 1 : 0xFFFFu;
+        quotes |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))) & before;
+        separators |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                          _mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)),
+                          _mm_cmpeq_epi8(v, lf)))) &
+                      before;
+        controls |= static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top3), control))) &
+                    before;
+        if (zeros) {
+            size = i + static_cast<std::size_t>(std::countr_zero(zeros));
+            return FieldScan{quotes != 0, separators != 0, controls != 0};
+        }
+    }
+    FieldScan scan{quotes != 0, separators != 0, controls != 0};
+#else
+    FieldScan scan;
+#endif
+    // The last bytes of `rest` (all of them without SSE2), one at a time.
+    for (; i < n && data[i] != '\0'; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        scan.controls = scan.controls || (b & 0xE0) == 0x80;
+        scan.quotes = scan.quotes || b == '"';
+        scan.separators = scan.separators || NeedsQuotes(b);
+    }
+    size = i;
+    return scan;
 }
 
 char* CatalogueOutput::Widened(char* p, std::string_view bytes) {
@@ -181,15 +209,20 @@ char* CatalogueOutput::Widened(char* p, std::string_view bytes) {
 }
 
 char* CatalogueOutput::Quoted(char* p, std::string_view bytes) const {
-    return QuotedBytes(p, bytes, widened_);
+    return QuotedBytes(p, bytes, widened_, ScanBytes(bytes));
 }
 
 char* CatalogueOutput::QuotedCodePage1252(char* p, std::string_view bytes) const {
-    return QuotedBytes(p, bytes, codePage1252_);
+    return QuotedBytes(p, bytes, codePage1252_, ScanBytes(bytes));
 }
 
-char* CatalogueOutput::QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units) {
-    const ByteScan scan = ScanBytes(bytes);
+char* CatalogueOutput::QuotedCodePage1252(char* p, std::string_view bytes,
+                                          const FieldScan& scan) const {
+    return QuotedBytes(p, bytes, codePage1252_, scan);
+}
+
+char* CatalogueOutput::QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units,
+                                   const FieldScan& scan) {
     const bool quoted = scan.quotes || scan.separators;
     if (quoted) Put(p, u'"');
     if (scan.quotes) {

@@ -5,13 +5,23 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "gxt/catalogue.h"
 
 namespace glossmill::gxt {
+
+// What a field's 8-bit bytes hold: quotation marks, the other bytes that make it quoted, and
+// bytes 0x80-0x9F, the only ones whose code page 1252 unit is not the byte's own value.
+struct FieldScan {
+    bool quotes = false;
+    bool separators = false;
+    bool controls = false;
+};
 
 class CatalogueOutput {
 public:
@@ -27,20 +37,37 @@ public:
     // Hands what is committed to the sink.
     void Flush();
 
+    // 8-bit bytes scanned for what their field needs.
+    static FieldScan Scan(std::string_view bytes);
+    // An 8-bit text that ends at its first zero byte, or else with `rest`: measured and scanned
+    // in one pass over its bytes. `size` receives its length.
+    static FieldScan ScanToZero(std::string_view rest, std::size_t& size);
+
     // The field writers write at `p` and return the end of what they wrote.
-    static char* Unit(char* p, char16_t unit);
+    static char* Unit(char* p, char16_t unit) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &unit, 2);
+        } else {
+            p[0] = static_cast<char>(unit & 0xFF);
+            p[1] = static_cast<char>(unit >> 8);
+        }
+        return p + 2;
+    }
     // Bytes widened one by one to the units of the same value, never quoted.
     static char* Widened(char* p, std::string_view bytes);
     // Bytes widened one by one, quoted when they need it.
     char* Quoted(char* p, std::string_view bytes) const;
     // Code page 1252 bytes decoded, quoted when they need it.
     char* QuotedCodePage1252(char* p, std::string_view bytes) const;
+    // The same for bytes already scanned.
+    char* QuotedCodePage1252(char* p, std::string_view bytes, const FieldScan& scan) const;
     // Whole UTF-16LE units copied as they are, quoted when they need it.
     static char* QuotedUtf16LE(char* p, std::string_view bytes);
 
 private:
     using ByteUnits = std::array<char16_t, 256>;
-    static char* QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units);
+    static char* QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units,
+                             const FieldScan& scan);
 
     const CatalogueSink& sink_;
     std::vector<char> buffer_;
