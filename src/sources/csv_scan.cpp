@@ -1,5 +1,12 @@
 #include "sources/csv_scan.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define GLOSSMILL_CSV_AVX2 1
+#include <immintrin.h>
+#else
+#define GLOSSMILL_CSV_AVX2 0
+#endif
+
 namespace glossmill::sources::csv {
 namespace {
 
@@ -36,6 +43,76 @@ std::uint64_t StructuralBits(const char16_t* p, std::size_t units) {
     }
     return bits;
 }
+
+// The places of the block's commas, double quotes and line feeds, as offsets, into `places`
+// (which has room for 64 more than the block's units); returns their count.
+template <std::uint64_t (*kBits)(const char16_t*, std::size_t)>
+__attribute__((always_inline)) inline std::size_t ListPlaces(const char16_t* block, std::size_t blockUnits,
+                              std::uint16_t* places) {
+    std::size_t count = 0;
+    for (std::size_t chunk = 0; chunk < blockUnits; chunk += 64) {
+        const std::size_t units = blockUnits - chunk < 64 ? blockUnits - chunk : 64;
+        std::uint64_t bits = kBits(block + chunk, units);
+        // Eight places are written whatever the count (most chunks have fewer), so that the
+        // usual chunk takes no branch; the count keeps only the real ones.
+        std::uint16_t* out = places + count;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            out[i] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
+            found += bits != 0;
+            bits &= bits - 1;
+        }
+        while (bits != 0) {
+            out[found++] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
+            bits &= bits - 1;
+        }
+        count += found;
+    }
+    return count;
+}
+
+std::size_t ListPlacesPortable(const char16_t* block, std::size_t blockUnits,
+                               std::uint16_t* places) {
+    return ListPlaces<StructuralBits>(block, blockUnits, places);
+}
+
+#if GLOSSMILL_CSV_AVX2
+// The same with 32 units to a step, on processors that have AVX2 (checked once at run time):
+// the search is most of the reader's work.
+__attribute__((target("avx2,bmi,bmi2"))) inline std::uint64_t StructuralBitsAvx2(
+    const char16_t* p, std::size_t units) {
+    if (units != 64) return StructuralBits(p, units);
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < 64; i += 32) {
+        // The packing works within each 128-bit half; the permutation puts the units back in
+        // order.
+        const __m256i bytes = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16))),
+            0xD8);
+        const __m256i hit = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, comma), _mm256_cmpeq_epi8(bytes, quote)),
+            _mm256_cmpeq_epi8(bytes, lineFeed));
+        bits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
+    }
+    return bits;
+}
+
+__attribute__((target("avx2,bmi,bmi2"), flatten)) std::size_t ListPlacesAvx2(
+    const char16_t* block, std::size_t blockUnits, std::uint16_t* places) {
+    return ListPlaces<StructuralBitsAvx2>(block, blockUnits, places);
+}
+
+using PlaceLister = std::size_t (*)(const char16_t*, std::size_t, std::uint16_t*);
+const PlaceLister kListPlaces =
+    __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") ? ListPlacesAvx2
+                                                                      : ListPlacesPortable;
+#else
+constexpr auto kListPlaces = ListPlacesPortable;
+#endif
 
 }  // namespace
 
@@ -75,25 +152,7 @@ void StructuralWalker::ListBlock() {
                                        : kBlockUnits;
     next_ = block_ + blockUnits;
     cursor_ = 0;
-    count_ = 0;
-    for (std::size_t chunk = 0; chunk < blockUnits; chunk += 64) {
-        const std::size_t units = blockUnits - chunk < 64 ? blockUnits - chunk : 64;
-        std::uint64_t bits = StructuralBits(block_ + chunk, units);
-        // Eight places are written whatever the count (most chunks have fewer), so that the
-        // usual chunk takes no branch; the count keeps only the real ones.
-        std::uint16_t* out = places_ + count_;
-        std::size_t found = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            out[i] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
-            found += bits != 0;
-            bits &= bits - 1;
-        }
-        while (bits != 0) {
-            out[found++] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
-            bits &= bits - 1;
-        }
-        count_ += found;
-    }
+    count_ = kListPlaces(block_, blockUnits, places_);
 }
 
 bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
@@ -112,7 +171,9 @@ bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
     // A double quote switches quoting on, the next one off again (a pair inside quotes: off and
     // at once on), so quote parity tells whether a comma separates fields. A line feed ends the
     // line wherever it stands.
-    row = RowFields();
+    // The row is built in a local: stores through `row` could alias the walker's counters and
+    // would make every step reload them.
+    RowFields local;
     const char16_t* fieldStart = p_;
     bool quoted = false;
     bool inQuotes = false;
@@ -130,13 +191,14 @@ bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
         RawField field{std::u16string_view(fieldStart, static_cast<std::size_t>(at - fieldStart)),
                        quoted};
         if (lineEnds) field.raw = WithoutFinalCarriageReturn(field.raw);
-        if (row.count == 0) row.table = field;
-        if (row.count == 1) row.keyHash = field;
-        if (row.count == 2) row.keyName = field;
-        if (row.count == languageColumn) row.text = field;
-        ++row.count;
+        if (local.count == 0) local.table = field;
+        if (local.count == 1) local.keyHash = field;
+        if (local.count == 2) local.keyName = field;
+        if (local.count == languageColumn) local.text = field;
+        ++local.count;
         if (lineEnds) {
             p_ = at == end_ ? end_ : at + 1;
+            row = local;
             return true;
         }
         fieldStart = at + 1;
