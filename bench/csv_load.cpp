@@ -4,6 +4,8 @@
 //
 // Prints MB/s per benchmark and, at the end, the goal line
 //   GOAL csv-load-vs-raw-pass <ratio> <= 2
+// where the ratio is that of the slower of the two reads (the first into empty stores, and the
+// repeated one over the rows of a previous read) to the plain pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -160,9 +162,10 @@ void BM_CsvFirstLoad(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
 }
 
-// The goal compares the read that every text load of the game performs (the same file again)
-// with the plain pass. Each runs several times; the median counts, so that a moment of load on
-// the machine does not decide.
+// The goal compares both reads with the plain pass: the one that every later text load of the
+// game performs (the same file again) and the first, which players wait for at start; the slower
+// of the two counts. Each runs several times; the median counts, so that a moment of load on the
+// machine does not decide.
 BENCHMARK(BM_RawPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CsvLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CsvFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
@@ -204,12 +207,19 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto raw = reporter.median.find("BM_RawPass");
     const auto load = reporter.median.find("BM_CsvLoad");
+    const auto first = reporter.median.find("BM_CsvFirstLoad");
     int status = 0;
-    if (raw != reporter.median.end() && load != reporter.median.end() && raw->second > 0) {
-        std::cout << "GOAL csv-load-vs-raw-pass " << std::fixed << std::setprecision(2)
-                  << load->second / raw->second << " <= 2" << std::endl;
+    if (raw != reporter.median.end() && load != reporter.median.end() &&
+        first != reporter.median.end() && raw->second > 0) {
+        const double repeated = load->second / raw->second;
+        const double initial = first->second / raw->second;
+        std::cout << std::fixed << std::setprecision(2) << "first load " << initial
+                  << ", repeated load " << repeated << " times the plain pass" << std::endl;
+        std::cout << "GOAL csv-load-vs-raw-pass " << std::max(initial, repeated) << " <= 2"
+                  << std::endl;
     } else {
-        std::cout << "GOAL csv-load-vs-raw-pass not measured (BM_RawPass and BM_CsvLoad must run)"
+        std::cout << "GOAL csv-load-vs-raw-pass not measured (BM_RawPass, BM_CsvLoad and "
+                     "BM_CsvFirstLoad must run)"
                   << std::endl;
         status = 1;
     }
