@@ -203,7 +203,7 @@ struct KeyCatalogueBuilder::State {
     std::map<std::string_view, std::uint32_t> tableIds;
     std::vector<Row> rows;
     std::vector<TextRef> texts;  // rows × slots
-    RowIndex index{16384};
+    RowIndex index{0};           // sized by Reserve
     std::size_t keysAdded = 0;
 
     // The current file and where its last key went.
@@ -348,6 +348,15 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
     p = CatalogueOutput::Widened(p, "\r\n");
     out.Commit(p);
 
+    // Each table's field and the comma after it, formatted once.
+    std::vector<std::string> tableField(tableName.size());
+    for (std::size_t t = 0; t < tableName.size(); ++t) {
+        tableField[t].resize(CatalogueOutput::MaxFieldBytes(tableName[t].size()) + 2);
+        char* end = out.Quoted(tableField[t].data(), tableName[t]);
+        end = CatalogueOutput::Unit(end, u',');
+        tableField[t].resize(static_cast<std::size_t>(end - tableField[t].data()));
+    }
+
     // Every text measured and scanned first, in the order the rows were added: the keys of a
     // table lie together, and so do their texts.
     MeasureTexts(s.texts.data(), s.texts.data() + s.texts.size());
@@ -366,15 +375,14 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         }
         const Row& row = rows[order[i].row];
         const TextRef* text = &s.texts[order[i].row * slots];
-        std::size_t room = CatalogueOutput::MaxFieldBytes(tableName[row.table].size()) +
-                           CatalogueOutput::MaxFieldBytes(row.name.size()) + 32;
+        std::size_t room = CatalogueOutput::MaxFieldBytes(row.name.size()) + 32;
         for (const std::size_t slot : columns) {
             room += 2 + CatalogueOutput::MaxFieldBytes(text[slot].size);
         }
-        p = out.Reserve(room);
-        p = out.Quoted(p, tableName[row.table]);
-        p = CatalogueOutput::Unit(p, u',');
-        p = CatalogueOutput::Widened(p, FormatKeyHash(row.hash));
+        const std::string& table = tableField[row.table];
+        p = out.Reserve(room + table.size());
+        std::memcpy(p, table.data(), table.size());
+        p = CatalogueOutput::KeyHash(p + table.size(), row.hash);
         p = CatalogueOutput::Unit(p, u',');
         p = out.Quoted(p, row.name);
         for (const std::size_t slot : columns) {

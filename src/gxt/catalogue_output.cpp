@@ -127,32 +127,41 @@ char* Widen(std::string_view bytes, char* p) {
 
 }  // namespace
 
-CatalogueOutput::CatalogueOutput(const CatalogueSink& sink) : sink_(sink), buffer_(kFirstBytes) {
+CatalogueOutput::CatalogueOutput(const CatalogueSink& sink) : sink_(sink) {
+    Grow(kFirstBytes);
     for (unsigned b = 0; b < 256; ++b) {
         widened_[b] = static_cast<char16_t>(b);
         codePage1252_[b] = sources::CodePage1252ToUnit(static_cast<unsigned char>(b));
     }
 }
 
+// The buffer is left uninitialised: every byte handed on has been written first.
+void CatalogueOutput::Grow(std::size_t bytes) {
+    std::unique_ptr<char[]> larger(new char[bytes]);
+    if (used_ > 0) std::memcpy(larger.get(), buffer_.get(), used_);
+    buffer_ = std::move(larger);
+    size_ = bytes;
+}
+
 char* CatalogueOutput::Reserve(std::size_t bytes) {
-    if (used_ + bytes > buffer_.size()) {
+    if (used_ + bytes > size_) {
         // A small catalogue never needs the whole buffer; a large one grows it once.
-        if (buffer_.size() < kBufferBytes) {
-            buffer_.resize(std::max(kBufferBytes, used_ + bytes));
+        if (size_ < kBufferBytes) {
+            Grow(std::max(kBufferBytes, used_ + bytes));
         } else {
             Flush();
-            if (bytes > buffer_.size()) buffer_.resize(bytes);
+            if (bytes > size_) Grow(bytes);
         }
     }
-    return buffer_.data() + used_;
+    return buffer_.get() + used_;
 }
 
 void CatalogueOutput::Commit(const char* end) {
-    used_ = static_cast<std::size_t>(end - buffer_.data());
+    used_ = static_cast<std::size_t>(end - buffer_.get());
 }
 
 void CatalogueOutput::Flush() {
-    if (used_ > 0) sink_(std::string_view(buffer_.data(), used_));
+    if (used_ > 0) sink_(std::string_view(buffer_.get(), used_));
     used_ = 0;
 }
 
@@ -202,6 +211,14 @@ FieldScan CatalogueOutput::ScanToZero(std::string_view rest, std::size_t& size) 
     }
     size = i;
     return scan;
+}
+
+char* CatalogueOutput::KeyHash(char* p, std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    p = Unit(p, u'0');
+    p = Unit(p, u'x');
+    for (int shift = 28; shift >= 0; shift -= 4) p = Unit(p, kDigits[(value >> shift) & 0xF]);
+    return p;
 }
 
 char* CatalogueOutput::Widened(char* p, std::string_view bytes) {

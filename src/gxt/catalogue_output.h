@@ -7,7 +7,9 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +55,8 @@ public:
         }
         return p + 2;
     }
+    // A key hash as "0x" and eight upper-case hexadecimal digits.
+    static char* KeyHash(char* p, std::uint32_t value);
     // Bytes widened one by one to the units of the same value, never quoted.
     static char* Widened(char* p, std::string_view bytes);
     // Bytes widened one by one, quoted when they need it.
@@ -70,7 +74,10 @@ private:
                              const FieldScan& scan);
 
     const CatalogueSink& sink_;
-    std::vector<char> buffer_;
+    void Grow(std::size_t bytes);
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
     std::size_t used_ = 0;
     ByteUnits widened_{};
     ByteUnits codePage1252_{};
