@@ -46,51 +46,68 @@ bool IsSeparatorLine(std::u16string_view line) {
     return first.quoted && StartsWithSeparatorMark(csv::FieldValue(first));
 }
 
+// Whether the field's content, once unquoted, is empty.
+bool IsEmptyValue(const RawField& field) {
+    if (!field.quoted) return field.raw.empty();
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < field.raw.size(); ++i) {
+        if (field.raw[i] != u'"') return false;
+        if (inQuotes && i + 1 < field.raw.size() && field.raw[i + 1] == u'"') return false;
+        inQuotes = !inQuotes;
+    }
+    return true;
+}
+
 // San Andreas takes the key name and, where the row has none, the key hash text. The other games
 // take the key name; a row too short to have one (possible only in a file without any language
 // column) gets the empty key rather than the key hash text, which those games never use as a key.
-void AssignKey(std::u16string& key, const RowFields& row, host::Game game) {
-    if (row.count >= 3) {
-        csv::AssignFieldValue(key, row.keyName);
-        if (game != host::Game::SA || !key.empty()) return;
+RawField KeyField(const RowFields& row, host::Game game) {
+    if (row.count >= 3 && (game != host::Game::SA || !IsEmptyValue(row.keyName))) {
+        return row.keyName;
     }
-    if (game == host::Game::SA && row.count >= 2) {
-        csv::AssignFieldValue(key, row.keyHash);
-    } else {
-        key.clear();
-    }
+    if (game == host::Game::SA && row.count >= 2) return row.keyHash;
+    return RawField{};
 }
 
-// Refills the main rows and the mission table map in place. A row of the previous read is
-// overwritten by the row that now takes its place in its table, so reading the same file again,
-// as every text load of the game does, reuses the memory of its strings instead of freeing and
-// allocating every one of them. Rows and tables that the new read does not reach are removed by
-// Finish(); the result is the same as emptying the stores first.
+// Refills the main rows and the mission table map in place, in two steps: Add() takes the rows
+// of the file and counts them per table, Fill() then sizes every table once to its count and
+// writes the rows. A row of the previous read is overwritten by the row that now takes its place
+// in its table, so reading the same file again, as every text load of the game does, reuses the
+// memory of its strings instead of freeing and allocating every one of them; on a first read each
+// table is allocated once at its full size instead of growing row by row. Rows and tables that
+// the new read does not reach are removed; the result is the same as emptying the stores first.
 class StoreRefill {
 public:
-    StoreRefill() : missions_(text::MissionTableMap()) {
+    explicit StoreRefill(std::size_t contentUnits) : missions_(text::MissionTableMap()) {
         tables_.reserve(missions_.size() + 16);
         tables_.push_back(TableFill{std::u16string(kMainTable), &text::MainRows(), 0});
         for (auto& [name, rows] : missions_) tables_.push_back(TableFill{name, &rows, 0});
         Rehash();
+        // Catalogue rows are a few hundred units long; the guess only spares early regrowth.
+        pending_.reserve(contentUnits / 128 + 16);
     }
 
     void Add(const RowFields& row, host::Game game) {
-        TableFill& fill = tables_[TableOf(row.table)];
-        text::TextRow& slot = NextSlot(*fill.rows, fill.used);
-        slot.table.assign(fill.name);
-        AssignKey(slot.key, row, game);
-        csv::AssignFieldValue(slot.text, row.text);
+        const std::size_t table = TableOf(row.table);
+        ++tables_[table].used;
+        pending_.push_back(PendingRow{KeyField(row, game), row.text, table});
     }
 
-    void Finish() {
-        tables_[0].rows->resize(tables_[0].used);
-        for (std::size_t i = 1; i < tables_.size(); ++i) {
-            if (tables_[i].used == 0) {
+    void Fill() {
+        for (std::size_t i = 0; i < tables_.size(); ++i) {
+            if (i > 0 && tables_[i].used == 0) {
                 missions_.erase(tables_[i].name);
             } else {
                 tables_[i].rows->resize(tables_[i].used);
             }
+            tables_[i].used = 0;
+        }
+        for (const PendingRow& row : pending_) {
+            TableFill& fill = tables_[row.table];
+            text::TextRow& slot = (*fill.rows)[fill.used++];
+            slot.table.assign(fill.name);
+            csv::AssignFieldValue(slot.key, row.key);
+            csv::AssignFieldValue(slot.text, row.text);
         }
     }
 
@@ -100,7 +117,13 @@ private:
     struct TableFill {
         std::u16string name;
         text::RowList* rows;
-        std::size_t used;
+        std::size_t used;  // rows counted by Add(), then rows written by Fill()
+    };
+    // A row between Add() and Fill(): views into the content, which outlives the refill.
+    struct PendingRow {
+        RawField key;
+        RawField text;
+        std::size_t table;
     };
 
     // Table names are short: FNV-1a over their units hashes them faster than the standard hash.
@@ -108,11 +131,6 @@ private:
         std::uint32_t h = 2166136261u;
         for (char16_t u : name) h = (h ^ u) * 16777619u;
         return h;
-    }
-
-    static text::TextRow& NextSlot(text::RowList& rows, std::size_t& used) {
-        if (used == rows.size()) rows.emplace_back();
-        return rows[used++];
     }
 
     // The index of the table that the field names, created on its first row. Rows of one table
@@ -156,6 +174,7 @@ private:
     std::vector<std::size_t> slots_;  // index + 1 into tables_; 0 for a free slot
     std::size_t last_ = 0;            // the table of the previous row
     std::u16string unquoted_;
+    std::vector<PendingRow> pending_;
 };
 
 // The read from the decoded text on: separator line, header row, language column, rows.
@@ -170,13 +189,13 @@ bool ReadDecodedContent(std::u16string_view content, int languageNumber, host::G
     const std::size_t languageColumn = LanguageColumnIndex(header, languageNumber);
 
     try {
-        StoreRefill refill;
+        StoreRefill refill(content.size());
         csv::RowScanner rows(content, lines.Position());
         RowFields row;
         while (rows.Next(languageColumn, row)) {
             if (row.count > languageColumn) refill.Add(row, game);
         }
-        refill.Finish();
+        refill.Fill();
     } catch (const std::bad_alloc&) {
         // Out of memory half way: empty stores rather than a mix of two reads.
         text::MainRows().clear();
