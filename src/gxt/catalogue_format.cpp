@@ -38,7 +38,7 @@ struct TextRef {
 // added, which is close to the order of the files' key entries; one pass over them all loads
 // their bytes with many reads in flight before the rows are written in another order.
 void MeasureTexts(TextRef* texts, TextRef* end) {
-    constexpr std::ptrdiff_t kAhead = 16;
+    constexpr std::ptrdiff_t kAhead = 48;
     const std::ptrdiff_t n = end - texts;
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(texts[i + kAhead].data);

@@ -59,7 +59,7 @@ FieldScan ScanBytes(std::string_view bytes) {
         std::size_t i = 0;
         for (; i + 16 <= n; i += 16) block(i);
         if (i < n) block(n - 16);
-        return FieldScan{quotes != 0, separators != 0, controls != 0};
+        return FieldScan::Of(quotes != 0, separators != 0, controls != 0);
     }
 #endif
     if (n >= 8) {
@@ -74,16 +74,16 @@ FieldScan ScanBytes(std::string_view bytes) {
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8) word(i);
         if (i < n) word(n - 8);
-        return FieldScan{quotes != 0, separators != 0, controls != 0};
+        return FieldScan::Of(quotes != 0, separators != 0, controls != 0);
     }
-    FieldScan scan;
+    bool quotes = false, separators = false, controls = false;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
-        scan.controls = scan.controls || (b & 0xE0) == 0x80;
-        scan.quotes = scan.quotes || b == '"';
-        scan.separators = scan.separators || NeedsQuotes(b);
+        controls = controls || (b & 0xE0) == 0x80;
+        quotes = quotes || b == '"';
+        separators = separators || NeedsQuotes(b);
     }
-    return scan;
+    return FieldScan::Of(quotes, separators, controls);
 }
 
 // Bytes to the units of the same value, in blocks as ScanBytes reads them.
@@ -185,32 +185,36 @@ FieldScan CatalogueOutput::ScanToZero(std::string_view rest, std::size_t& size) 
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
         const unsigned before = zeros ? (zeros & (0u - zeros)) - 1 : 0xFFFFu;
-        quotes |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))) & before;
-        separators |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                          _mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)),
-                          _mm_cmpeq_epi8(v, lf)))) &
-                      before;
-        controls |= static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top3), control))) &
-                    before;
+        // Most blocks hold none of the bytes looked for: one test tells, and only the others
+        // are told apart.
+        const __m128i quoteBytes = _mm_cmpeq_epi8(v, quote);
+        const __m128i separatorBytes = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+        const __m128i controlBytes = _mm_cmpeq_epi8(_mm_and_si128(v, top3), control);
+        const unsigned any = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(quoteBytes, separatorBytes), controlBytes)));
+        if (any & before) {
+            quotes |= static_cast<unsigned>(_mm_movemask_epi8(quoteBytes)) & before;
+            separators |= static_cast<unsigned>(_mm_movemask_epi8(separatorBytes)) & before;
+            controls |= static_cast<unsigned>(_mm_movemask_epi8(controlBytes)) & before;
+        }
         if (zeros) {
             size = i + static_cast<std::size_t>(std::countr_zero(zeros));
-            return FieldScan{quotes != 0, separators != 0, controls != 0};
+            return FieldScan::Of(quotes != 0, separators != 0, controls != 0);
         }
     }
-    FieldScan scan{quotes != 0, separators != 0, controls != 0};
 #else
-    FieldScan scan;
+    unsigned quotes = 0, separators = 0, controls = 0;
 #endif
     // The last bytes of `rest` (all of them without SSE2), one at a time.
     for (; i < n && data[i] != '\0'; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
-        scan.controls = scan.controls || (b & 0xE0) == 0x80;
-        scan.quotes = scan.quotes || b == '"';
-        scan.separators = scan.separators || NeedsQuotes(b);
+        controls |= (b & 0xE0) == 0x80;
+        quotes |= b == '"';
+        separators |= NeedsQuotes(b);
     }
     size = i;
-    return scan;
+    return FieldScan::Of(quotes != 0, separators != 0, controls != 0);
 }
 
 char* CatalogueOutput::KeyHash(char* p, std::uint32_t value) {
@@ -240,15 +244,15 @@ char* CatalogueOutput::QuotedCodePage1252(char* p, std::string_view bytes,
 
 char* CatalogueOutput::QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units,
                                    const FieldScan& scan) {
-    const bool quoted = scan.quotes || scan.separators;
+    const bool quoted = scan.quotes() || scan.separators();
     if (quoted) Put(p, u'"');
-    if (scan.quotes) {
+    if (scan.quotes()) {
         for (const char c : bytes) {
             const unsigned char b = static_cast<unsigned char>(c);
             if (b == '"') Put(p, u'"');
             Put(p, units[b]);
         }
-    } else if (!scan.controls || units[0x80] == 0x80) {
+    } else if (!scan.controls() || units[0x80] == 0x80) {
         p = Widen(bytes, p);
     } else {
         for (const char c : bytes) Put(p, units[static_cast<unsigned char>(c)]);

@@ -19,10 +19,18 @@ namespace glossmill::gxt {
 
 // What a field's 8-bit bytes hold: quotation marks, the other bytes that make it quoted, and
 // bytes 0x80-0x9F, the only ones whose code page 1252 unit is not the byte's own value.
+// Kept in one byte, so that it is handed back in a register.
 struct FieldScan {
-    bool quotes = false;
-    bool separators = false;
-    bool controls = false;
+    static constexpr std::uint8_t kQuotes = 1, kSeparators = 2, kControls = 4;
+    std::uint8_t bits = 0;
+
+    static constexpr FieldScan Of(bool quotes, bool separators, bool controls) {
+        return FieldScan{static_cast<std::uint8_t>(
+            (quotes ? kQuotes : 0) | (separators ? kSeparators : 0) | (controls ? kControls : 0))};
+    }
+    constexpr bool quotes() const { return (bits & kQuotes) != 0; }
+    constexpr bool separators() const { return (bits & kSeparators) != 0; }
+    constexpr bool controls() const { return (bits & kControls) != 0; }
 };
 
 class CatalogueOutput {
