@@ -1,6 +1,8 @@
 #include "sources/csv_scan.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// On x86-64 an AVX2 search is built beside the portable one and chosen at run time; defining
+// GLOSSMILL_CSV_PORTABLE builds the portable one alone (so that it can be tested on any machine).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && !defined(GLOSSMILL_CSV_PORTABLE)
 #define GLOSSMILL_CSV_AVX2 1
 #include <immintrin.h>
 #else
@@ -47,8 +49,9 @@ std::uint64_t StructuralBits(const char16_t* p, std::size_t units) {
 // The places of the block's commas, double quotes and line feeds, as offsets, into `places`
 // (which has room for 64 more than the block's units); returns their count.
 template <std::uint64_t (*kBits)(const char16_t*, std::size_t)>
-__attribute__((always_inline)) inline std::size_t ListPlaces(const char16_t* block, std::size_t blockUnits,
-                              std::uint16_t* places) {
+__attribute__((always_inline)) inline std::size_t ListPlaces(const char16_t* block,
+                                                             std::size_t blockUnits,
+                                                             std::uint16_t* places) {
     std::size_t count = 0;
     for (std::size_t chunk = 0; chunk < blockUnits; chunk += 64) {
         const std::size_t units = blockUnits - chunk < 64 ? blockUnits - chunk : 64;
@@ -107,9 +110,9 @@ __attribute__((target("avx2,bmi,bmi2"), flatten)) std::size_t ListPlacesAvx2(
 }
 
 using PlaceLister = std::size_t (*)(const char16_t*, std::size_t, std::uint16_t*);
-const PlaceLister kListPlaces =
-    __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") ? ListPlacesAvx2
-                                                                      : ListPlacesPortable;
+const PlaceLister kListPlaces = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")
+                                    ? ListPlacesAvx2
+                                    : ListPlacesPortable;
 #else
 constexpr auto kListPlaces = ListPlacesPortable;
 #endif
@@ -171,9 +174,7 @@ bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
     // A double quote switches quoting on, the next one off again (a pair inside quotes: off and
     // at once on), so quote parity tells whether a comma separates fields. A line feed ends the
     // line wherever it stands.
-    // The row is built in a local: stores through `row` could alias the walker's counters and
-    // would make every step reload them.
-    RowFields local;
+    row = RowFields();
     const char16_t* fieldStart = p_;
     bool quoted = false;
     bool inQuotes = false;
@@ -191,14 +192,13 @@ bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
         RawField field{std::u16string_view(fieldStart, static_cast<std::size_t>(at - fieldStart)),
                        quoted};
         if (lineEnds) field.raw = WithoutFinalCarriageReturn(field.raw);
-        if (local.count == 0) local.table = field;
-        if (local.count == 1) local.keyHash = field;
-        if (local.count == 2) local.keyName = field;
-        if (local.count == languageColumn) local.text = field;
-        ++local.count;
+        if (row.count == 0) row.table = field;
+        if (row.count == 1) row.keyHash = field;
+        if (row.count == 2) row.keyName = field;
+        if (row.count == languageColumn) row.text = field;
+        ++row.count;
         if (lineEnds) {
             p_ = at == end_ ? end_ : at + 1;
-            row = local;
             return true;
         }
         fieldStart = at + 1;
