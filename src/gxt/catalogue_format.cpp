@@ -56,27 +56,32 @@ void MeasureTexts(TextRef* texts, TextRef* end) {
 }
 
 // Finds the row of a (table, key hash) pair: open addressing over a power-of-two table, kept at
-// most half full.
+// most three quarters full; a slot holds the key beside its row, so that a probe reads one place.
 class RowIndex {
 public:
-    explicit RowIndex(std::size_t expected) { Resize(std::max<std::size_t>(16, expected * 2)); }
+    explicit RowIndex(std::size_t expected) {
+        Resize(std::max<std::size_t>(16, expected + expected / 2));
+    }
 
     // The row for `key`, or `next` after recording it as the key's row.
     std::uint32_t FindOrAdd(std::uint64_t key, std::uint32_t next) {
-        if ((count_ + 1) * 2 > keys_.size()) Resize(keys_.size() * 2);
+        if ((count_ + 1) * 4 > slots_.size() * 3) Resize(slots_.size() * 2);
         std::size_t slot = Slot(key);
-        while (rows_[slot] != kEmpty) {
-            if (keys_[slot] == key) return rows_[slot];
-            slot = (slot + 1) & (keys_.size() - 1);
+        while (slots_[slot].row != kEmpty) {
+            if (slots_[slot].key == key) return slots_[slot].row;
+            slot = (slot + 1) & (slots_.size() - 1);
         }
-        keys_[slot] = key;
-        rows_[slot] = next;
+        slots_[slot] = Entry{key, next};
         ++count_;
         return next;
     }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Entry {
+        std::uint64_t key = 0;
+        std::uint32_t row = kEmpty;
+    };
 
     std::size_t Slot(std::uint64_t key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
@@ -86,22 +91,18 @@ private:
         std::size_t size = 16;
         int bits = 4;
         while (size < wanted) size <<= 1, ++bits;
-        std::vector<std::uint64_t> oldKeys(size);
-        std::vector<std::uint32_t> oldRows(size, kEmpty);
-        oldKeys.swap(keys_);
-        oldRows.swap(rows_);
+        std::vector<Entry> old(size);
+        old.swap(slots_);
         shift_ = 64 - bits;
-        for (std::size_t i = 0; i < oldRows.size(); ++i) {
-            if (oldRows[i] == kEmpty) continue;
-            std::size_t slot = Slot(oldKeys[i]);
-            while (rows_[slot] != kEmpty) slot = (slot + 1) & (keys_.size() - 1);
-            keys_[slot] = oldKeys[i];
-            rows_[slot] = oldRows[i];
+        for (const Entry& e : old) {
+            if (e.row == kEmpty) continue;
+            std::size_t slot = Slot(e.key);
+            while (slots_[slot].row != kEmpty) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = e;
         }
     }
 
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> rows_;
+    std::vector<Entry> slots_;
     std::size_t count_ = 0;
     int shift_ = 60;
 };
@@ -131,7 +132,11 @@ Order MakeOrder(const Row& row, std::uint32_t rank, std::uint32_t index) {
     o.row = index;
     char bytes[16] = {};
     if (row.name.empty()) {
-        std::memcpy(bytes, SortKeyText(row).data(), 10);
+        // SortKeyText's "0X" and eight hexadecimal digits, without a string.
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        bytes[0] = '0';
+        bytes[1] = 'X';
+        for (int i = 0; i < 8; ++i) bytes[2 + i] = kDigits[(row.hash >> (28 - 4 * i)) & 0xF];
     } else {
         for (std::size_t i = 0; i < row.name.size() && i < 16; ++i) bytes[i] = Upper(row.name[i]);
     }
