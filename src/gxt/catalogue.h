@@ -61,7 +61,7 @@ public:
     std::size_t KeysAdded() const;
 
     // Rows ordered by key name (or key hash where no name is known), letters a-z taken as upper
-    // case, then by table. The bytes go to `sink` in pieces of about a megabyte; the
+    // case, then by table. The bytes go to `sink` in pieces of about 256 KiB; the
     // result holds no bytes.
     CatalogueText Write(const CatalogueSink& sink);
 

@@ -14,7 +14,9 @@
 namespace glossmill::gxt {
 namespace {
 
-constexpr std::size_t kFirstBytes = 16 * 1024, kBufferBytes = 1024 * 1024;
+// The buffer stays small enough to remain in the cache beside the texts being read, and to
+// take few fresh pages; a piece of 256 KiB still makes few writes.
+constexpr std::size_t kFirstBytes = 16 * 1024, kBufferBytes = 256 * 1024;
 
 // A field holding a quotation mark, comma, CR or LF is quoted. All four are ASCII, and code page
 // 1252 gives them only for their own bytes.

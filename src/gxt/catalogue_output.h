@@ -1,4 +1,4 @@
-// The catalogue's UTF-16LE output: fields widened or copied into a buffer of a megabyte, quoted
+// The catalogue's UTF-16LE output: fields widened or copied into a buffer of 256 KiB, quoted
 // where the CSV format needs it, and handed to a sink whenever the buffer fills. A writer
 // reserves room for a whole row at once, writes its fields through a cursor, and commits the
 // row.
