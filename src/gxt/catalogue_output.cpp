@@ -246,15 +246,15 @@ char* CatalogueOutput::QuotedCodePage1252(char* p, std::string_view bytes,
 
 char* CatalogueOutput::QuotedBytes(char* p, std::string_view bytes, const ByteUnits& units,
                                    const FieldScan& scan) {
-    const bool quoted = scan.quotes() || scan.separators();
+    const bool quoted = scan.Quotes() || scan.Separators();
     if (quoted) Put(p, u'"');
-    if (scan.quotes()) {
+    if (scan.Quotes()) {
         for (const char c : bytes) {
             const unsigned char b = static_cast<unsigned char>(c);
             if (b == '"') Put(p, u'"');
             Put(p, units[b]);
         }
-    } else if (!scan.controls() || units[0x80] == 0x80) {
+    } else if (!scan.Controls() || units[0x80] == 0x80) {
         p = Widen(bytes, p);
     } else {
         for (const char c : bytes) Put(p, units[static_cast<unsigned char>(c)]);

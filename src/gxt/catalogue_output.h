@@ -28,9 +28,9 @@ struct FieldScan {
         return FieldScan{static_cast<std::uint8_t>(
             (quotes ? kQuotes : 0) | (separators ? kSeparators : 0) | (controls ? kControls : 0))};
     }
-    constexpr bool quotes() const { return (bits & kQuotes) != 0; }
-    constexpr bool separators() const { return (bits & kSeparators) != 0; }
-    constexpr bool controls() const { return (bits & kControls) != 0; }
+    constexpr bool Quotes() const { return (bits & kQuotes) != 0; }
+    constexpr bool Separators() const { return (bits & kSeparators) != 0; }
+    constexpr bool Controls() const { return (bits & kControls) != 0; }
 };
 
 class CatalogueOutput {
