@@ -23,6 +23,7 @@
 #include "host/games.h"
 #include "host/os.h"
 #include "sources/csv_reader.h"
+#include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "text/stores.h"
 
@@ -35,15 +36,6 @@ constexpr int kTables = 127;
 constexpr int kMainKeys = 5430;
 constexpr int kSpanish = 4;  // the last language column: every row is scanned to its end
 
-std::u16string Quote(const std::u16string& field) {
-    if (field.find_first_of(u"\",\r\n") == std::u16string::npos) return field;
-    std::u16string out = u"\"";
-    for (char16_t u : field) {
-        if (u == u'"') out += u'"';
-        out += u;
-    }
-    return out + u"\"";
-}
 
 std::u16string Widen(const std::string& s) {
     return std::u16string(s.begin(), s.end());
@@ -104,7 +96,9 @@ std::string MakeCatalogue() {
         u"\r\n";
     for (const Row& r : rows) {
         text += Widen(r.table) + u"," + Widen(r.hash) + u"," + Widen(r.name);
-        for (int language = 0; language < 6; ++language) text += u"," + Quote(MakeText(rng));
+        for (int language = 0; language < 6; ++language) {
+            text += u"," + testing::CsvQuote(MakeText(rng));
+        }
         text += u"\r\n";
     }
     std::string bytes = "\xFF\xFE";
