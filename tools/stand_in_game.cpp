@@ -21,7 +21,7 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
                     &r->signature, sizeof r->signature);
         break;
     }
-    host::ResetReleaseForTests();
+    host::ForgetRunningRelease();
     const host::GameDescription& g = host::ActiveGame();
     if (g.keyHashFunction) {
         host::PlaceStandInFunction(*g.keyHashFunction, {nullptr, nullptr, &text::SanAndreasKeyHash});

@@ -66,6 +66,6 @@ std::optional<TextFunctions> RedirectedFunctions() {
     return r->functions;
 }
 
-void ResetReleaseForTests() { Cache() = Detected{}; }
+void ForgetRunningRelease() { Cache() = Detected{}; }
 
 }  // namespace glossmill::host

@@ -24,7 +24,8 @@ int GameVersion();
 // would use there is unknown: then nothing is installed and the game keeps its own texts.
 std::optional<TextFunctions> RedirectedFunctions();
 
-// Forgets the cached release (the tests start several games in one process).
-void ResetReleaseForTests();
+// Forgets the cached release, so that the next request detects it again (the tests and the
+// tool set up several games in one process).
+void ForgetRunningRelease();
 
 }  // namespace glossmill::host

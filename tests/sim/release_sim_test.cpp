@@ -86,7 +86,7 @@ TEST(ReleaseSimUnknown, NoSignatureInstallsNothing) {
     for (Game game : {Game::III, Game::SA}) {
         sim::ResetGameImage();
         host::ResetHostForTests();
-        host::ResetReleaseForTests();
+        host::ForgetRunningRelease();
         testing::TempGameFolder dir;
         const auto before = Snapshot();
         core::StartPlugin(game);
@@ -109,7 +109,7 @@ TEST(ReleaseSimUnknown, UnreadableSignatureMemoryIsNoMatch) {
     sim::ResetGameImage();
     os::SetMainModuleBaseForTests(0x70000000);
     host::ResetHostForTests();
-    host::ResetReleaseForTests();
+    host::ForgetRunningRelease();
     testing::TempGameFolder dir;
     core::StartPlugin(Game::III);
     EXPECT_EQ(host::GameVersion(), 0);

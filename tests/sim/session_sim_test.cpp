@@ -145,8 +145,12 @@ TEST_P(Session, EngineThatFailsLeavesTheTableEmptyAndTheGameRunning) {
     EXPECT_EQ(Get("INTRO"), "Welcome");
 }
 
-TEST_P(Session, MissionTexts) {
-    if (!game_->functions.loadMission) GTEST_SKIP() << "Grand Theft Auto III has no mission tables";
+// The games with mission tables, and each of them on its own.
+class MissionSession : public Session {};
+class ViceCitySession : public Session {};
+class SanAndreasSession : public Session {};
+
+TEST_P(MissionSession, MissionTexts) {
     Load();
     EXPECT_EQ(Get("M1_A"), "M1_A missing");
     LoadMission("M1");
@@ -178,16 +182,14 @@ TEST_P(Session, MissionTexts) {
     }
 }
 
-TEST_P(Session, ViceCityTextLoadKeepsTheMissionTable) {
-    if (game_->game != Game::VC) GTEST_SKIP() << "Vice City only";
+TEST_P(ViceCitySession, TextLoadKeepsTheMissionTable) {
     Load();
     LoadMission("M1");
     Load();
     EXPECT_EQ(Get("M1_A"), "Mission text");
 }
 
-TEST_P(Session, SanAndreasKeepAndUnloadArguments) {
-    if (!Sa()) GTEST_SKIP() << "San Andreas only";
+TEST_P(SanAndreasSession, KeepAndUnloadArguments) {
     Load();
     LoadMission("M1");
     Load(1);
@@ -208,10 +210,16 @@ TEST_P(Session, SanAndreasKeepAndUnloadArguments) {
     EXPECT_EQ(ManagerByte(0x23), 0);
 }
 
+std::string GameName(const ::testing::TestParamInfo<Game>& info) {
+    return host::Describe(info.param).shortName;
+}
+
 INSTANTIATE_TEST_SUITE_P(AllGames, Session, ::testing::Values(Game::III, Game::VC, Game::SA),
-                         [](const auto& info) {
-                             return std::string(host::Describe(info.param).shortName);
-                         });
+                         GameName);
+INSTANTIATE_TEST_SUITE_P(WithMissions, MissionSession, ::testing::Values(Game::VC, Game::SA),
+                         GameName);
+INSTANTIATE_TEST_SUITE_P(Game, ViceCitySession, ::testing::Values(Game::VC), GameName);
+INSTANTIATE_TEST_SUITE_P(Game, SanAndreasSession, ::testing::Values(Game::SA), GameName);
 
 }  // namespace
 }  // namespace glossmill

@@ -11,7 +11,7 @@ namespace glossmill::testing {
 void PlaceReleaseSignature(const host::GameRelease& release) {
     void* at = host::GameToHost(host::TranslateGameAddress(release.signatureAddress));
     std::memcpy(at, &release.signature, sizeof release.signature);
-    host::ResetReleaseForTests();
+    host::ForgetRunningRelease();
 }
 
 void PlaceReleaseSignature(host::Game game, int code) {
@@ -24,7 +24,7 @@ void PlaceReleaseSignature(host::Game game, int code) {
 void PlaceSupportedRelease(host::Game game) {
     if (game == host::Game::III) PlaceReleaseSignature(game, 100);
     if (game == host::Game::SA) PlaceReleaseSignature(game, 1001);
-    host::ResetReleaseForTests();
+    host::ForgetRunningRelease();
 }
 
 }  // namespace glossmill::testing

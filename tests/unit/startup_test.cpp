@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         host::ResetStandInGame();
         host::ResetHostForTests();
-        host::ResetReleaseForTests();
+        host::ForgetRunningRelease();
     }
 };
 
