@@ -34,14 +34,9 @@ constexpr const char* kIni = "quarnby_mods\\Glossmill\\glossmill.ini";
 class Faults : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::ResetGameImage();
-        os::SetMainModuleBaseForTests(0x400000);
-        host::ResetHostForTests();
+        sim::ResetGameProcess();
         host::SetGameFolder(dir_.Path().c_str());
         sim::InstallEngine(host::kGameVC);
-        text::MainRows().clear();
-        text::MissionTableMap().clear();
-        text::ClearCleoTexts();
     }
     void Start() {
         core::StartPlugin(Game::VC);

@@ -55,9 +55,7 @@ text::TextRow Row(std::u16string key, std::u16string text) {
 class LookupSim : public ::testing::TestWithParam<Game> {
 protected:
     void SetUp() override {
-        sim::ResetGameImage();
-        os::SetMainModuleBaseForTests(0x400000);
-        host::ResetHostForTests();
+        sim::ResetGameProcess();
         host::SelectGame(GetParam());
         testing::PlaceSupportedRelease(GetParam());
         core::Settings().Reset();
@@ -227,9 +225,7 @@ class LookupSimIIIRelease : public ::testing::TestWithParam<int> {};
 TEST_P(LookupSimIIIRelease, TablesAndMissingTextAtTheReleasesAddresses) {
     const host::GameRelease* release = host::ReleasesBegin(host::Game::III);
     while (release->code != GetParam()) ++release;
-    sim::ResetGameImage();
-    os::SetMainModuleBaseForTests(0x400000);
-    host::ResetHostForTests();
+    sim::ResetGameProcess();
     host::SelectGame(host::Game::III);
     testing::PlaceReleaseSignature(*release);
     sim::InstallEngine(host::kGameIII);

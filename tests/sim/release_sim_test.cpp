@@ -35,9 +35,7 @@ struct Case {
 class ReleaseSim : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        sim::ResetGameImage();
-        os::SetMainModuleBaseForTests(0x400000);
-        host::ResetHostForTests();
+        sim::ResetGameProcess();
     }
 };
 
@@ -84,9 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReleaseSimUnknown, NoSignatureInstallsNothing) {
     for (Game game : {Game::III, Game::SA}) {
-        sim::ResetGameImage();
-        host::ResetHostForTests();
-        host::ForgetRunningRelease();
+        sim::ResetGameProcess();
         testing::TempGameFolder dir;
         const auto before = Snapshot();
         core::StartPlugin(game);
@@ -97,8 +93,7 @@ TEST(ReleaseSimUnknown, NoSignatureInstallsNothing) {
 }
 
 TEST(ReleaseSimUnknown, ViceCityKnowsOneLayout) {
-    sim::ResetGameImage();
-    host::ResetHostForTests();
+    sim::ResetGameProcess();
     testing::TempGameFolder dir;
     core::StartPlugin(Game::VC);
     EXPECT_EQ(*host::GamePtr<unsigned char>(0x584F30), 0xE9);
@@ -106,10 +101,7 @@ TEST(ReleaseSimUnknown, ViceCityKnowsOneLayout) {
 
 TEST(ReleaseSimUnknown, UnreadableSignatureMemoryIsNoMatch) {
     // A module base far from the mapped image: every signature address is unmapped memory.
-    sim::ResetGameImage();
-    os::SetMainModuleBaseForTests(0x70000000);
-    host::ResetHostForTests();
-    host::ForgetRunningRelease();
+    sim::ResetGameProcess(0x70000000);
     testing::TempGameFolder dir;
     core::StartPlugin(Game::III);
     EXPECT_EQ(host::GameVersion(), 0);
@@ -125,9 +117,7 @@ TEST(ReleaseSimData, GtaIIIAddressesFollowReleaseAndModuleBase) {
     } cases[] = {{100, 0x941520, 0x95CCB6}, {110, 0x9416D8, 0x95CE6E}, {120, 0x951818, 0x96CFAE}};
     for (const auto& c : cases) {
         for (host::GameAddress base : {0x400000u, 0x1400000u}) {
-            sim::ResetGameImage();
-            os::SetMainModuleBaseForTests(base);
-            host::ResetHostForTests();
+            sim::ResetGameProcess(base);
             host::SelectGame(Game::III);
             testing::PlaceReleaseSignature(Game::III, c.code);
             EXPECT_EQ(host::TextManagerAddress(), c.textManager + base - 0x400000) << c.code;
@@ -140,8 +130,7 @@ TEST(ReleaseSimData, GtaIIIAddressesFollowReleaseAndModuleBase) {
 
 TEST(ReleaseSimData, OnlyGtaIII10UsesTheEngineAllocator) {
     for (int code : {100, 110, 120}) {
-        sim::ResetGameImage();
-        host::ResetHostForTests();
+        sim::ResetGameProcess();
         host::SelectGame(Game::III);
         sim::InstallEngine(host::kGameIII);
         testing::PlaceReleaseSignature(Game::III, code);

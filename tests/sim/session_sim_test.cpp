@@ -36,9 +36,7 @@ const std::string kFirstCsv =
 class Session : public ::testing::TestWithParam<Game> {
 protected:
     void SetUp() override {
-        sim::ResetGameImage();
-        os::SetMainModuleBaseForTests(0x400000);
-        host::ResetHostForTests();
+        sim::ResetGameProcess();
         host::SetGameFolder(dir_.Path().c_str());
         game_ = &host::Describe(GetParam());
         testing::PlaceSupportedRelease(GetParam());

@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/os.h"
+#include "host/release.h"
 #include "host/sdk.h"
 #include "text/sa_key_hash.h"
+#include "text/stores.h"
 
 namespace glossmill::sim {
 namespace {
@@ -59,6 +62,16 @@ void ResetGameImage() {
     std::memset(host::GameToHost(kImageBegin), 0xCC, kImageEnd - kImageBegin);
     TheEngine() = Engine{};
     g_keyHashCalls = 0;
+}
+
+void ResetGameProcess(GameAddress moduleBase) {
+    ResetGameImage();
+    os::SetMainModuleBaseForTests(moduleBase);
+    host::ResetHostForTests();
+    host::ForgetRunningRelease();
+    text::MainRows().clear();
+    text::MissionTableMap().clear();
+    text::ClearCleoTexts();
 }
 
 Engine& TheEngine() {

@@ -21,6 +21,10 @@ constexpr GameAddress kImageEnd = 0x01800000u;  // room for a module moved to 0x
 // Maps the image range once per process and fills it with 0xCC (a trap on any stray jump).
 void ResetGameImage();
 
+// A freshly started game process: the image reset, the main module at `moduleBase`, the kit's
+// cached values and the running release forgotten, and the plug-in's text stores empty.
+void ResetGameProcess(GameAddress moduleBase = kImageBegin);
+
 // The engine of the game: an object with allocate and free function pointers at the game's
 // offsets, its address stored in the engine-global pointer.
 struct Engine {

@@ -27,9 +27,7 @@ std::uint32_t Displacement(host::GameAddress at) {
 class StartupSim : public ::testing::TestWithParam<Game> {
 protected:
     void SetUp() override {
-        sim::ResetGameImage();
-        os::SetMainModuleBaseForTests(0x400000);
-        host::ResetHostForTests();
+        sim::ResetGameProcess();
         testing::PlaceSupportedRelease(GetParam());
     }
 };
