@@ -36,7 +36,6 @@ constexpr int kTables = 127;
 constexpr int kMainKeys = 5430;
 constexpr int kSpanish = 4;  // the last language column: every row is scanned to its end
 
-
 std::u16string Widen(const std::string& s) {
     return std::u16string(s.begin(), s.end());
 }

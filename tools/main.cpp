@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "show") return glossmill::tool::RunShow(rest);
     if (args[0] == "catalogue") return glossmill::tool::RunCatalogue(rest);
-    std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n", args[0].c_str());
+    std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n",
+                 args[0].c_str());
     return 2;
 }

@@ -1,11 +1,12 @@
 // glossmill show: the texts the game would show for some keys, from the game folder's settings,
 // custom-text CSV file and CLEO texts, without the game. It never writes into the game folder.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "commands.h"
 #include "core/settings.h"
@@ -38,9 +39,12 @@ bool ParseInt(const std::string& text, long& value) {
 std::string Printable(const std::u16string& text) {
     std::u16string escaped;
     for (char16_t u : text) {
-        if (u == u'\\') escaped += u"\\\\";
-        else if (u == u'\n') escaped += u"\\n";
-        else if (u == u'\r') escaped += u"\\r";
+        if (u == u'\\')
+            escaped += u"\\\\";
+        else if (u == u'\n')
+            escaped += u"\\n";
+        else if (u == u'\r')
+            escaped += u"\\r";
         else if (u < 0x20) {
             static const char16_t* kHex = u"0123456789ABCDEF";
             escaped += u"\\x";
@@ -72,9 +76,12 @@ int RunShow(const std::vector<std::string>& args) {
         if (a == "--game" || a == "--language" || a == "--mission") {
             if (!hasValue) return UsageError(a + " needs a value");
             const std::string& v = args[++i];
-            if (a == "--game") gameName = v;
-            else if (a == "--mission") mission = v, haveMission = true;
-            else if (!ParseInt(v, language)) return UsageError("bad language '" + v + "'");
+            if (a == "--game")
+                gameName = v;
+            else if (a == "--mission")
+                mission = v, haveMission = true;
+            else if (!ParseInt(v, language))
+                return UsageError("bad language '" + v + "'");
         } else if (a == "--raw") {
             raw = true;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
@@ -87,11 +94,16 @@ int RunShow(const std::vector<std::string>& args) {
     }
     if (folder.empty()) return UsageError("no GAME_DIR given");
     host::Game game;
-    if (gameName == "iii") game = host::Game::III;
-    else if (gameName == "vc") game = host::Game::VC;
-    else if (gameName == "sa") game = host::Game::SA;
-    else if (gameName.empty()) return UsageError("no --game given");
-    else return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    if (gameName == "iii")
+        game = host::Game::III;
+    else if (gameName == "vc")
+        game = host::Game::VC;
+    else if (gameName == "sa")
+        game = host::Game::SA;
+    else if (gameName.empty())
+        return UsageError("no --game given");
+    else
+        return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
     const host::GameDescription& description = host::Describe(game);
     const long low = description.language.is32Bit ? INT_MIN : -128;
     const long high = description.language.is32Bit ? INT_MAX : 127;
@@ -113,11 +125,15 @@ int RunShow(const std::vector<std::string>& args) {
     PrepareStandInGame(game, static_cast<int>(language), folder.c_str());
     core::Settings().Reset();
     const bool sa = game == host::Game::SA;
-    if (sa) text::LoadTextReplacementSA(nullptr, 1);
-    else text::LoadTextReplacement(nullptr);
+    if (sa)
+        text::LoadTextReplacementSA(nullptr, 1);
+    else
+        text::LoadTextReplacement(nullptr);
     if (haveMission) {
-        if (sa) text::LoadMissionTextReplacementSA(nullptr, mission.c_str());
-        else text::LoadMissionTextReplacement(nullptr, mission.c_str());
+        if (sa)
+            text::LoadMissionTextReplacementSA(nullptr, mission.c_str());
+        else
+            text::LoadMissionTextReplacement(nullptr, mission.c_str());
     }
     for (const std::string& key : keys) {
         std::string line;

@@ -24,7 +24,8 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     host::ForgetRunningRelease();
     const host::GameDescription& g = host::ActiveGame();
     if (g.keyHashFunction) {
-        host::PlaceStandInFunction(*g.keyHashFunction, {nullptr, nullptr, &text::SanAndreasKeyHash});
+        host::PlaceStandInFunction(*g.keyHashFunction,
+                                   {nullptr, nullptr, &text::SanAndreasKeyHash});
     }
     void* languageAt = host::GameToHost(g.language.object + g.language.offset);
     if (g.language.is32Bit) {

@@ -36,7 +36,9 @@ bool SettingsFileName(std::string& out) {
 
 }  // namespace
 
-PluginSettings& Settings() { return g_settings; }
+PluginSettings& Settings() {
+    return g_settings;
+}
 
 void PluginSettings::Reset() {
     Enable = true;

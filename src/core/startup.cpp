@@ -17,7 +17,8 @@ void PluginStartup() {
     // then nothing is installed and the game keeps its own texts.
     const auto functions = host::RedirectedFunctions();
     if (!functions) return;
-    for (const text::Redirection& row : text::RedirectionTable(host::ActiveGame().game, *functions)) {
+    for (const text::Redirection& row :
+         text::RedirectionTable(host::ActiveGame().game, *functions)) {
         host::RedirectJump(row.address, row.replacement, true);
     }
 }

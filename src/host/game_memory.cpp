@@ -67,8 +67,7 @@ GameAddress CallGameAllocate(GameAddress function, std::uint32_t size) {
     return f && f->allocate ? f->allocate(size, 0) : 0;
 }
 
-GameAddress CallGameAllocateWithHint(GameAddress function, std::uint32_t size,
-                                     std::uint32_t hint) {
+GameAddress CallGameAllocateWithHint(GameAddress function, std::uint32_t size, std::uint32_t hint) {
     const StandInFunction* f = FindFunction(function);
     return f && f->allocate ? f->allocate(size, hint) : 0;
 }
@@ -124,7 +123,9 @@ void ResetStandInGame() {
     s.allocationsAllowed = -1;
 }
 
-void SetOwnAllocationLimitForTests(long allowed) { State().allocationsAllowed = allowed; }
+void SetOwnAllocationLimitForTests(long allowed) {
+    State().allocationsAllowed = allowed;
+}
 
 #else  // inside a 32-bit process: game addresses are pointers
 
@@ -137,24 +138,23 @@ GameAddress HostToGame(const void* pointer) {
 }
 
 GameAddress CallGameAllocate(GameAddress function, std::uint32_t size) {
-    using Allocate = void*(__attribute__((cdecl)) *)(std::uint32_t);
+    using Allocate = void*(__attribute__((cdecl))*)(std::uint32_t);
     return HostToGame(reinterpret_cast<Allocate>(static_cast<std::uintptr_t>(function))(size));
 }
 
-GameAddress CallGameAllocateWithHint(GameAddress function, std::uint32_t size,
-                                     std::uint32_t hint) {
-    using Allocate = void*(__attribute__((cdecl)) *)(std::uint32_t, std::uint32_t);
+GameAddress CallGameAllocateWithHint(GameAddress function, std::uint32_t size, std::uint32_t hint) {
+    using Allocate = void*(__attribute__((cdecl))*)(std::uint32_t, std::uint32_t);
     return HostToGame(
         reinterpret_cast<Allocate>(static_cast<std::uintptr_t>(function))(size, hint));
 }
 
 void CallGameFree(GameAddress function, GameAddress pointer) {
-    using Free = void(__attribute__((cdecl)) *)(void*);
+    using Free = void(__attribute__((cdecl))*)(void*);
     reinterpret_cast<Free>(static_cast<std::uintptr_t>(function))(GameToHost(pointer));
 }
 
 std::uint32_t CallGameKeyHash(GameAddress function, const char* key) {
-    using KeyHash = std::uint32_t(__attribute__((cdecl)) *)(const char*);
+    using KeyHash = std::uint32_t(__attribute__((cdecl))*)(const char*);
     return reinterpret_cast<KeyHash>(static_cast<std::uintptr_t>(function))(key);
 }
 
@@ -162,9 +162,13 @@ GameAddress OwnArrayAllocate(std::size_t bytes) {
     return HostToGame(new (std::nothrow) unsigned char[bytes]);
 }
 
-void OwnArrayFree(GameAddress pointer) { delete[] static_cast<unsigned char*>(GameToHost(pointer)); }
+void OwnArrayFree(GameAddress pointer) {
+    delete[] static_cast<unsigned char*>(GameToHost(pointer));
+}
 
-GameAddress FunctionAddress(const void* function) { return HostToGame(function); }
+GameAddress FunctionAddress(const void* function) {
+    return HostToGame(function);
+}
 
 #endif
 

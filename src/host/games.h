@@ -15,24 +15,24 @@ enum class Game : std::uint8_t { III, VC, SA };
 
 // The game's text functions, all methods of its text manager object.
 struct TextFunctions {
-    GameAddress lookup;                       // key -> text
-    GameAddress load;                         // loads the GXT file's main table
-    GameAddress unload;                       // frees the tables
-    std::optional<GameAddress> loadMission;   // loads one mission table; III has none
+    GameAddress lookup;                      // key -> text
+    GameAddress load;                        // loads the GXT file's main table
+    GameAddress unload;                      // frees the tables
+    std::optional<GameAddress> loadMission;  // loads one mission table; III has none
 };
 
 // Where the game keeps its current language number.
 struct LanguageSetting {
-    GameAddress object;     // the front-end menu object holding it
-    std::uint32_t offset;   // of the number inside that object
-    bool is32Bit;           // else a signed byte
+    GameAddress object;    // the front-end menu object holding it
+    std::uint32_t offset;  // of the number inside that object
+    bool is32Bit;          // else a signed byte
 };
 
 // The engine's memory functions, reached through the engine-global pointer.
 struct EngineAllocator {
-    GameAddress enginePointer;       // holds the engine object's address once set up
-    std::uint32_t allocateOffset;    // allocate function pointer inside that object
-    std::uint32_t freeOffset;        // free function pointer inside that object
+    GameAddress enginePointer;                  // holds the engine object's address once set up
+    std::uint32_t allocateOffset;               // allocate function pointer inside that object
+    std::uint32_t freeOffset;                   // free function pointer inside that object
     std::optional<std::uint32_t> allocateHint;  // San Andreas passes a hint after the size
 };
 
@@ -40,13 +40,13 @@ struct GameDescription {
     Game game;
     const char* shortName;  // "iii", "vc", "sa": the tool's --game value
     const char* title;
-    TextFunctions functions;             // redirected, translated with the module base
-    GameAddress textManager;             // the game's text manager object
+    TextFunctions functions;                       // redirected, translated with the module base
+    GameAddress textManager;                       // the game's text manager object
     std::optional<GameAddress> missingTextBuffer;  // III: the game's wide error-text buffer
     EngineAllocator engine;
-    std::optional<GameAddress> keyHashFunction;    // San Andreas: key name -> key hash
+    std::optional<GameAddress> keyHashFunction;  // San Andreas: key name -> key hash
     LanguageSetting language;
-    bool textsAreBytes;                  // San Andreas hands the game 8-bit texts
+    bool textsAreBytes;  // San Andreas hands the game 8-bit texts
     bool hasMissionTable;
     std::array<const char*, 2> gxtFolders;  // the game's text folders, in the order it tries them
     const char* settingsHeader;
@@ -54,7 +54,9 @@ struct GameDescription {
 };
 
 inline constexpr GameDescription kGameIII{
-    Game::III, "iii", "Grand Theft Auto III",
+    Game::III,
+    "iii",
+    "Grand Theft Auto III",
     // CText::Get, CText::Load, CText::Unload of release 1.0
     TextFunctions{0x52C5A0, 0x52C3C0, 0x52C580, std::nullopt},
     0x941520,  // TheText, release 1.0
@@ -62,12 +64,16 @@ inline constexpr GameDescription kGameIII{
     EngineAllocator{0x661228, 0x130, 0x134, std::nullopt},  // RwEngineInstance, malloc / free
     std::nullopt,
     LanguageSetting{0x941238, 0, false},  // the menu's language byte
-    false, false, {"TEXT", "text"},
+    false,
+    false,
+    {"TEXT", "text"},
     "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
     false};
 
 inline constexpr GameDescription kGameVC{
-    Game::VC, "vc", "Grand Theft Auto: Vice City",
+    Game::VC,
+    "vc",
+    "Grand Theft Auto: Vice City",
     // CText::Get, CText::Load, CText::Unload, CText::LoadMissionText
     TextFunctions{0x584F30, 0x5854F0, 0x5850B0, 0x585150},
     0x94B220,  // TheText
@@ -75,20 +81,26 @@ inline constexpr GameDescription kGameVC{
     EngineAllocator{0x7870C0, 0x130, 0x134, std::nullopt},  // RwEngineInstance, malloc / free
     std::nullopt,
     LanguageSetting{0x869630, 0x50, true},  // FrontEndMenuManager, its language
-    false, true, {"TEXT", "text"},
+    false,
+    true,
+    {"TEXT", "text"},
     "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
     false};
 
 inline constexpr GameDescription kGameSA{
-    Game::SA, "sa", "Grand Theft Auto: San Andreas",
+    Game::SA,
+    "sa",
+    "Grand Theft Auto: San Andreas",
     // CText::Get, CText::Load, CText::Unload, CText::LoadMissionText
     TextFunctions{0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0},
     0xC1B340,  // TheText
     std::nullopt,
     EngineAllocator{0xC97B24, 0x134, 0x138, 0x40000u},  // RwEngineInstance, malloc / free
-    0x53CF30,  // CKeyGen::GetUppercaseKey
-    LanguageSetting{0xBA6748, 0x84, false},  // FrontEndMenuManager, its language
-    true, true, {"text", "TEXT"},
+    0x53CF30,                                           // CKeyGen::GetUppercaseKey
+    LanguageSetting{0xBA6748, 0x84, false},             // FrontEndMenuManager, its language
+    true,
+    true,
+    {"text", "TEXT"},
     "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n"
     "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\n",
     true};
@@ -104,7 +116,7 @@ struct GameRelease {
     std::optional<TextFunctions> functions;
     GameAddress textManager;                       // III: per release
     std::optional<GameAddress> missingTextBuffer;  // III: per release
-    bool engineGlobalPointerKnown;  // III: only release 1.0's is known
+    bool engineGlobalPointerKnown;                 // III: only release 1.0's is known
 };
 
 // III releases: the bytes 55 89 E5 53 (a function's entry) at an address of each release's code;

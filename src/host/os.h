@@ -25,8 +25,7 @@ bool CreateFolder(const char* path);
 int ProfileReadInt(const char* section, const char* key, int defaultValue, const char* file);
 std::uint32_t ProfileReadString(const char* section, const char* key, const char* defaultValue,
                                 char* out, std::uint32_t outSize, const char* file);
-bool ProfileWriteString(const char* section, const char* key, const char* value,
-                        const char* file);
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file);
 
 // One entry of a folder listing (FindFirstFileA / FindNextFileA).
 struct FoundEntry {

@@ -42,7 +42,9 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsProfileBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string Trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -199,17 +201,24 @@ int ProfileReadInt(const char* section, const char* key, int defaultValue, const
         ++p;
     }
     unsigned base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) base = 16, p += 2;
-    else if (p[0] == '0' && (p[1] == 'o' || p[1] == 'O')) base = 8, p += 2;
-    else if (p[0] == '0' && (p[1] == 'b' || p[1] == 'B')) base = 2, p += 2;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+        base = 16, p += 2;
+    else if (p[0] == '0' && (p[1] == 'o' || p[1] == 'O'))
+        base = 8, p += 2;
+    else if (p[0] == '0' && (p[1] == 'b' || p[1] == 'B'))
+        base = 2, p += 2;
     std::uint32_t value = 0;
     for (;; ++p) {
         unsigned digit;
         const char c = *p;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        else break;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            break;
         if (digit >= base) break;
         value = value * base + digit;
     }
@@ -235,8 +244,7 @@ std::uint32_t ProfileReadString(const char* section, const char* key, const char
     return CopyOut(value, out, outSize);
 }
 
-bool ProfileWriteString(const char* section, const char* key, const char* value,
-                        const char* file) {
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !key || !value || !file) return false;
     ProfileLines profile;
     if (auto loaded = LoadProfile(file)) {
@@ -307,7 +315,9 @@ bool MoveFile(const char* from, const char* to, bool replace) {
     return true;
 }
 
-bool RemoveFile(const char* path) { return unlink(NativePath(path).c_str()) == 0; }
+bool RemoveFile(const char* path) {
+    return unlink(NativePath(path).c_str()) == 0;
+}
 
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
     std::string name;
@@ -353,7 +363,9 @@ void ShowErrorMessage(const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }
 
-std::uint32_t AnsiCodePage() { return 1252; }
+std::uint32_t AnsiCodePage() {
+    return 1252;
+}
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     return sources::DecodeCodePage1252(std::string_view(bytes, size));

@@ -1,8 +1,8 @@
 // The Windows implementation of the OS layer: the only file that sees Windows types and calls.
 #if defined(_WIN32)
 
-#include <windows.h>
 #include <share.h>
+#include <windows.h>
 
 // windows.h names MoveFile as a macro (MoveFileA); the OS layer's own MoveFile must keep its name.
 #undef MoveFile
@@ -13,9 +13,13 @@
 
 namespace glossmill::os {
 
-std::uint32_t FileAttributes(const char* path) { return GetFileAttributesA(path); }
+std::uint32_t FileAttributes(const char* path) {
+    return GetFileAttributesA(path);
+}
 
-bool CreateFolder(const char* path) { return CreateDirectoryA(path, nullptr) != FALSE; }
+bool CreateFolder(const char* path) {
+    return CreateDirectoryA(path, nullptr) != FALSE;
+}
 
 int ProfileReadInt(const char* section, const char* key, int defaultValue, const char* file) {
     return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, file));
@@ -26,8 +30,7 @@ std::uint32_t ProfileReadString(const char* section, const char* key, const char
     return GetPrivateProfileStringA(section, key, defaultValue, out, outSize, file);
 }
 
-bool ProfileWriteString(const char* section, const char* key, const char* value,
-                        const char* file) {
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
     return WritePrivateProfileStringA(section, key, value, file) != FALSE;
 }
 
@@ -54,7 +57,9 @@ bool MoveFile(const char* from, const char* to, bool replace) {
     return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
 }
 
-bool RemoveFile(const char* path) { return DeleteFileA(path) != FALSE; }
+bool RemoveFile(const char* path) {
+    return DeleteFileA(path) != FALSE;
+}
 
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
     return GetModuleFileNameA(GetModuleHandleA(nullptr), out, size);
@@ -80,7 +85,9 @@ void ShowErrorMessage(const char* text, const char* caption) {
     MessageBoxA(GetActiveWindow(), text, caption, MB_ICONERROR);
 }
 
-std::uint32_t AnsiCodePage() { return GetACP(); }
+std::uint32_t AnsiCodePage() {
+    return GetACP();
+}
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     std::u16string out;
@@ -108,6 +115,8 @@ std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
 
 // The library load notification: success for every reason, and nothing else. All work starts in
 // static initialisation.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+    return TRUE;
+}
 
 #endif

@@ -66,6 +66,8 @@ std::optional<TextFunctions> RedirectedFunctions() {
     return r->functions;
 }
 
-void ForgetRunningRelease() { Cache() = Detected{}; }
+void ForgetRunningRelease() {
+    Cache() = Detected{};
+}
 
 }  // namespace glossmill::host

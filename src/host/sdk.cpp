@@ -20,8 +20,10 @@ struct GameFolder {
         for (char* p = path; *p; ++p) {
             if (*p == '\\' || *p == '/') cut = p;
         }
-        if (cut) cut[1] = '\0';
-        else path[0] = '\0';
+        if (cut)
+            cut[1] = '\0';
+        else
+            path[0] = '\0';
     }
 };
 
@@ -57,7 +59,9 @@ void WriteBytes(unsigned char* at, const void* bytes, std::size_t size, bool pro
 
 }  // namespace
 
-const char* GameFolderPath() { return Folder().path; }
+const char* GameFolderPath() {
+    return Folder().path;
+}
 
 void SetGameFolder(const char* folder) {
     GameFolder& f = Folder();
@@ -82,7 +86,8 @@ GameAddress TranslateGameAddress(GameAddress address) {
 
 std::array<std::uint8_t, 5> EncodeJump(GameAddress at, GameAddress target) {
     const std::uint32_t displacement = target - (at + 5u);
-    return {0xE9, static_cast<std::uint8_t>(displacement), static_cast<std::uint8_t>(displacement >> 8),
+    return {0xE9, static_cast<std::uint8_t>(displacement),
+            static_cast<std::uint8_t>(displacement >> 8),
             static_cast<std::uint8_t>(displacement >> 16),
             static_cast<std::uint8_t>(displacement >> 24)};
 }
@@ -100,7 +105,9 @@ void RedirectJump(GameAddress address, const void* target, bool protect) {
 }
 
 #if !defined(_WIN32)
-const std::vector<RecordedJump>& RecordedJumps() { return Jumps(); }
+const std::vector<RecordedJump>& RecordedJumps() {
+    return Jumps();
+}
 
 void ResetHostForTests() {
     Folder().Compute();

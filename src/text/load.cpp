@@ -22,7 +22,8 @@ namespace {
 std::u16string WidenTableName(const char* name) {
     std::u16string wide;
     for (const char* p = name; p && *p; ++p) {
-        wide.push_back(static_cast<char16_t>(static_cast<std::int16_t>(static_cast<signed char>(*p))));
+        wide.push_back(
+            static_cast<char16_t>(static_cast<std::int16_t>(static_cast<signed char>(*p))));
     }
     return wide;
 }
@@ -130,6 +131,8 @@ void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void*, const char* table
     });
 }
 
-void UnloadMissionTable() { Guarded([] { UnloadMissionTableSA(); }); }
+void UnloadMissionTable() {
+    Guarded([] { UnloadMissionTableSA(); });
+}
 
 }  // namespace glossmill::text

@@ -8,8 +8,8 @@
 namespace glossmill::text {
 
 struct Redirection {
-    const char* gameFunction;  // the game method it replaces
-    host::GameAddress address; // in the game executable, before translation
+    const char* gameFunction;   // the game method it replaces
+    host::GameAddress address;  // in the game executable, before translation
     const void* replacement;
 };
 

@@ -54,13 +54,14 @@ TEST(ProfileRead, Integers) {
     struct Case {
         const char* value;
         int expected;
-    } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"-1", -1}, {" 7 ", 7}, {"12abc", 12},
-                 {"abc", 0}, {"", 42}};
+    } cases[] = {{"0", 0},   {"1", 1},      {"2", 2},   {"-1", -1},
+                 {" 7 ", 7}, {"12abc", 12}, {"abc", 0}, {"", 42}};
     for (const Case& c : cases) {
         TempGameFolder dir;
         dir.Write("p.ini", std::string("[Settings]\r\nEnable=") + c.value + "\r\n");
         const core::ProfileFile file(dir.Join("p.ini"));
-        EXPECT_EQ(file.ReadInt("Settings", "Enable", 42), c.expected) << "value '" << c.value << "'";
+        EXPECT_EQ(file.ReadInt("Settings", "Enable", 42), c.expected)
+            << "value '" << c.value << "'";
     }
     TempGameFolder dir;
     const core::ProfileFile missing(dir.Join("none.ini"));

@@ -1,10 +1,11 @@
 // The settings file: first-run bytes, reading, and the header rewrite, on both OS layers.
+#include "core/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/profile_file.h"
-#include "core/settings.h"
 #include "host/games.h"
 #include "support/game_folder.h"
 

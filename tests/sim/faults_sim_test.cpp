@@ -3,7 +3,6 @@
 // catalogue is written. The game keeps running, and no file of the user's is lost or left
 // half-written.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -113,8 +112,8 @@ TEST_F(Faults, DiskThatFillsUpWhileTheCatalogueIsWritten) {
     // Many keys, so that the catalogue is far larger than the space left on the "disk".
     std::vector<testing::GxtKey> keys;
     for (int i = 0; i < 4000; ++i) {
-        keys.push_back({"K" + std::to_string(i), u"a text of some length, again and again",
-                        std::nullopt});
+        keys.push_back(
+            {"K" + std::to_string(i), u"a text of some length, again and again", std::nullopt});
     }
     dir_.Write("TEXT\\american.gxt", testing::MakeKeyBlockGxt(keys));
     // The file-size limit stands in for a full disk: writes past 64 KiB fail.

@@ -34,9 +34,7 @@ struct Case {
 
 class ReleaseSim : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override {
-        sim::ResetGameProcess();
-    }
+    void SetUp() override { sim::ResetGameProcess(); }
 };
 
 TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
@@ -58,8 +56,7 @@ TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
     std::vector<unsigned char> expected = before;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].address, c.jumps[i]);
-        const auto jump =
-            host::EncodeJump(c.jumps[i], host::FunctionAddress(rows[i].replacement));
+        const auto jump = host::EncodeJump(c.jumps[i], host::FunctionAddress(rows[i].replacement));
         std::memcpy(&expected[c.jumps[i] - sim::kImageBegin], jump.data(), jump.size());
     }
     EXPECT_TRUE(expected == after) << "exactly the five bytes of each jump change";
@@ -73,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Game::SA, 1001, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
                       Case{Game::SA, 1002, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
                       Case{Game::SA, 1101, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
-                      Case{Game::SA, 1011, {}}, Case{Game::SA, 1111, {}},
-                      Case{Game::SA, 3200, {}}, Case{Game::SA, 3210, {}}),
+                      Case{Game::SA, 1011, {}}, Case{Game::SA, 1111, {}}, Case{Game::SA, 3200, {}},
+                      Case{Game::SA, 3210, {}}),
     [](const auto& info) {
         return std::string(host::Describe(info.param.game).shortName) + "_" +
                std::to_string(info.param.code);

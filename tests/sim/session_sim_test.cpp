@@ -57,12 +57,16 @@ protected:
     bool Sa() const { return game_->game == Game::SA; }
 
     void Load(std::uint8_t keepMission = 1) {
-        if (Sa()) sim::CallByteArg(game_->functions.load, manager_, keepMission);
-        else sim::CallNoArgs(game_->functions.load, manager_);
+        if (Sa())
+            sim::CallByteArg(game_->functions.load, manager_, keepMission);
+        else
+            sim::CallNoArgs(game_->functions.load, manager_);
     }
     void Unload(std::uint8_t unloadMission = 1) {
-        if (Sa()) sim::CallByteArg(game_->functions.unload, manager_, unloadMission);
-        else sim::CallNoArgs(game_->functions.unload, manager_);
+        if (Sa())
+            sim::CallByteArg(game_->functions.unload, manager_, unloadMission);
+        else
+            sim::CallNoArgs(game_->functions.unload, manager_);
         unloaded_ = true;
     }
     void LoadMission(const char* name) {

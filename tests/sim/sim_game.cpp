@@ -46,7 +46,9 @@ std::uint32_t __attribute__((cdecl)) GameKeyHash(const char* key) {
     return text::SanAndreasKeyHash(key);
 }
 
-void Put32(GameAddress at, std::uint32_t value) { std::memcpy(host::GamePtr<void>(at), &value, 4); }
+void Put32(GameAddress at, std::uint32_t value) {
+    std::memcpy(host::GamePtr<void>(at), &value, 4);
+}
 
 }  // namespace
 
@@ -90,46 +92,52 @@ void InstallEngine(const host::GameDescription& game) {
     Put32(a.enginePointer, object);
 }
 
-void RemoveEngine(const host::GameDescription& game) { Put32(game.engine.enginePointer, 0); }
+void RemoveEngine(const host::GameDescription& game) {
+    Put32(game.engine.enginePointer, 0);
+}
 
 void InstallKeyHash() {
-    const auto jump = host::EncodeJump(kKeyHashFunction,
-                                       host::HostToGame(reinterpret_cast<const void*>(&GameKeyHash)));
+    const auto jump = host::EncodeJump(
+        kKeyHashFunction, host::HostToGame(reinterpret_cast<const void*>(&GameKeyHash)));
     std::memcpy(host::GamePtr<void>(kKeyHashFunction), jump.data(), jump.size());
 }
 
-unsigned KeyHashCalls() { return g_keyHashCalls; }
+unsigned KeyHashCalls() {
+    return g_keyHashCalls;
+}
 
 const char16_t* CallLookupWide(GameAddress function, GameAddress object, const char* key) {
-    using Fn = const char16_t*(__attribute__((thiscall)) *)(void*, const char*);
+    using Fn = const char16_t*(__attribute__((thiscall))*)(void*, const char*);
     return reinterpret_cast<Fn>(host::GameToHost(function))(host::GameToHost(object), key);
 }
 
 const char* CallLookupBytes(GameAddress function, GameAddress object, const char* key) {
-    using Fn = const char*(__attribute__((thiscall)) *)(void*, const char*);
+    using Fn = const char*(__attribute__((thiscall))*)(void*, const char*);
     return reinterpret_cast<Fn>(host::GameToHost(function))(host::GameToHost(object), key);
 }
 
 void CallNoArgs(GameAddress function, GameAddress object) {
-    using Fn = void(__attribute__((thiscall)) *)(void*);
+    using Fn = void(__attribute__((thiscall))*)(void*);
     reinterpret_cast<Fn>(host::GameToHost(function))(host::GameToHost(object));
 }
 
 void CallByteArg(GameAddress function, GameAddress object, std::uint8_t arg) {
-    using Fn = void(__attribute__((thiscall)) *)(void*, std::uint8_t);
+    using Fn = void(__attribute__((thiscall))*)(void*, std::uint8_t);
     reinterpret_cast<Fn>(host::GameToHost(function))(host::GameToHost(object), arg);
 }
 
 void CallNameArg(GameAddress function, GameAddress object, const char* name) {
-    using Fn = void(__attribute__((thiscall)) *)(void*, const char*);
+    using Fn = void(__attribute__((thiscall))*)(void*, const char*);
     reinterpret_cast<Fn>(host::GameToHost(function))(host::GameToHost(object), name);
 }
 
 std::string Utf8(const char16_t* text) {
     std::string out;
     for (const char16_t* p = text; p && *p; ++p) {
-        if (*p < 0x80) out.push_back(static_cast<char>(*p));
-        else out += "\\u" + std::to_string(static_cast<unsigned>(*p));
+        if (*p < 0x80)
+            out.push_back(static_cast<char>(*p));
+        else
+            out += "\\u" + std::to_string(static_cast<unsigned>(*p));
     }
     return out;
 }

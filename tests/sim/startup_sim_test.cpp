@@ -6,9 +6,9 @@
 
 #include "core/startup.h"
 #include "host/os.h"
+#include "host/release.h"
 #include "host/sdk.h"
 #include "sim/sim_game.h"
-#include "host/release.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
 #include "text/redirections.h"
@@ -37,8 +37,8 @@ TEST_P(StartupSim, FirstRunWritesFilesAndEveryJump) {
     const host::GameDescription& game = host::Describe(GetParam());
     core::StartPlugin(GetParam());
     EXPECT_TRUE(dir.FolderExists("quarnby_mods\\Glossmill"));
-    EXPECT_EQ(dir.Read("quarnby_mods\\Glossmill\\glossmill.ini").rfind(
-                  "; glossmill.ini - Glossmill configuration\r\n", 0),
+    EXPECT_EQ(dir.Read("quarnby_mods\\Glossmill\\glossmill.ini")
+                  .rfind("; glossmill.ini - Glossmill configuration\r\n", 0),
               0u);
     const auto rows = text::RedirectionTable(game.game, game.functions);
     ASSERT_EQ(rows.size(), game.functions.loadMission ? 4u : 3u);

@@ -42,7 +42,9 @@ TempGameFolder::~TempGameFolder() {
     fs::remove_all(Native(path_), ec);
 }
 
-std::string TempGameFolder::Join(const std::string& relative) const { return path_ + relative; }
+std::string TempGameFolder::Join(const std::string& relative) const {
+    return path_ + relative;
+}
 
 void TempGameFolder::Write(const std::string& relative, const std::string& bytes) const {
     const fs::path p = Native(Join(relative));

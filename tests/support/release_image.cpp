@@ -15,7 +15,8 @@ void PlaceReleaseSignature(const host::GameRelease& release) {
 }
 
 void PlaceReleaseSignature(host::Game game, int code) {
-    for (const host::GameRelease* r = host::ReleasesBegin(game); r != host::ReleasesEnd(game); ++r) {
+    for (const host::GameRelease* r = host::ReleasesBegin(game); r != host::ReleasesEnd(game);
+         ++r) {
         if (r->code == code) return PlaceReleaseSignature(*r);
     }
     std::abort();

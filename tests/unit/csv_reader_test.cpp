@@ -1,7 +1,6 @@
 // The custom-text CSV reader over bytes in memory: encodings, lines, fields, the separator line,
 // the language column, the key column and what reaches the stores.
 #include "sources/csv_reader.h"
-#include "support/csv_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "host/game_memory.h"
 #include "host/sdk.h"
 #include "sources/utf8.h"
+#include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "text/stores.h"
 

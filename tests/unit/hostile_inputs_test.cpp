@@ -27,7 +27,9 @@ std::string U32(std::uint32_t v) {
                        static_cast<char>(v >> 24)};
 }
 
-std::string Key8(const std::string& name) { return (name + std::string(8, '\0')).substr(0, 8); }
+std::string Key8(const std::string& name) {
+    return (name + std::string(8, '\0')).substr(0, 8);
+}
 
 // "count|text0|text1..." of a GXT read, texts as their length in units.
 std::string ReadGxt(const std::string& bytes) {
@@ -130,7 +132,10 @@ TEST(HostileInputs, EveryCaseEndsWithItsDocumentedResult) {
          [] { return Units(sources::DecodeCsvContent("a\xED\xA0\x80z")); },
          "0061 FFFD FFFD FFFD 007A"},
         {"a lone surrogate in UTF-16 is kept as it is",
-         [] { return Units(sources::DecodeCsvContent("\xFF\xFE" + Utf16(u"a") + std::string("\x00\xD8", 2))); },
+         [] {
+             return Units(
+                 sources::DecodeCsvContent("\xFF\xFE" + Utf16(u"a") + std::string("\x00\xD8", 2)));
+         },
          "0061 D800"},
         {"an odd byte count after the UTF-16 mark drops the last byte",
          [] { return Units(sources::DecodeCsvContent("\xFF\xFE" + Utf16(u"ab") + "c")); },
@@ -204,7 +209,8 @@ TEST(HostileInputs, OneTableOfSeventyThousandRows) {
         const bool sa = g == Game::SA;
         const auto get = [sa](const char* key) {
             return sa ? std::string(text::GetTextReplacementSA(nullptr, key))
-                      : std::string(testing::Wide(text::GetTextReplacement(nullptr, key)).size(), 't');
+                      : std::string(testing::Wide(text::GetTextReplacement(nullptr, key)).size(),
+                                    't');
         };
         EXPECT_EQ(get("R0"), "t") << host::Describe(g).shortName;
         EXPECT_EQ(get("R65534"), "t") << host::Describe(g).shortName;

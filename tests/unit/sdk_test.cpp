@@ -1,9 +1,10 @@
+#include "host/sdk.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "host/os.h"
-#include "host/sdk.h"
 #include "support/game_folder.h"
 
 namespace glossmill {
@@ -16,7 +17,7 @@ TEST(EncodeJump, RelativeToTheEndOfTheJump) {
     } cases[] = {
         {0x52C5A0, 0x52C5A5, {0xE9, 0, 0, 0, 0}},
         {0x52C5A0, 0x10000000, {0xE9, 0x5B, 0x3A, 0xAD, 0x0F}},
-        {0x6A0050, 0x00401000, {0xE9, 0xAB, 0x0F, 0xD6, 0xFF}},  // backwards: negative
+        {0x6A0050, 0x00401000, {0xE9, 0xAB, 0x0F, 0xD6, 0xFF}},    // backwards: negative
         {0xFFFFFFF0, 0x00000010, {0xE9, 0x1B, 0x00, 0x00, 0x00}},  // wraps around
     };
     for (const Case& c : cases) EXPECT_EQ(host::EncodeJump(c.at, c.target), c.bytes) << c.at;

@@ -1,11 +1,12 @@
 // Start-up in a temporary game folder, for all three games, against the stand-in game.
+#include "core/startup.h"
+
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
-#include "core/startup.h"
 #include "host/game_memory.h"
-#include "host/sdk.h"
 #include "host/release.h"
+#include "host/sdk.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
 #include "text/replacements.h"
@@ -15,7 +16,9 @@ namespace {
 
 using host::Game;
 
-const void* Fn(const void* f) { return f; }
+const void* Fn(const void* f) {
+    return f;
+}
 
 struct Expected {
     Game game;

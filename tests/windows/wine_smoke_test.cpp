@@ -3,4 +3,6 @@
 
 #include "host/os.h"
 
-TEST(WindowsTier, RealAnsiCodePage) { EXPECT_NE(glossmill::os::AnsiCodePage(), 0u); }
+TEST(WindowsTier, RealAnsiCodePage) {
+    EXPECT_NE(glossmill::os::AnsiCodePage(), 0u);
+}
