@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   make cmake ninja-build g++ clang libclang-rt-14-dev   # native build, fuzzers
+  clang-format                                          # the format check of make test
   libgtest-dev googletest libbenchmark-dev              # unit tests, benchmarks, gtest sources for cross builds
   g++-mingw-w64-i686 g++-mingw-w64-x86-64               # the plug-ins, the windows test tier
   binutils-mingw-w64-i686                               # objdump for the deliverables check
