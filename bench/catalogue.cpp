@@ -18,7 +18,7 @@
 #include <random>
 
 #include "core/settings.h"
-#include "gxt/folder_listing.h"
+#include "host/folder_listing.h"
 #include "gxt/gxt_reader.h"
 #include "host/games.h"
 #include "host/os.h"
@@ -110,7 +110,7 @@ std::size_t ReadAllGxtBytes() {
     const std::string folder = Folder().Join("text");
     std::vector<std::pair<void*, std::size_t>> files;
     std::size_t total = 0;
-    for (const std::string& name : gxt::ListFilesWithExtension(folder.c_str(), ".gxt")) {
+    for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".gxt")) {
         std::FILE* file = os::OpenShared(gxt::JoinPath(folder, name).c_str(), "rb");
         if (!file) continue;
         std::fseek(file, 0, SEEK_END);
@@ -134,7 +134,7 @@ std::size_t RereadGxtBytes() {
     static std::string buffer;
     const std::string folder = Folder().Join("text");
     std::size_t total = 0;
-    for (const std::string& name : gxt::ListFilesWithExtension(folder.c_str(), ".gxt")) {
+    for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".gxt")) {
         gxt::ReadWholeGxtFile(gxt::JoinPath(folder, name).c_str(), buffer);
         total += buffer.size();
     }

@@ -1,5 +1,6 @@
 # The product's sources, shared by every configuration. New files are picked up by the globs.
 file(GLOB GLOSSMILL_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/encoding/*.cpp
   ${CMAKE_SOURCE_DIR}/src/core/*.cpp
   ${CMAKE_SOURCE_DIR}/src/host/*.cpp
   ${CMAKE_SOURCE_DIR}/src/text/*.cpp

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gxt/catalogue.h"
-#include "sources/code_page_1252.h"
+#include "encoding/code_page_1252.h"
 #include "sources/csv_reader.h"
 #include "text/stores.h"
 
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (unit == 0 || unit == u'\n') continue;
                 text.push_back(static_cast<char>(lo));
                 if (wide) text.push_back(static_cast<char>(hi));
-                decoded.push_back(wide ? unit : sources::CodePage1252ToUnit(lo));
+                decoded.push_back(wide ? unit : encoding::CodePage1252ToUnit(lo));
             }
             v.text = text;
             file.entries.push_back(v);

@@ -12,7 +12,7 @@
 
 #include "sources/csv_reader.h"
 #include "sources/language_columns.h"
-#include "sources/utf8.h"
+#include "encoding/utf8.h"
 #include "text/stores.h"
 
 namespace {
@@ -128,12 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     const std::u16string decoded = sources::DecodeCsvContent(bytes);
-    const std::u16string utf8 = sources::DecodeUtf8(bytes);
+    const std::u16string utf8 = encoding::DecodeUtf8(bytes);
     Check(utf8.size() <= bytes.size());
     // Well-formed output: encoding it and decoding again gives it back (up to a first NUL,
     // where the encoder stops).
     const std::u16string head = utf8.substr(0, utf8.find(u'\0'));
-    Check(sources::DecodeUtf8(sources::EncodeUtf8(head)) == head);
+    Check(encoding::DecodeUtf8(encoding::EncodeUtf8(head)) == head);
 
     std::size_t start = 0;
     for (int lines = 0; start <= decoded.size() && lines < 64; ++lines) {

@@ -7,7 +7,7 @@
 #include "commands.h"
 #include "core/settings.h"
 #include "gxt/catalogue.h"
-#include "gxt/folder_listing.h"
+#include "host/folder_listing.h"
 #include "host/games.h"
 #include "host/os.h"
 #include "host/sdk.h"
@@ -108,7 +108,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
     bool anyGxt = false;
     for (const char* name : game->gxtFolders) {
         folders.push_back(Join(gameDir, name));
-        anyGxt = anyGxt || !gxt::ListFilesWithExtension(folders.back().c_str(), ".gxt").empty();
+        anyGxt = anyGxt || !host::ListFilesWithExtension(folders.back().c_str(), ".gxt").empty();
     }
     if (!anyGxt) return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
     if (output.empty()) {

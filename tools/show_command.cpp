@@ -10,8 +10,8 @@
 
 #include "commands.h"
 #include "core/settings.h"
-#include "sources/code_page_1252.h"
-#include "sources/utf8.h"
+#include "encoding/code_page_1252.h"
+#include "encoding/utf8.h"
 #include "stand_in_game.h"
 #include "text/replacements.h"
 
@@ -54,7 +54,7 @@ std::string Printable(const std::u16string& text) {
             escaped.push_back(u);
         }
     }
-    return sources::EncodeUtf8(escaped);
+    return encoding::EncodeUtf8(escaped);
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -142,8 +142,8 @@ int RunShow(const std::vector<std::string>& args) {
             if (raw) {
                 for (unsigned char b : bytes) line += (line.empty() ? "" : " ") + Hex(b, 2);
             } else {
-                line = Printable(core::Settings().UsesUtf8() ? sources::DecodeUtf8(bytes)
-                                                             : sources::DecodeCodePage1252(bytes));
+                line = Printable(core::Settings().UsesUtf8() ? encoding::DecodeUtf8(bytes)
+                                                             : encoding::DecodeCodePage1252(bytes));
             }
         } else {
             const std::u16string units = text::GetTextReplacement(nullptr, key.c_str());

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "gxt/folder_listing.h"
+#include "host/folder_listing.h"
 #include "host/games.h"
 #include "host/os.h"
 #include "host/sdk.h"
@@ -52,7 +52,7 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, bool replaceEx
 void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
                   bool replaceExisting, CatalogueSummary& summary) {
     for (const std::string& folder : textFolders) {
-        summary.files = ListFilesWithExtension(folder.c_str(), ".gxt");
+        summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
         if (summary.files.empty()) continue;
         summary.folder = folder;
         break;

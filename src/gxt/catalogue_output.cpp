@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "sources/code_page_1252.h"
+#include "encoding/code_page_1252.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -133,7 +133,7 @@ CatalogueOutput::CatalogueOutput(const CatalogueSink& sink) : sink_(sink) {
     Grow(kFirstBytes);
     for (unsigned b = 0; b < 256; ++b) {
         widened_[b] = static_cast<char16_t>(b);
-        codePage1252_[b] = sources::CodePage1252ToUnit(static_cast<unsigned char>(b));
+        codePage1252_[b] = encoding::CodePage1252ToUnit(static_cast<unsigned char>(b));
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "sources/code_page_1252.h"
+#include "encoding/code_page_1252.h"
 
 namespace glossmill::gxt {
 namespace {
@@ -320,7 +320,7 @@ std::string_view MeasuredText(std::string_view text, GxtTextEncoding& encoding) 
 
 std::u16string DecodeGxtText(std::string_view text, GxtTextEncoding encoding) {
     text = MeasuredText(text, encoding);
-    if (encoding == GxtTextEncoding::CodePage1252) return sources::DecodeCodePage1252(text);
+    if (encoding == GxtTextEncoding::CodePage1252) return encoding::DecodeCodePage1252(text);
     std::u16string units(text.size() / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {
         units[i] = static_cast<char16_t>(static_cast<unsigned char>(text[2 * i]) |

@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "host/os.h"
-#include "sources/code_page_1252.h"
-#include "sources/utf8.h"
+#include "encoding/code_page_1252.h"
+#include "encoding/utf8.h"
 
 namespace glossmill::os {
 namespace {
@@ -368,12 +368,12 @@ std::uint32_t AnsiCodePage() {
 }
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
-    return sources::DecodeCodePage1252(std::string_view(bytes, size));
+    return encoding::DecodeCodePage1252(std::string_view(bytes, size));
 }
 
 std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
     if (!bytes) return {};
-    return sources::DecodeUtf8(std::string_view(bytes, size));
+    return encoding::DecodeUtf8(std::string_view(bytes, size));
 }
 
 void SetMainModuleFileNameForTests(const std::string& path) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "gxt/folder_listing.h"
+#include "host/folder_listing.h"
 #include "host/os.h"
 #include "host/sdk.h"
 #include "text/stores.h"
@@ -71,7 +71,7 @@ void ReadCleoTextFolder() {
     const char* joined = host::GameRelativePath("CLEO\\CLEO_TEXT");
     if (!joined) return;
     const std::string folder = joined;
-    for (const std::string& name : gxt::ListFilesWithExtension(folder.c_str(), ".fxt")) {
+    for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
         const std::string path = folder + "\\" + name;
         std::FILE* file = os::OpenShared(path.c_str(), "rb");
         if (!file) continue;

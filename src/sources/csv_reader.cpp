@@ -13,7 +13,7 @@
 #include "host/os.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
-#include "sources/utf8.h"
+#include "encoding/utf8.h"
 #include "text/stores.h"
 
 namespace glossmill::sources {
@@ -225,7 +225,7 @@ std::u16string DecodeCsvContent(std::string_view bytes) {
         return out;
     }
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    return DecodeUtf8(bytes);
+    return encoding::DecodeUtf8(bytes);
 }
 
 std::vector<std::u16string> SplitCsvLine(std::u16string_view line) {

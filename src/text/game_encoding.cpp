@@ -1,7 +1,7 @@
 #include "text/game_encoding.h"
 
 #include "core/settings.h"
-#include "sources/code_page_1252.h"
+#include "encoding/code_page_1252.h"
 
 namespace glossmill::text {
 namespace {
@@ -26,7 +26,7 @@ std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, bool utf8,
     if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
     if (!utf8) {
         out[0] =
-            pair ? '?' : static_cast<char>(sources::UnitToCodePage1252(static_cast<char16_t>(c)));
+            pair ? '?' : static_cast<char>(encoding::UnitToCodePage1252(static_cast<char16_t>(c)));
         return 1;
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;

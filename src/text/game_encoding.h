@@ -1,6 +1,6 @@
 // San Andreas's texts: UTF-16 to the game's 8-bit text, in code page 1252 or, when
 // SACharEncoding is 2, in UTF-8. The same on every platform: code page 1252 through the project's
-// own table (a character it cannot hold becomes '?'), UTF-8 as sources::EncodeUtf8 writes it.
+// own table (a character it cannot hold becomes '?'), UTF-8 as encoding::EncodeUtf8 writes it.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gxt/folder_listing.h"
+#include "host/folder_listing.h"
 #include "host/os.h"
 #include "host/sdk.h"
 #include "sources/cleo_text.h"
@@ -85,7 +85,7 @@ TEST(CleoTextFolder, AppendsEveryFxtFileInListingOrder) {
     dir.Write("CLEO\\CLEO_TEXT\\old.fxt.bak", "BAK not read");
     dir.MakeFolder("CLEO\\CLEO_TEXT\\folder.fxt");
     const std::string folder = dir.Join("CLEO\\CLEO_TEXT");
-    const auto names = gxt::ListFilesWithExtension(folder.c_str(), ".fxt");
+    const auto names = host::ListFilesWithExtension(folder.c_str(), ".fxt");
     ASSERT_EQ(names.size(), 2u);
     const bool firstListedFirst = names[0] == "first.fxt";
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gxt/folder_listing.h"
+#include "host/folder_listing.h"
 #include "support/game_folder.h"
 
 namespace glossmill {
@@ -20,15 +20,15 @@ TEST(FolderListing, PlainFilesWithTheExtensionIgnoringCase) {
     dir.Write("TEXT\\notes.txt", "x");
     dir.Write("TEXT\\american.gxt.bak", "x");
     dir.MakeFolder("TEXT\\old.gxt");
-    const auto names = gxt::ListFilesWithExtension(dir.Join("TEXT").c_str(), ".gxt");
+    const auto names = host::ListFilesWithExtension(dir.Join("TEXT").c_str(), ".gxt");
     EXPECT_EQ(Sorted(names), (std::vector<std::string>{"FRENCH.GXT", "american.gxt"}));
 }
 
 TEST(FolderListing, MissingOrEmptyFolderGivesNothing) {
     testing::TempGameFolder dir;
-    EXPECT_TRUE(gxt::ListFilesWithExtension(dir.Join("none").c_str(), ".fxt").empty());
+    EXPECT_TRUE(host::ListFilesWithExtension(dir.Join("none").c_str(), ".fxt").empty());
     dir.MakeFolder("empty");
-    EXPECT_TRUE(gxt::ListFilesWithExtension(dir.Join("empty").c_str(), ".fxt").empty());
+    EXPECT_TRUE(host::ListFilesWithExtension(dir.Join("empty").c_str(), ".fxt").empty());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gxt/gxt_reader.h"
-#include "sources/code_page_1252.h"
+#include "encoding/code_page_1252.h"
 
 namespace glossmill::testing {
 namespace {
@@ -22,7 +22,7 @@ std::string Block(const std::vector<GxtKey>& keys, bool wide, bool entriesByHash
             data.append(2, '\0');
         } else {
             entry += Le32(hash);
-            data += sources::EncodeCodePage1252(k.text);
+            data += encoding::EncodeCodePage1252(k.text);
             data.push_back('\0');
         }
         entries.emplace_back(hash, std::move(entry));

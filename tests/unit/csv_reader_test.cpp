@@ -8,7 +8,7 @@
 
 #include "host/game_memory.h"
 #include "host/sdk.h"
-#include "sources/utf8.h"
+#include "encoding/utf8.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "text/stores.h"
@@ -231,10 +231,10 @@ TEST_F(CsvReader, EncodingsAndLineEndsReadTheSame) {
     const std::pair<const char*, std::string> files[] = {
         {"UTF-16LE, CR LF", Utf16File(join(u"\r\n", true))},
         {"UTF-16LE, LF, no final line end", Utf16File(join(u"\n", false))},
-        {"UTF-8 with mark, CR LF", "\xEF\xBB\xBF" + sources::EncodeUtf8(join(u"\r\n", true))},
-        {"UTF-8 with mark, LF", "\xEF\xBB\xBF" + sources::EncodeUtf8(join(u"\n", true))},
-        {"UTF-8 without mark, CR LF", sources::EncodeUtf8(join(u"\r\n", false))},
-        {"UTF-8 without mark, LF", sources::EncodeUtf8(join(u"\n", true))},
+        {"UTF-8 with mark, CR LF", "\xEF\xBB\xBF" + encoding::EncodeUtf8(join(u"\r\n", true))},
+        {"UTF-8 with mark, LF", "\xEF\xBB\xBF" + encoding::EncodeUtf8(join(u"\n", true))},
+        {"UTF-8 without mark, CR LF", encoding::EncodeUtf8(join(u"\r\n", false))},
+        {"UTF-8 without mark, LF", encoding::EncodeUtf8(join(u"\n", true))},
         {"UTF-16LE, separator line", Utf16File(u"sep=,\r\n" + join(u"\r\n", true))},
     };
     for (const auto& [name, bytes] : files) {
@@ -255,7 +255,7 @@ TEST_F(CsvReader, SeparatorLineInEveryFormItIsWritten) {
     };
     for (const std::u16string& first : firstLines) {
         for (const std::string& bytes :
-             {Utf16File(first + u"\r\n" + body), sources::EncodeUtf8(first + u"\n" + body)}) {
+             {Utf16File(first + u"\r\n" + body), encoding::EncodeUtf8(first + u"\n" + body)}) {
             FillStoresWithPreviousRows();
             EXPECT_TRUE(ReadCustomTextCsvContent(bytes, 0, Game::SA)) << Printable(first);
             EXPECT_EQ(Stores(), "MAIN|K1|a;b\n") << Printable(first);
@@ -324,7 +324,7 @@ TEST_F(CsvReader, RowsTablesAndLineContent) {
         u"MAIN,0x7,CR,am,in\rside\r\n"  // inner CR stays, final CR goes
         u"MAIN,0x8,QLF,am,\"line\n"     // a quoted line feed ends the row...
         u"break\",x\n";                 // ...and the rest is a row of its own
-    ASSERT_TRUE(ReadCustomTextCsvContent(sources::EncodeUtf8(text), 1, Game::VC));
+    ASSERT_TRUE(ReadCustomTextCsvContent(encoding::EncodeUtf8(text), 1, Game::VC));
     EXPECT_EQ(Stores(),
               "MAIN|EXTRA|fr\n"
               "MAIN|DUP|first\n"
@@ -341,15 +341,15 @@ TEST_F(CsvReader, RowsTablesAndLineContent) {
 // The stores are refilled in place; what a read leaves behind must be exactly what reading the
 // same file into empty stores gives, whatever the previous read held.
 TEST_F(CsvReader, ReadingOverAnotherReadLeavesNothingBehind) {
-    const std::string big = sources::EncodeUtf8(
+    const std::string big = encoding::EncodeUtf8(
         u"T,H,N,american\n"
         u"MAIN,1,A,a long text that needs memory of its own\nMAIN,2,B,b\nMAIN,3,C,c\n"
         u"T1,4,D,d\nT1,5,E,e\nT2,6,F,f\n");
-    const std::string small = sources::EncodeUtf8(
+    const std::string small = encoding::EncodeUtf8(
         u"T,H,N,american\n"
         u"T2,7,G,g\nMAIN,8,H,h\nT3,9,I,i\nT2,10,J,a text longer than the one it replaces\n"
         u"T2,11,K,k\n");
-    const std::string empty = sources::EncodeUtf8(u"T,H,N,american\n");
+    const std::string empty = encoding::EncodeUtf8(u"T,H,N,american\n");
     for (Game game : {Game::III, Game::SA}) {
         std::map<std::string, std::string> alone;
         for (const std::string* file : {&big, &small, &empty}) {
@@ -405,7 +405,7 @@ TEST_F(CsvReader, HeaderWithoutLanguageColumn) {
         {Game::SA, "MAIN|NAME|MAIN\nMAIN|0x2|MAIN\nMAIN||MAIN\n"},
     };
     for (const auto& [game, expected] : cases) {
-        ASSERT_TRUE(ReadCustomTextCsvContent(sources::EncodeUtf8(text), 2, game));
+        ASSERT_TRUE(ReadCustomTextCsvContent(encoding::EncodeUtf8(text), 2, game));
         EXPECT_EQ(Stores(), expected) << static_cast<int>(game);
     }
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "sources/code_page_1252.h"
-#include "sources/utf8.h"
+#include "encoding/code_page_1252.h"
+#include "encoding/utf8.h"
 
 namespace glossmill {
 namespace {
@@ -28,13 +28,13 @@ TEST(CodePage1252, EveryByteRoundTrips) {
     std::set<char16_t> units;
     std::string all;
     for (unsigned b = 0; b < 256; ++b) {
-        const char16_t u = sources::CodePage1252ToUnit(static_cast<unsigned char>(b));
+        const char16_t u = encoding::CodePage1252ToUnit(static_cast<unsigned char>(b));
         units.insert(u);
-        EXPECT_EQ(sources::UnitToCodePage1252(u), b) << b;
+        EXPECT_EQ(encoding::UnitToCodePage1252(u), b) << b;
         if (b != 0) all.push_back(static_cast<char>(b));
     }
     EXPECT_EQ(units.size(), 256u) << "256 distinct units";
-    EXPECT_EQ(sources::EncodeCodePage1252(sources::DecodeCodePage1252(all)), all);
+    EXPECT_EQ(encoding::EncodeCodePage1252(encoding::DecodeCodePage1252(all)), all);
 }
 
 TEST(CodePage1252, KnownCharacters) {
@@ -47,12 +47,12 @@ TEST(CodePage1252, KnownCharacters) {
         {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
     };
     for (const auto& p : pairs) {
-        EXPECT_EQ(sources::CodePage1252ToUnit(p.byte), p.unit) << int(p.byte);
+        EXPECT_EQ(encoding::CodePage1252ToUnit(p.byte), p.unit) << int(p.byte);
     }
     // Units without a byte become the code page's default character.
     for (char16_t u : {char16_t(0x0141), char16_t(0x0080), char16_t(0x0100), char16_t(0x20AD),
                        char16_t(0xD800), char16_t(0xFFFD)}) {
-        EXPECT_EQ(sources::UnitToCodePage1252(u), '?') << int(u);
+        EXPECT_EQ(encoding::UnitToCodePage1252(u), '?') << int(u);
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(GameEncoding, ByTheSetting) {
         EXPECT_EQ(Hex(text::ToGameEncoding(c.text)), Hex(c.bytes)) << "setting " << c.setting;
         // The system's other encoders agree.
         const std::string other =
-            c.setting == 2 ? sources::EncodeUtf8(c.text) : sources::EncodeCodePage1252(c.text);
+            c.setting == 2 ? encoding::EncodeUtf8(c.text) : encoding::EncodeCodePage1252(c.text);
         EXPECT_EQ(Hex(other), Hex(c.bytes)) << "setting " << c.setting;
     }
 }

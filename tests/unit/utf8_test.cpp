@@ -1,14 +1,14 @@
 // The project's UTF-8 decoder: valid text, and one U+FFFD per maximal subpart of every invalid
 // sequence.
-#include "sources/utf8.h"
+#include "encoding/utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace glossmill {
 namespace {
 
-using sources::DecodeUtf8;
-using sources::EncodeUtf8;
+using encoding::DecodeUtf8;
+using encoding::EncodeUtf8;
 
 constexpr char16_t R = 0xFFFD;
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "host/os.h"
-#include "sources/utf8.h"
+#include "encoding/utf8.h"
 
 namespace glossmill {
 namespace {
@@ -35,7 +35,7 @@ TEST(PlatformUtf8, AgreesOnValidText) {
         "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80",
     };
     for (const std::string& bytes : valid) {
-        EXPECT_EQ(Units(Platform(bytes)), Units(sources::DecodeUtf8(bytes))) << bytes;
+        EXPECT_EQ(Units(Platform(bytes)), Units(encoding::DecodeUtf8(bytes))) << bytes;
     }
 }
 
@@ -62,7 +62,7 @@ TEST(PlatformUtf8, ShowsWhereInvalidSequencesDiffer) {
     };
     int differing = 0;
     for (const Case& c : cases) {
-        const std::u16string ours = sources::DecodeUtf8(c.bytes);
+        const std::u16string ours = encoding::DecodeUtf8(c.bytes);
         const std::u16string platform = Platform(c.bytes);
         const bool same = ours == platform;
         if (!same) ++differing;

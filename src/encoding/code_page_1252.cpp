@@ -1,8 +1,8 @@
-#include "sources/code_page_1252.h"
+#include "encoding/code_page_1252.h"
 
 #include <array>
 
-namespace glossmill::sources {
+namespace glossmill::encoding {
 namespace {
 
 // Units of the bytes 0x80 to 0x9F; the unassigned bytes keep their own value.
@@ -50,4 +50,4 @@ std::string EncodeCodePage1252(std::u16string_view text) {
     return out;
 }
 
-}  // namespace glossmill::sources
+}  // namespace glossmill::encoding

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace glossmill::gxt {
+namespace glossmill::host {
 
 // Names (without the folder) of the files, not folders, in `folder` (no trailing separator)
 // whose names end in `extension` (".gxt", ".fxt"), matched ignoring letter case as Windows
 // does, in the platform's listing order. A missing folder gives an empty list.
 std::vector<std::string> ListFilesWithExtension(const char* folder, const char* extension);
 
-}  // namespace glossmill::gxt
+}  // namespace glossmill::host

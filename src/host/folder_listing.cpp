@@ -1,8 +1,8 @@
-#include "gxt/folder_listing.h"
+#include "host/folder_listing.h"
 
 #include "host/os.h"
 
-namespace glossmill::gxt {
+namespace glossmill::host {
 
 std::vector<std::string> ListFilesWithExtension(const char* folder, const char* extension) {
     std::vector<std::string> names;
@@ -13,4 +13,4 @@ std::vector<std::string> ListFilesWithExtension(const char* folder, const char* 
     return names;
 }
 
-}  // namespace glossmill::gxt
+}  // namespace glossmill::host

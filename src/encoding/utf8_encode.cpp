@@ -1,6 +1,6 @@
-#include "sources/utf8.h"
+#include "encoding/utf8.h"
 
-namespace glossmill::sources {
+namespace glossmill::encoding {
 
 std::string EncodeUtf8(std::u16string_view text) {
     std::string out;
@@ -33,4 +33,4 @@ std::string EncodeUtf8(std::u16string_view text) {
     return out;
 }
 
-}  // namespace glossmill::sources
+}  // namespace glossmill::encoding

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace glossmill::sources {
+namespace glossmill::encoding {
 
 char16_t CodePage1252ToUnit(unsigned char byte);
 // The byte for a unit, or '?' (the code page's default character) when it has none.
@@ -17,4 +17,4 @@ std::u16string DecodeCodePage1252(std::string_view bytes);
 // counts as one character and so gives a single '?'.
 std::string EncodeCodePage1252(std::u16string_view text);
 
-}  // namespace glossmill::sources
+}  // namespace glossmill::encoding

@@ -1,6 +1,6 @@
-#include "sources/utf8.h"
+#include "encoding/utf8.h"
 
-namespace glossmill::sources {
+namespace glossmill::encoding {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -76,4 +76,4 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     return out;
 }
 
-}  // namespace glossmill::sources
+}  // namespace glossmill::encoding
