@@ -18,8 +18,8 @@
 #include <random>
 
 #include "core/settings.h"
-#include "host/folder_listing.h"
 #include "gxt/gxt_reader.h"
+#include "host/folder_listing.h"
 #include "host/games.h"
 #include "host/os.h"
 #include "host/sdk.h"

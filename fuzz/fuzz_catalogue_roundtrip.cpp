@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gxt/catalogue.h"
 #include "encoding/code_page_1252.h"
+#include "gxt/catalogue.h"
 #include "sources/csv_reader.h"
 #include "text/stores.h"
 

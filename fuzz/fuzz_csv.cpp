@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/utf8.h"
 #include "sources/csv_reader.h"
 #include "sources/language_columns.h"
-#include "encoding/utf8.h"
 #include "text/stores.h"
 
 namespace {

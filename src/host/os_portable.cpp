@@ -16,9 +16,9 @@
 #include <optional>
 #include <sstream>
 
-#include "host/os.h"
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
+#include "host/os.h"
 
 namespace glossmill::os {
 namespace {

@@ -9,11 +9,11 @@
 #include <new>
 #include <vector>
 
+#include "encoding/utf8.h"
 #include "host/game_data.h"
 #include "host/os.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
-#include "encoding/utf8.h"
 #include "text/stores.h"
 
 namespace glossmill::sources {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gxt/gxt_reader.h"
 #include "encoding/code_page_1252.h"
+#include "gxt/gxt_reader.h"
 
 namespace glossmill::testing {
 namespace {

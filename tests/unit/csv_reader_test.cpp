@@ -6,9 +6,9 @@
 
 #include <cstring>
 
+#include "encoding/utf8.h"
 #include "host/game_memory.h"
 #include "host/sdk.h"
-#include "encoding/utf8.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "text/stores.h"

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "host/os.h"
 #include "encoding/utf8.h"
+#include "host/os.h"
 
 namespace glossmill {
 namespace {
