@@ -8,7 +8,8 @@ namespace glossmill::host {
 
 // Names (without the folder) of the files, not folders, in `folder` (no trailing separator)
 // whose names end in `extension` (".gxt", ".fxt"), matched ignoring letter case as Windows
-// does, in the platform's listing order. A missing folder gives an empty list.
+// does, in the order Windows lists them (names compared upper-cased). A missing folder gives an
+// empty list.
 std::vector<std::string> ListFilesWithExtension(const char* folder, const char* extension);
 
 }  // namespace glossmill::host

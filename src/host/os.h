@@ -33,7 +33,9 @@ struct FoundEntry {
     std::uint32_t attributes = 0;
 };
 // Lists the entries of `folder` whose names end in `extension` (which begins with the dot),
-// the extension matched ignoring letter case, in the platform's order.
+// the extension matched ignoring letter case, in the order Windows' file system lists them (names
+// compared upper-cased). Every path given to this layer names files as Windows does: whatever the
+// letter case of each component.
 std::vector<FoundEntry> ListFolder(const char* folder, const char* extension);
 
 // Opens a file so that other processes may still read and write it meanwhile

@@ -1,6 +1,7 @@
 // Portable stand-in for the Windows calls of os.h, used on Linux by the tests, the benchmarks and
 // the command-line tool. It reproduces what Glossmill relies on: profile files with the Windows
-// rules, `\` and `/` both taken as separators, listings that match the extension ignoring case.
+// rules, `\` and `/` both taken as separators, names matched ignoring letter case, listings that
+// match the extension ignoring case and come in the order Windows lists them.
 #if !defined(_WIN32)
 
 #include <dirent.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -19,16 +21,13 @@
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
 #include "host/os.h"
+#include "host/portable_paths.h"
 
 namespace glossmill::os {
 namespace {
 
 std::string NativePath(const char* path) {
-    std::string p = path ? path : "";
-    for (char& c : p) {
-        if (c == '\\') c = '/';
-    }
-    return p;
+    return portable::ResolvePath(path ? path : "");
 }
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
@@ -295,6 +294,9 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
         result.push_back(found);
     }
     closedir(dir);
+    std::sort(result.begin(), result.end(), [](const FoundEntry& a, const FoundEntry& b) {
+        return portable::ListsBefore(a.name, b.name);
+    });
     return result;
 }
 

@@ -85,15 +85,14 @@ TEST(CleoTextFolder, AppendsEveryFxtFileInListingOrder) {
     dir.Write("CLEO\\CLEO_TEXT\\old.fxt.bak", "BAK not read");
     dir.MakeFolder("CLEO\\CLEO_TEXT\\folder.fxt");
     const std::string folder = dir.Join("CLEO\\CLEO_TEXT");
-    const auto names = host::ListFilesWithExtension(folder.c_str(), ".fxt");
-    ASSERT_EQ(names.size(), 2u);
-    const bool firstListedFirst = names[0] == "first.fxt";
+    // FIRST.FXT lists before SECOND.FXT, as Windows lists them, though 'S' is a smaller byte.
+    EXPECT_EQ(host::ListFilesWithExtension(folder.c_str(), ".fxt"),
+              (std::vector<std::string>{"first.fxt", "SECOND.FXT"}));
 
     text::ClearCleoTexts();
     sources::ReadCleoTextFolder();
     ASSERT_EQ(text::CleoTextCount(), 5u);
-    EXPECT_EQ(std::u16string(text::FindCleoText("SAME")),
-              firstListedFirst ? u"from first" : u"from second");
+    EXPECT_EQ(std::u16string(text::FindCleoText("SAME")), u"from first");
     EXPECT_EQ(std::u16string(text::FindCleoText("only1")), u"one");
     EXPECT_EQ(std::u16string(text::FindCleoText("ONLY2")), u"two  ");
     EXPECT_EQ(text::FindCleoText("NOTE"), nullptr);

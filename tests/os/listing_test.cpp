@@ -1,17 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "host/folder_listing.h"
 #include "support/game_folder.h"
 
 namespace glossmill {
 namespace {
-
-std::vector<std::string> Sorted(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 TEST(FolderListing, PlainFilesWithTheExtensionIgnoringCase) {
     testing::TempGameFolder dir;
@@ -21,7 +14,19 @@ TEST(FolderListing, PlainFilesWithTheExtensionIgnoringCase) {
     dir.Write("TEXT\\american.gxt.bak", "x");
     dir.MakeFolder("TEXT\\old.gxt");
     const auto names = host::ListFilesWithExtension(dir.Join("TEXT").c_str(), ".gxt");
-    EXPECT_EQ(Sorted(names), (std::vector<std::string>{"FRENCH.GXT", "american.gxt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"american.gxt", "FRENCH.GXT"}));
+}
+
+// Windows' file system lists names in the order of their upper-cased spelling, whatever order
+// they were made in: `_` sorts after the letters, and `Zmod` after `amod`.
+TEST(FolderListing, NamesComeInTheOrderOfTheirUpperCasedSpelling) {
+    testing::TempGameFolder dir;
+    for (const char* name : {"Zmod.fxt", "a_b.fxt", "ab2.fxt", "b.FXT", "AB.fxt", "amod.fxt"}) {
+        dir.Write(std::string("CLEO\\CLEO_TEXT\\") + name, "x");
+    }
+    const auto names = host::ListFilesWithExtension(dir.Join("CLEO\\CLEO_TEXT").c_str(), ".fxt");
+    EXPECT_EQ(names, (std::vector<std::string>{"AB.fxt", "ab2.fxt", "amod.fxt", "a_b.fxt", "b.FXT",
+                                               "Zmod.fxt"}));
 }
 
 TEST(FolderListing, MissingOrEmptyFolderGivesNothing) {
