@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/first_run.h"
 #include "core/settings.h"
 #include "gxt/gxt_reader.h"
 #include "host/folder_listing.h"
@@ -182,7 +183,7 @@ void BM_WholeFirstRun(benchmark::State& state) {
         Folder().Dir().Remove("quarnby_mods");
         state.ResumeTiming();
         core::Settings().Reset();
-        core::Settings().EnsureFile();
+        core::FirstRunStep(core::Settings());
     }
 }
 BENCHMARK(BM_WholeFirstRun)->Unit(benchmark::kMillisecond);
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
         41, [] { Folder().Dir().Remove("quarnby_mods"); },
         [] {
             core::Settings().Reset();
-            core::Settings().EnsureFile();
+            core::FirstRunStep(core::Settings());
         });
     const std::string csv = Folder().Dir().Read("quarnby_mods\\Glossmill\\gxt.csv");
     std::printf(

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands.h"
+#include "core/first_run.h"
 #include "core/settings.h"
 #include "gxt/catalogue.h"
 #include "host/folder_listing.h"

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "core/settings.h"
+#include "core/text_load.h"
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
 #include "stand_in_game.h"
@@ -126,9 +127,9 @@ int RunShow(const std::vector<std::string>& args) {
     core::Settings().Reset();
     const bool sa = game == host::Game::SA;
     if (sa)
-        text::LoadTextReplacementSA(nullptr, 1);
+        core::LoadTextReplacementSA(nullptr, 1);
     else
-        text::LoadTextReplacement(nullptr);
+        core::LoadTextReplacement(nullptr);
     if (haveMission) {
         if (sa)
             text::LoadMissionTextReplacementSA(nullptr, mission.c_str());

@@ -2,7 +2,11 @@
 // game folder, keys Enable, GxtCsvPath and SACharEncoding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "text/game_encoding.h"
 
 namespace glossmill::core {
 
@@ -21,18 +25,17 @@ struct PluginSettings {
     bool Read();
     // Writes the current values and the build's header comment.
     void WriteDefaults() const;
-    // The first-run step: when no settings file exists, creates its folders, writes the
-    // defaults and the key catalogue.
-    void EnsureFile();
 
     bool UsesUtf8() const { return SACharEncoding == 2; }
+    text::SanAndreasEncoding SanAndreasTextEncoding() const {
+        return UsesUtf8() ? text::SanAndreasEncoding::Utf8 : text::SanAndreasEncoding::CodePage1252;
+    }
 };
 
 // The one settings object; it holds its defaults before anything runs.
 PluginSettings& Settings();
 
-// Creates every folder on the path of the file `path` (at most 511 characters); existing
-// folders are passed over.
-void CreateFoldersForFile(const char* path);
+// The settings file's path below the game folder, or false when the joined path would not fit.
+bool SettingsFilePath(std::string& out);
 
 }  // namespace glossmill::core

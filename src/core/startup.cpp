@@ -1,24 +1,26 @@
 #include "core/startup.h"
 
+#include "core/first_run.h"
+#include "core/redirections.h"
 #include "core/settings.h"
 #include "host/release.h"
 #include "host/sdk.h"
-#include "text/redirections.h"
+#include "text/game_encoding.h"
 
 namespace glossmill::core {
 
 void PluginStartup() {
     PluginSettings& settings = Settings();
     settings.Reset();
-    settings.EnsureFile();
+    FirstRunStep(settings);
     settings.Read();
+    text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
     if (!settings.Enable) return;
     // On a release whose text functions lie elsewhere, a jump would damage the game's code:
     // then nothing is installed and the game keeps its own texts.
     const auto functions = host::RedirectedFunctions();
     if (!functions) return;
-    for (const text::Redirection& row :
-         text::RedirectionTable(host::ActiveGame().game, *functions)) {
+    for (const Redirection& row : RedirectionTable(host::ActiveGame().game, *functions)) {
         host::RedirectJump(row.address, row.replacement, true);
     }
 }

@@ -7,3 +7,17 @@
 #else
 #define GLOSSMILL_GAME_METHOD
 #endif
+
+namespace glossmill::host {
+
+// Runs the body of a function the game entered. Nothing may throw into the game: a failure (out
+// of memory) ends the body and leaves what it did so far.
+template <class Body>
+void Guarded(Body body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+}  // namespace glossmill::host

@@ -113,10 +113,4 @@ std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
 
 }  // namespace glossmill::os
 
-// The library load notification: success for every reason, and nothing else. All work starts in
-// static initialisation.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
-    return TRUE;
-}
-
 #endif

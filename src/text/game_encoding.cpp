@@ -1,10 +1,11 @@
 #include "text/game_encoding.h"
 
-#include "core/settings.h"
 #include "encoding/code_page_1252.h"
 
 namespace glossmill::text {
 namespace {
+
+constinit SanAndreasEncoding g_encoding = SanAndreasEncoding::CodePage1252;
 
 bool IsHighSurrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
@@ -54,8 +55,16 @@ std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, bool utf8,
 
 }  // namespace
 
+void UseSanAndreasEncoding(SanAndreasEncoding encoding) {
+    g_encoding = encoding;
+}
+
+SanAndreasEncoding CurrentSanAndreasEncoding() {
+    return g_encoding;
+}
+
 void AppendGameEncoding(std::u16string_view text, std::string& out) {
-    const bool utf8 = core::Settings().UsesUtf8();
+    const bool utf8 = g_encoding == SanAndreasEncoding::Utf8;
     char bytes[4];
     for (std::size_t i = 0; i < text.size() && text[i] != 0;) {
         out.append(bytes, EncodeCharacter(text, i, utf8, bytes));
@@ -69,7 +78,7 @@ std::string ToGameEncoding(std::u16string_view text) {
 }
 
 std::size_t EncodeGameTextInto(std::u16string_view text, char* out, std::size_t capacity) {
-    const bool utf8 = core::Settings().UsesUtf8();
+    const bool utf8 = g_encoding == SanAndreasEncoding::Utf8;
     std::size_t used = 0;
     char bytes[4];
     for (std::size_t i = 0; i < text.size() && text[i] != 0;) {

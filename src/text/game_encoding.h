@@ -1,6 +1,7 @@
-// San Andreas's texts: UTF-16 to the game's 8-bit text, in code page 1252 or, when
-// SACharEncoding is 2, in UTF-8. The same on every platform: code page 1252 through the project's
-// own table (a character it cannot hold becomes '?'), UTF-8 as encoding::EncodeUtf8 writes it.
+// San Andreas's texts: UTF-16 to the game's 8-bit text, in code page 1252 or in UTF-8, whichever
+// was last chosen with UseSanAndreasEncoding (the text load passes the settings' choice). The same
+// on every platform: code page 1252 through the project's own table (a character it cannot hold
+// becomes '?'), UTF-8 as encoding::EncodeUtf8 writes it.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,14 @@
 
 namespace glossmill::text {
 
-// The text up to its first 0 unit in the encoding the settings choose.
+enum class SanAndreasEncoding { CodePage1252, Utf8 };
+
+// The encoding of every text converted from now on (the table builder's and the lookup's);
+// code page 1252 until chosen otherwise.
+void UseSanAndreasEncoding(SanAndreasEncoding encoding);
+SanAndreasEncoding CurrentSanAndreasEncoding();
+
+// The text up to its first 0 unit in the current encoding.
 std::string ToGameEncoding(std::u16string_view text);
 // The same, appended to `out` (the table builder collects every text in one block).
 void AppendGameEncoding(std::u16string_view text, std::string& out);

@@ -1,14 +1,10 @@
-// The replacements of the game's text load, unload and mission-text load. They keep the game's
-// text manager object filled from the custom-text CSV file and the CLEO text folder; none of them
-// calls the game function it replaces, so the game's GXT file is no longer read.
+// The replacements of the game's text unload and mission-text load (the text load itself, which
+// reads the sources, is core's). None of them calls the game function it replaces.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
-#include "host/sdk.h"
-#include "sources/cleo_text.h"
-#include "sources/csv_reader.h"
+#include "host/games.h"
 #include "text/game_structs.h"
 #include "text/key_array.h"
 #include "text/replacements.h"
@@ -35,30 +31,9 @@ const RowList* MissionRows(const char* name) {
     return it == map.end() ? nullptr : &it->second;
 }
 
-// Steps shared by every game's text load, after its main table pair was freed: the settings,
-// the CSV file into the rows, the main table, then the CLEO texts.
-void ReloadMainTable() {
-    ClearCleoTexts();
-    core::PluginSettings& settings = core::Settings();
-    settings.Read();
-    if (const char* joined = host::GameRelativePath(settings.GxtCsvPath)) {
-        const std::string path = joined;  // the joined path's buffer is shared: copy it first
-        sources::ReadCustomTextCsv(path.c_str());
-    }
-    BuildKeyArray(MainRows(), TablePairId::Main);
-    sources::ReadCleoTextFolder();
-}
+}  // namespace
 
-// Nothing may throw into the game: a failure (out of memory) leaves what was built so far.
-template <class Body>
-void Guarded(Body body) {
-    try {
-        body();
-    } catch (...) {
-    }
-}
-
-void UnloadMissionTableSA() {
+void UnloadMissionTable() {
     FreeTablePair(TablePairId::Mission);
     if (auto* manager = GameTextManager<TextManagerSA>()) {
         manager->missionLoaded = 0;
@@ -66,17 +41,8 @@ void UnloadMissionTableSA() {
     }
 }
 
-}  // namespace
-
-void GLOSSMILL_GAME_METHOD LoadTextReplacement(void*) {
-    Guarded([] {
-        FreeTablePair(TablePairId::Main);
-        ReloadMainTable();
-    });
-}
-
 void GLOSSMILL_GAME_METHOD UnloadTextReplacement(void*) {
-    Guarded([] {
+    host::Guarded([] {
         FreeTablePair(TablePairId::Main);
         if (host::ActiveGame().hasMissionTable) FreeTablePair(TablePairId::Mission);
         ClearCleoTexts();
@@ -84,7 +50,7 @@ void GLOSSMILL_GAME_METHOD UnloadTextReplacement(void*) {
 }
 
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) {
-    Guarded([table] {
+    host::Guarded([table] {
         FreeTablePair(TablePairId::Mission);
         const RowList* rows = MissionRows(table);
         if (!rows) return;  // the pair stays empty; the flag and the name keep their values
@@ -98,26 +64,18 @@ void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) 
     });
 }
 
-void GLOSSMILL_GAME_METHOD LoadTextReplacementSA(void*, std::uint8_t keepMissionTable) {
-    Guarded([keepMissionTable] {
-        FreeTablePair(TablePairId::Main);
-        if (keepMissionTable == 0) UnloadMissionTableSA();
-        ReloadMainTable();
-    });
-}
-
 void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void*, std::uint8_t unloadMissionTable) {
-    Guarded([unloadMissionTable] {
+    host::Guarded([unloadMissionTable] {
         FreeTablePair(TablePairId::Main);
         if (auto* manager = GameTextManager<TextManagerSA>()) manager->clearedByUnload = 0;
-        if (unloadMissionTable != 0) UnloadMissionTableSA();
+        if (unloadMissionTable != 0) UnloadMissionTable();
         ClearCleoTexts();
     });
 }
 
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void*, const char* table) {
-    Guarded([table] {
-        UnloadMissionTableSA();
+    host::Guarded([table] {
+        UnloadMissionTable();
         const RowList* rows = MissionRows(table);
         if (!rows) return;
         BuildKeyArray(*rows, TablePairId::Mission);
@@ -129,10 +87,6 @@ void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void*, const char* table
             manager->missionLoaded = 1;
         }
     });
-}
-
-void UnloadMissionTable() {
-    Guarded([] { UnloadMissionTableSA(); });
 }
 
 }  // namespace glossmill::text

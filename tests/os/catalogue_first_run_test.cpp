@@ -2,6 +2,7 @@
 // on both OS layers (the rename into place included).
 #include <gtest/gtest.h>
 
+#include "core/first_run.h"
 #include "core/settings.h"
 #include "gxt/gxt_reader.h"
 #include "host/games.h"
@@ -43,7 +44,7 @@ TEST(FirstRunCatalogue, IsWrittenFromEachGamesTextFolder) {
         dir.Write(c.gxt, c.bytes);
         host::SelectGame(c.game);
         core::Settings().Reset();
-        core::Settings().EnsureFile();
+        core::FirstRunStep(core::Settings());
         const char* game = host::Describe(c.game).shortName;
         ASSERT_TRUE(dir.FileExists(kCsv)) << game;
         EXPECT_EQ(dir.Read(kCsv), Catalogue(c.row)) << game << "\n" << HexDump(dir.Read(kCsv));
@@ -56,7 +57,7 @@ TEST(FirstRunCatalogue, NoGxtFileLeavesNoCatalogue) {
     TempGameFolder dir;
     dir.Write("TEXT\\readme.txt", "no GXT here");
     core::Settings().Reset();
-    core::Settings().EnsureFile();
+    core::FirstRunStep(core::Settings());
     EXPECT_TRUE(dir.FileExists("quarnby_mods\\Glossmill\\glossmill.ini"));
     EXPECT_FALSE(dir.FileExists(kCsv));
     EXPECT_FALSE(dir.FileExists(std::string(kCsv) + ".partial"));

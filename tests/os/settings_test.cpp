@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/first_run.h"
 #include "core/profile_file.h"
 #include "host/games.h"
 #include "support/game_folder.h"
@@ -12,6 +13,7 @@
 namespace glossmill {
 namespace {
 
+using core::FirstRunStep;
 using core::Settings;
 using testing::HexDump;
 using testing::TempGameFolder;
@@ -39,7 +41,7 @@ TEST(SettingsFile, FirstRunWritesDefaultsWithTheBuildsHeader) {
         TempGameFolder dir;
         host::SelectGame(game);
         Settings().Reset();
-        Settings().EnsureFile();
+        FirstRunStep(Settings());
         EXPECT_TRUE(dir.FolderExists("quarnby_mods\\Glossmill"));
         EXPECT_EQ(dir.Read(kIni), expected) << host::Describe(game).shortName << "\n"
                                             << HexDump(dir.Read(kIni), 400);
@@ -47,11 +49,11 @@ TEST(SettingsFile, FirstRunWritesDefaultsWithTheBuildsHeader) {
     host::SelectGame(host::Game::III);
 }
 
-TEST(SettingsFile, EnsureFileLeavesAnExistingFileAlone) {
+TEST(SettingsFile, FirstRunStepLeavesAnExistingFileAlone) {
     TempGameFolder dir;
     dir.Write(kIni, "[Settings]\r\nEnable=0\r\n");
     Settings().Reset();
-    Settings().EnsureFile();
+    FirstRunStep(Settings());
     EXPECT_EQ(dir.Read(kIni), "[Settings]\r\nEnable=0\r\n");
 }
 
@@ -60,7 +62,7 @@ TEST(SettingsFile, FirstRunNeverReplacesTheUsersCsv) {
     dir.Write("quarnby_mods\\Glossmill\\gxt.csv", "my edited texts");
     dir.Write("TEXT\\american.gxt", "not even a gxt file");
     Settings().Reset();
-    Settings().EnsureFile();
+    FirstRunStep(Settings());
     EXPECT_TRUE(dir.FileExists(kIni));
     EXPECT_EQ(dir.Read("quarnby_mods\\Glossmill\\gxt.csv"), "my edited texts");
 }
@@ -69,7 +71,7 @@ TEST(SettingsFile, FolderWhereTheFileShouldBeKeepsTheDefaults) {
     TempGameFolder dir;
     dir.MakeFolder(kIni);
     Settings().Reset();
-    Settings().EnsureFile();
+    FirstRunStep(Settings());
     EXPECT_FALSE(Settings().Read());
     EXPECT_TRUE(Settings().Enable);
     EXPECT_STREQ(Settings().GxtCsvPath, core::kDefaultCsvPath);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/redirections.h"
 #include "core/settings.h"
 #include "host/game_data.h"
 #include "host/os.h"
@@ -17,8 +18,8 @@
 #include "host/sdk.h"
 #include "sim/sim_game.h"
 #include "support/release_image.h"
+#include "text/game_encoding.h"
 #include "text/key_array.h"
-#include "text/redirections.h"
 #include "text/replacements.h"
 #include "text/sa_key_hash.h"
 #include "text/stores.h"
@@ -59,11 +60,12 @@ protected:
         host::SelectGame(GetParam());
         testing::PlaceSupportedRelease(GetParam());
         core::Settings().Reset();
+        text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         text::ClearCleoTexts();
         sim::InstallEngine(Desc());
         sim::InstallKeyHash();
         // The game's lookup now leads to the replacement, as the start-up leaves it.
-        const text::Redirection lookup = text::RedirectionTable(GetParam(), Desc().functions)[0];
+        const core::Redirection lookup = core::RedirectionTable(GetParam(), Desc().functions)[0];
         host::RedirectJump(lookup.address, lookup.replacement, false);
         // The game's object starts with empty tables, as the game's static object does.
         manager_ = host::TextManagerAddress();
@@ -179,7 +181,7 @@ TEST_P(LookupSim, CleoAndMissionTextsThroughTheGamesCall) {
     text::BuildKeyArray({Row(u"MISSKEY", u"mission")}, TablePairId::Mission);
     if (GetParam() != Game::III) *host::GamePtr<std::uint8_t>(manager_ + (Sa() ? 0x23 : 0x22)) = 1;
     text::AppendCleoText("MAINKEY", u"cleo \u00e9");
-    core::Settings().SACharEncoding = 2;
+    text::UseSanAndreasEncoding(text::SanAndreasEncoding::Utf8);
     EXPECT_EQ(GameLookup("mainkey"), Sa() ? u"cleo \u00c3\u00a9" : u"cleo \u00e9");
     EXPECT_EQ(GameLookup("MISSKEY"), GetParam() == Game::III ? u"MISSKEY missing" : u"mission");
     text::FreeTablePair(TablePairId::Main);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/redirections.h"
 #include "core/startup.h"
 #include "host/game_data.h"
 #include "host/os.h"
@@ -14,7 +15,6 @@
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
-#include "text/redirections.h"
 
 namespace glossmill {
 namespace {
@@ -51,7 +51,7 @@ TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
         EXPECT_TRUE(before == after) << "a refused release must not be written to";
         return;
     }
-    const auto rows = text::RedirectionTable(c.game, *host::RedirectedFunctions());
+    const auto rows = core::RedirectionTable(c.game, *host::RedirectedFunctions());
     ASSERT_EQ(rows.size(), c.jumps.size());
     std::vector<unsigned char> expected = before;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/redirections.h"
 #include "core/startup.h"
 #include "host/os.h"
 #include "host/release.h"
@@ -11,7 +12,6 @@
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
-#include "text/redirections.h"
 
 namespace glossmill {
 namespace {
@@ -40,9 +40,9 @@ TEST_P(StartupSim, FirstRunWritesFilesAndEveryJump) {
     EXPECT_EQ(dir.Read("quarnby_mods\\Glossmill\\glossmill.ini")
                   .rfind("; glossmill.ini - Glossmill configuration\r\n", 0),
               0u);
-    const auto rows = text::RedirectionTable(game.game, game.functions);
+    const auto rows = core::RedirectionTable(game.game, game.functions);
     ASSERT_EQ(rows.size(), game.functions.loadMission ? 4u : 3u);
-    for (const text::Redirection& row : rows) {
+    for (const core::Redirection& row : rows) {
         const unsigned char* at = host::GamePtr<unsigned char>(row.address);
         EXPECT_EQ(at[0], 0xE9) << row.gameFunction;
         EXPECT_EQ(Displacement(row.address),
@@ -57,7 +57,7 @@ TEST_P(StartupSim, DisabledLeavesTheGameUntouched) {
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", "[Settings]\r\nEnable=0\r\n");
     const host::GameDescription& game = host::Describe(GetParam());
     core::StartPlugin(GetParam());
-    for (const text::Redirection& row : text::RedirectionTable(game.game, game.functions)) {
+    for (const core::Redirection& row : core::RedirectionTable(game.game, game.functions)) {
         EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), 0xCC) << row.gameFunction;
     }
 }
@@ -71,7 +71,7 @@ TEST_P(StartupSim, MovedModuleShiftsEveryJump) {
     testing::PlaceSupportedRelease(GetParam());
     const host::GameDescription& game = host::Describe(GetParam());
     core::StartPlugin(GetParam());
-    for (const text::Redirection& row : text::RedirectionTable(game.game, game.functions)) {
+    for (const core::Redirection& row : core::RedirectionTable(game.game, game.functions)) {
         const host::GameAddress moved = row.address + 0x1000000;
         EXPECT_EQ(*host::GamePtr<unsigned char>(moved), 0xE9) << row.gameFunction;
         EXPECT_EQ(Displacement(moved), host::FunctionAddress(row.replacement) - (moved + 5));

@@ -58,7 +58,15 @@ TEST(CodePage1252, KnownCharacters) {
 
 class GameEncoding : public ::testing::Test {
 protected:
-    void TearDown() override { core::Settings().Reset(); }
+    void TearDown() override {
+        text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
+    }
+    // The encoding the settings file's value `setting` chooses, passed on as the text load does.
+    static void UseSetting(int setting) {
+        core::PluginSettings settings;
+        settings.SACharEncoding = setting;
+        text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
+    }
 };
 
 TEST_F(GameEncoding, ByTheSetting) {
@@ -85,7 +93,7 @@ TEST_F(GameEncoding, ByTheSetting) {
         {std::u16string(u"ab\0cd", 5), 2, "ab"},  // up to the first 0 unit
     };
     for (const auto& c : cases) {
-        core::Settings().SACharEncoding = c.setting;
+        UseSetting(c.setting);
         EXPECT_EQ(Hex(text::ToGameEncoding(c.text)), Hex(c.bytes)) << "setting " << c.setting;
         // The system's other encoders agree.
         const std::string other =
@@ -112,7 +120,7 @@ TEST_F(GameEncoding, BoundedFormIsCutAfterTheLastWholeCharacter) {
         {u"abc", 1, 1, ""},
     };
     for (const auto& c : cases) {
-        core::Settings().SACharEncoding = c.setting;
+        UseSetting(c.setting);
         std::string out(c.capacity + 4, '#');
         const std::size_t n = text::EncodeGameTextInto(c.text, out.data(), c.capacity);
         EXPECT_EQ(n, c.bytes.size());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "core/text_load.h"
 #include "gxt/gxt_reader.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
@@ -173,7 +174,7 @@ TEST(HostileInputs, SettingsFileWithHugeLines) {
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini",
               "[Settings]\r\nGxtCsvPath=" + path511 + "\r\n");
     text::MainRows().push_back(testing::Row(u"KEPT", u"kept"));
-    text::LoadTextReplacement(nullptr);
+    core::LoadTextReplacement(nullptr);
     EXPECT_EQ(testing::Wide(text::GetTextReplacement(nullptr, "KEPT")), u"kept");
 }
 

@@ -129,7 +129,7 @@ TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
 
 TEST(KeyArraySA, Utf8SettingEncodesTheTexts) {
     TextGame g(Game::SA);
-    core::Settings().SACharEncoding = 2;
+    text::UseSanAndreasEncoding(text::SanAndreasEncoding::Utf8);
     text::BuildKeyArray({Row(u"0x1", u"caf\u00e9 \u0141")}, TablePairId::Mission);
     const RawPair p = ReadPair(TablePairId::Mission);
     EXPECT_EQ(std::string(host::GamePtr<char>(p.textBlock)), "caf\xC3\xA9 \xC5\x81");

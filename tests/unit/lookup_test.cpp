@@ -253,25 +253,26 @@ TEST(Lookup, LongKeysAreCutToTheMissingTextBuffer) {
 
 // A CLEO text longer than San Andreas's 512-byte buffer is cut after its last whole character.
 TEST(Lookup, LongCleoTextIsCutAtACharacterBoundary) {
+    using enum text::SanAndreasEncoding;
     struct Case {
-        int encoding;
+        text::SanAndreasEncoding encoding;
         std::u16string text;
         std::size_t bytes;
     };
     const Case cases[] = {
-        {2, std::u16string(300, u'\u00e9'), 510},          // two bytes each: 255 whole characters
-        {2, u"a" + std::u16string(200, u'\u20ac'), 511},   // 1 + 170 * 3
-        {2, u"ab" + std::u16string(200, u'\u20ac'), 509},  // the 171st would end at 512
-        {1, std::u16string(600, u'\u00e9'), 511},
-        {2, std::u16string(511, u'x'), 511},  // fits exactly with its terminator
+        {Utf8, std::u16string(300, u'\u00e9'), 510},         // two bytes each: 255 whole characters
+        {Utf8, u"a" + std::u16string(200, u'\u20ac'), 511},  // 1 + 170 * 3
+        {Utf8, u"ab" + std::u16string(200, u'\u20ac'), 509},  // the 171st would end at 512
+        {CodePage1252, std::u16string(600, u'\u00e9'), 511},
+        {Utf8, std::u16string(511, u'x'), 511},  // fits exactly with its terminator
     };
     for (const Case& c : cases) {
         TextGame g(Game::SA);
-        core::Settings().SACharEncoding = c.encoding;
+        text::UseSanAndreasEncoding(c.encoding);
         text::AppendCleoText("LONG", c.text);
         const std::string got = text::GetTextReplacementSA(nullptr, "LONG");
         EXPECT_EQ(got.size(), c.bytes);
-        if (c.encoding == 2) {
+        if (c.encoding == Utf8) {
             EXPECT_EQ(got, text::ToGameEncoding(c.text).substr(0, c.bytes));
         }
     }
@@ -389,8 +390,9 @@ TEST(Lookup, AllocatesNothing) {
                               "MONLY",
                               "NOPE",
                               "A_KEY_FAR_TOO_LONG_FOR_ANY_BUFFER"};
-        for (int encoding : {1, 2}) {
-            core::Settings().SACharEncoding = encoding;
+        for (text::SanAndreasEncoding encoding :
+             {text::SanAndreasEncoding::CodePage1252, text::SanAndreasEncoding::Utf8}) {
+            text::UseSanAndreasEncoding(encoding);
             const unsigned long before = g_allocations.load();
             for (const char* key : keys) {
                 if (game == Game::SA)

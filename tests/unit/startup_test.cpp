@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "core/text_load.h"
 #include "host/game_memory.h"
 #include "host/release.h"
 #include "host/sdk.h"
@@ -30,16 +31,16 @@ std::vector<Expected> ExpectedTables() {
     return {
         {Game::III,
          {{0x52C5A0, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
-          {0x52C3C0, Fn(reinterpret_cast<const void*>(&LoadTextReplacement))},
+          {0x52C3C0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
           {0x52C580, Fn(reinterpret_cast<const void*>(&UnloadTextReplacement))}}},
         {Game::VC,
          {{0x584F30, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
-          {0x5854F0, Fn(reinterpret_cast<const void*>(&LoadTextReplacement))},
+          {0x5854F0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
           {0x5850B0, Fn(reinterpret_cast<const void*>(&UnloadTextReplacement))},
           {0x585150, Fn(reinterpret_cast<const void*>(&LoadMissionTextReplacement))}}},
         {Game::SA,
          {{0x6A0050, Fn(reinterpret_cast<const void*>(&GetTextReplacementSA))},
-          {0x6A01A0, Fn(reinterpret_cast<const void*>(&LoadTextReplacementSA))},
+          {0x6A01A0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacementSA))},
           {0x69FF20, Fn(reinterpret_cast<const void*>(&UnloadTextReplacementSA))},
           {0x69FBF0, Fn(reinterpret_cast<const void*>(&LoadMissionTextReplacementSA))}}},
     };

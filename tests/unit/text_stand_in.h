@@ -17,6 +17,7 @@
 #include "host/release.h"
 #include "host/sdk.h"
 #include "support/release_image.h"
+#include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/key_array.h"
 #include "text/sa_key_hash.h"
@@ -49,6 +50,7 @@ public:
         host::SelectGame(game);
         PlaceSupportedRelease(game);
         core::Settings().Reset();
+        text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         text::ClearCleoTexts();
         text::MainRows().clear();
         text::MissionTableMap().clear();
@@ -60,6 +62,7 @@ public:
     ~TextGame() {
         text::ClearCleoTexts();
         core::Settings().Reset();
+        text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         host::SetOwnAllocationLimitForTests(-1);
     }
     TextGame(const TextGame&) = delete;

@@ -5,7 +5,7 @@
 
 #include "host/games.h"
 
-namespace glossmill::text {
+namespace glossmill::core {
 
 struct Redirection {
     const char* gameFunction;   // the game method it replaces
@@ -16,4 +16,4 @@ struct Redirection {
 // The rows for `functions`, in the order they are installed: lookup, load, unload, mission load.
 std::vector<Redirection> RedirectionTable(host::Game game, const host::TextFunctions& functions);
 
-}  // namespace glossmill::text
+}  // namespace glossmill::core

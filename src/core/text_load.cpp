@@ -1,0 +1,49 @@
+#include "core/text_load.h"
+
+#include <string>
+
+#include "core/settings.h"
+#include "host/sdk.h"
+#include "sources/cleo_text.h"
+#include "sources/csv_reader.h"
+#include "text/game_encoding.h"
+#include "text/key_array.h"
+#include "text/replacements.h"
+#include "text/stores.h"
+
+namespace glossmill::core {
+namespace {
+
+// Steps shared by every game's text load, after its main table pair was freed: the settings,
+// the CSV file into the rows, the main table, then the CLEO texts.
+void ReloadMainTable() {
+    text::ClearCleoTexts();
+    PluginSettings& settings = Settings();
+    settings.Read();
+    text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
+    if (const char* joined = host::GameRelativePath(settings.GxtCsvPath)) {
+        const std::string path = joined;  // the joined path's buffer is shared: copy it first
+        sources::ReadCustomTextCsv(path.c_str());
+    }
+    text::BuildKeyArray(text::MainRows(), text::TablePairId::Main);
+    sources::ReadCleoTextFolder();
+}
+
+}  // namespace
+
+void GLOSSMILL_GAME_METHOD LoadTextReplacement(void*) {
+    host::Guarded([] {
+        text::FreeTablePair(text::TablePairId::Main);
+        ReloadMainTable();
+    });
+}
+
+void GLOSSMILL_GAME_METHOD LoadTextReplacementSA(void*, std::uint8_t keepMissionTable) {
+    host::Guarded([keepMissionTable] {
+        text::FreeTablePair(text::TablePairId::Main);
+        if (keepMissionTable == 0) text::UnloadMissionTable();
+        ReloadMainTable();
+    });
+}
+
+}  // namespace glossmill::core
