@@ -18,6 +18,9 @@ void PrintUsage(std::FILE* to) {
                  "      prints the texts the game would show for the keys\n"
                  "  glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force]\n"
                  "      writes the key catalogue of the game's GXT files\n"
+                 "  glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt\n"
+                 "                 [--encoding 1252|utf-8]\n"
+                 "      writes one language of the CSV file as a GXT file of the game\n"
                  "  glossmill --help       show this text\n"
                  "  glossmill --version    show the version\n",
                  GLOSSMILL_VERSION);
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "show") return glossmill::tool::RunShow(rest);
     if (args[0] == "catalogue") return glossmill::tool::RunCatalogue(rest);
+    if (args[0] == "compile") return glossmill::tool::RunCompile(rest);
     std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n",
                  args[0].c_str());
     return 2;

@@ -177,15 +177,22 @@ private:
     std::vector<PendingRow> pending_;
 };
 
-// The read from the decoded text on: separator line, header row, language column, rows.
-bool ReadDecodedContent(std::u16string_view content, int languageNumber, host::Game game) {
-    csv::LineCursor lines(content);
-    std::vector<std::u16string> header;
+// The header row of the decoded text, after a separator line; false when the text holds nothing
+// but a separator line. `lines` is left at the first data row.
+bool TakeHeaderRow(csv::LineCursor& lines, std::vector<std::u16string>& header) {
     std::u16string_view line;
     if (lines.Next(line)) {
         if (IsSeparatorLine(line) && !lines.Next(line)) return false;
         header = SplitCsvLine(WithoutFinalCarriageReturn(line));
     }
+    return true;
+}
+
+// The read from the decoded text on: separator line, header row, language column, rows.
+bool ReadDecodedContent(std::u16string_view content, int languageNumber, host::Game game) {
+    csv::LineCursor lines(content);
+    std::vector<std::u16string> header;
+    if (!TakeHeaderRow(lines, header)) return false;
     const std::size_t languageColumn = LanguageColumnIndex(header, languageNumber);
 
     try {
@@ -234,6 +241,13 @@ std::vector<std::u16string> SplitCsvLine(std::u16string_view line) {
     RawField field;
     while (fields.Next(field)) result.push_back(csv::FieldValue(field));
     return result;
+}
+
+std::vector<std::u16string> CsvHeaderRow(std::u16string_view content) {
+    csv::LineCursor lines(content);
+    std::vector<std::u16string> header;
+    TakeHeaderRow(lines, header);
+    return header;
 }
 
 bool ReadCustomTextCsvContent(std::string_view bytes, int languageNumber, host::Game game) {

@@ -16,6 +16,10 @@ std::u16string DecodeCsvContent(std::string_view bytes);
 // One line (without its line feed and final carriage return) to its fields; at least one.
 std::vector<std::u16string> SplitCsvLine(std::u16string_view line);
 
+// The header row of the decoded text, as the reader takes it (after a separator line); empty
+// when there is none.
+std::vector<std::u16string> CsvHeaderRow(std::u16string_view content);
+
 // Reads the file's bytes into the main rows and the mission table map, taking the column of
 // `languageNumber` and the key column rule of `game`. Returns false when the content cannot be
 // used (shorter than 2 bytes, or nothing but a separator line); the stores are then left exactly

@@ -98,31 +98,54 @@ std::uint64_t SearchOrder(const char (&bytes)[8]) {
     return order;
 }
 
-void BuildWide(const RowList& rows, TablePairId which) {
-    TablePair* pair = PairOf(which);
-    if (!pair) return;
+// The entries are sorted by their key bytes as the search compares them, and among equal key
+// bytes by the whole UTF-16 key. For keys of characters up to U+00FF this is the order of the
+// UTF-16 keys; a character above U+00FF keeps only its low byte in the entry, and sorting by
+// the UTF-16 unit would put that entry where the search cannot find it, nor the keys around it.
+struct SortedWide {
+    std::uint64_t order;
+    std::uint32_t index;
+};
 
-    // The entries are sorted by their key bytes as the search compares them, and among equal key
-    // bytes by the whole UTF-16 key. For keys of characters up to U+00FF this is the order of the
-    // UTF-16 keys; a character above U+00FF keeps only its low byte in the entry, and sorting by
-    // the UTF-16 unit would put that entry where the search cannot find it, nor the keys around it.
-    struct Sorted {
-        std::uint64_t order;
-        std::uint32_t index;
-    };
-    std::vector<Sorted> sorted(rows.size());
-    std::uint64_t totalUnits = 0;
+std::vector<SortedWide> SortWide(const RowList& rows) {
+    std::vector<SortedWide> sorted(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         char bytes[8];
         KeyBytes(rows[i].key, bytes);
         sorted[i] = {SearchOrder(bytes), static_cast<std::uint32_t>(i)};
-        totalUnits += rows[i].text.size() + 1;
     }
-    std::sort(sorted.begin(), sorted.end(), [&rows](const Sorted& a, const Sorted& b) {
+    std::sort(sorted.begin(), sorted.end(), [&rows](const SortedWide& a, const SortedWide& b) {
         if (a.order != b.order) return a.order < b.order;
         const int c = rows[a.index].key.compare(rows[b.index].key);
         return c != 0 ? c < 0 : a.index < b.index;
     });
+    return sorted;
+}
+
+// San Andreas: each row's key hash is computed once, then the entries are sorted by it.
+struct SortedHash {
+    std::uint32_t hash;
+    std::uint32_t index;
+};
+
+std::vector<SortedHash> SortByHash(const RowList& rows, std::size_t count) {
+    std::vector<SortedHash> sorted(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        sorted[i] = {KeyValue(rows[i].key), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const SortedHash& a, const SortedHash& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+    });
+    return sorted;
+}
+
+void BuildWide(const RowList& rows, TablePairId which) {
+    TablePair* pair = PairOf(which);
+    if (!pair) return;
+
+    const std::vector<SortedWide> sorted = SortWide(rows);
+    std::uint64_t totalUnits = 0;
+    for (const TextRow& row : rows) totalUnits += row.text.size() + 1;
 
     const PairAllocator allocator;
     EngineFlag(which) = allocator.UsesEngine();
@@ -160,18 +183,7 @@ void BuildBytes(const RowList& rows, TablePairId which) {
     if (!pair) return;
 
     const std::size_t count = std::min(rows.size(), kMaxRowsSA);
-    // Each row's key hash is computed once, then the entries are sorted by it.
-    struct Sorted {
-        std::uint32_t hash;
-        std::uint32_t index;
-    };
-    std::vector<Sorted> sorted(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        sorted[i] = {KeyValue(rows[i].key), static_cast<std::uint32_t>(i)};
-    }
-    std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-    });
+    const std::vector<SortedHash> sorted = SortByHash(rows, count);
 
     std::string texts;
     std::vector<std::uint32_t> offsets(count);
@@ -253,6 +265,17 @@ void FreeTablePair(TablePairId which) {
     } else {
         EmptyPair(PairOf(which), engine);
     }
+}
+
+std::vector<std::uint32_t> KeyArrayOrder(const RowList& rows) {
+    std::vector<std::uint32_t> order;
+    order.reserve(rows.size());
+    if (host::ActiveGame().textsAreBytes) {
+        for (const SortedHash& s : SortByHash(rows, rows.size())) order.push_back(s.index);
+    } else {
+        for (const SortedWide& s : SortWide(rows)) order.push_back(s.index);
+    }
+    return order;
 }
 
 bool IsEngineAllocated(TablePairId which) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "text/stores.h"
 
@@ -32,6 +33,12 @@ void BuildKeyArray(const RowList& rows, TablePairId which);
 // game has taken its engine away since the build, the engine's free function cannot be reached:
 // the blocks are let go without a free rather than handed to the wrong allocator.
 void FreeTablePair(TablePairId which);
+
+// The rows' indices in the order BuildKeyArray puts them into the active game's key array, the
+// order the game's search needs: III and Vice City by the key bytes the entries keep, San Andreas
+// by key hash; rows with equal keys in file order. Every row is ordered (San Andreas's limit of
+// 65,535 rows per table is the caller's to apply).
+std::vector<std::uint32_t> KeyArrayOrder(const RowList& rows);
 
 // Whether the pair's blocks came from the game's engine allocator (false at start).
 bool IsEngineAllocated(TablePairId which);

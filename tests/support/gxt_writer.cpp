@@ -1,98 +1,79 @@
 #include "support/gxt_writer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "encoding/code_page_1252.h"
 #include "gxt/gxt_reader.h"
+#include "gxt/gxt_writer.h"
 
 namespace glossmill::testing {
 namespace {
 
-// A TKEY block and its TDAT block. `wide`: 12-byte entries with names and UTF-16LE texts;
-// otherwise 8-byte entries with key hashes and code page 1252 texts.
-std::string Block(const std::vector<GxtKey>& keys, bool wide, bool entriesByHash) {
-    std::string data;
-    std::vector<std::pair<std::uint32_t, std::string>> entries;  // key hash, entry bytes
-    for (const GxtKey& k : keys) {
-        const std::uint32_t hash = k.hash ? *k.hash : gxt::GxtKeyHash(k.name);
-        std::string entry = Le32(static_cast<std::uint32_t>(data.size()));
-        if (wide) {
-            entry += NameField(k.name);
-            data += Utf16Le(k.text);
-            data.append(2, '\0');
-        } else {
-            entry += Le32(hash);
-            data += encoding::EncodeCodePage1252(k.text);
-            data.push_back('\0');
-        }
-        entries.emplace_back(hash, std::move(entry));
-    }
-    if (entriesByHash) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    std::string entryBytes;
-    for (const auto& e : entries) entryBytes += e.second;
-    std::string block = "TKEY" + Le32(static_cast<std::uint32_t>(entryBytes.size())) + entryBytes;
-    block += "TDAT" + Le32(static_cast<std::uint32_t>(data.size())) + data;
-    return block;
+std::vector<gxt::GxtWideKey> WideKeys(const std::vector<GxtKey>& keys) {
+    std::vector<gxt::GxtWideKey> out;
+    for (const GxtKey& k : keys) out.push_back({k.name, k.text});
+    return out;
 }
 
-// The directory (its size field first) and the tables' blocks; `base` is the position of the
-// directory's size field in the file.
-std::string Directory(const std::vector<GxtTable>& tables, std::size_t base, bool wide,
-                      bool entriesByHash = false) {
-    const std::size_t directorySize = 12 * tables.size();
-    std::string blocks;
-    std::string directory = Le32(static_cast<std::uint32_t>(directorySize));
-    for (const GxtTable& t : tables) {
-        const std::size_t at = base + 4 + directorySize + blocks.size();
-        directory += NameField(t.name) + Le32(static_cast<std::uint32_t>(at));
-        if (t.name != "MAIN") blocks += NameField(t.name);
-        blocks += Block(t.keys, wide, entriesByHash);
+std::uint32_t Le32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// Sorts the 8-byte key entries of every table of a hashed-table file by key hash, leaving the
+// texts where they are.
+void SortEntriesByHash(std::string& file) {
+    const std::size_t tables = Le32At(file, 8) / 12;
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t dir = 12 + 12 * t;
+        std::size_t block = Le32At(file, dir + 8);
+        if (file.compare(dir, 8, NameField("MAIN")) != 0) block += 8;
+        const std::size_t count = Le32At(file, block + 4) / 8;
+        std::vector<std::array<char, 8>> entries(count);
+        for (std::size_t i = 0; i < count; ++i) file.copy(entries[i].data(), 8, block + 8 + 8 * i);
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return Le32At(std::string(a.data(), 8), 4) < Le32At(std::string(b.data(), 8), 4);
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            file.replace(block + 8 + 8 * i, 8, entries[i].data(), 8);
+        }
     }
-    return directory + blocks;
 }
 
 }  // namespace
 
 std::string MakeKeyBlockGxt(const std::vector<GxtKey>& keys) {
-    return Block(keys, true, false);
+    return gxt::WriteKeyBlockGxt(WideKeys(keys));
 }
 
 std::string MakeTableGxt(const std::vector<GxtTable>& tables) {
-    return "TABL" + Directory(tables, 4, true);
+    std::vector<gxt::GxtTableKeys<gxt::GxtWideKey>> out;
+    for (const GxtTable& t : tables) out.push_back({t.name, WideKeys(t.keys)});
+    return gxt::WriteTableGxt(out);
 }
 
 std::string MakeHashedTableGxt(const std::vector<GxtTable>& tables, std::uint32_t header,
                                bool entriesByHash) {
-    return Le32(header) + "TABL" + Directory(tables, 8, false, entriesByHash);
-}
-
-void AppendLe32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    std::vector<gxt::GxtTableKeys<gxt::GxtHashedKey>> out;
+    for (const GxtTable& t : tables) {
+        auto& table = out.emplace_back();
+        table.name = t.name;
+        for (const GxtKey& k : t.keys) {
+            table.keys.push_back(
+                {k.hash ? *k.hash : gxt::GxtKeyHash(k.name), encoding::EncodeCodePage1252(k.text)});
+        }
+    }
+    std::string file = gxt::WriteHashedTableGxt(out, header);
+    if (entriesByHash) SortEntriesByHash(file);
+    return file;
 }
 
 std::string Le32(std::uint32_t value) {
     std::string out;
-    AppendLe32(out, value);
+    gxt::AppendLe32(out, value);
     return out;
-}
-
-std::string Utf16Le(std::u16string_view text) {
-    std::string out;
-    out.reserve(2 * text.size());
-    for (const char16_t u : text) {
-        out.push_back(static_cast<char>(u & 0xFF));
-        out.push_back(static_cast<char>(u >> 8));
-    }
-    return out;
-}
-
-std::string NameField(std::string_view name) {
-    std::string field(name.substr(0, 8));
-    field.resize(8, '\0');
-    return field;
 }
 
 }  // namespace glossmill::testing

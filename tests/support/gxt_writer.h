@@ -1,5 +1,5 @@
-// Builds GXT files of the three layouts in memory, for test fixtures and benchmarks: no binary
-// fixture is kept in the repository.
+// GXT files of the three layouts built in memory with the product's writer, for test fixtures and
+// benchmarks: no binary fixture is kept in the repository.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "gxt/gxt_writer.h"
 
 namespace glossmill::testing {
 
@@ -35,9 +37,9 @@ std::string MakeHashedTableGxt(const std::vector<GxtTable>& tables,
                                std::uint32_t header = 0x00080004u, bool entriesByHash = false);
 
 // Pieces for hand-made files.
-void AppendLe32(std::string& out, std::uint32_t value);
+using gxt::AppendLe32;
+using gxt::NameField;
+using gxt::Utf16Le;
 std::string Le32(std::uint32_t value);
-std::string Utf16Le(std::u16string_view text);  // no terminator
-std::string NameField(std::string_view name);   // 8 bytes, zero-padded (cut to 8)
 
 }  // namespace glossmill::testing

@@ -12,7 +12,9 @@
 #include "gxt/gxt_reader.h"
 #include "sources/csv_reader.h"
 #include "support/game_folder.h"
+#include "text/gxt_compile.h"
 #include "text/stores.h"
+#include "text_stand_in.h"
 
 namespace glossmill {
 namespace {
@@ -208,6 +210,74 @@ TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
             EXPECT_LT(withLineFeed, checked / 10);
         }
     }
+    text::MainRows().clear();
+    text::MissionTableMap().clear();
+}
+
+// Compiling the catalogue of each file gives a file that reads back, through the GXT readers, to
+// the same tables, keys and texts; texts holding a line feed cannot pass through the CSV file.
+TEST(RealGxt, CompiledCatalogueOfEachFileReadsBackToTheSameKeys) {
+    SKIP_WITHOUT_REALDATA();
+    struct Key {
+        std::string name;
+        std::u16string text;
+    };
+    using KeyMap = std::map<std::pair<std::string, std::uint32_t>, Key>;
+    // Per table and key hash the first name and the last text, as the catalogue merges them.
+    const auto keysOf = [](const std::vector<GxtEntryView>& entries) {
+        KeyMap keys;
+        for (const GxtEntryView& e : entries) {
+            Key& k = keys[{std::string(e.table), e.keyHash}];
+            if (k.name.empty()) k.name = e.keyName;
+            k.text = gxt::DecodeGxtText(e.text, e.encoding);
+        }
+        return keys;
+    };
+    std::size_t files = 0;
+    for (const GameFolder& g : kGames) {
+        for (const fs::path& file : FilesOf(g.folder)) {
+            SCOPED_TRACE(file.string());
+            const std::string bytes = ReadAll(file);
+            gxt::CatalogueFile catalogueFile{"american", {}};
+            ASSERT_TRUE(gxt::ScanGxtBytes(bytes, catalogueFile.entries));
+            const KeyMap expected = keysOf(catalogueFile.entries);
+            const gxt::CatalogueText csv = gxt::FormatKeyCatalogue({catalogueFile});
+
+            testing::TextGame game(g.game);
+            ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv.bytes, 0, g.game));
+            const text::CompiledGxt compiled =
+                text::CompileGxt(text::MainRows(), text::MissionTableMap());
+            ASSERT_TRUE(compiled.error.empty()) << compiled.error;
+            EXPECT_EQ(gxt::RecogniseGxtLayout(compiled.bytes), g.layout);
+            std::vector<GxtEntryView> readBack;
+            ASSERT_TRUE(gxt::ScanGxtBytes(compiled.bytes, readBack));
+            const KeyMap found = keysOf(readBack);
+
+            std::size_t same = 0, withLineFeed = 0;
+            for (const auto& [key, x] : expected) {
+                if (x.text.find(u'\n') != std::u16string::npos) {
+                    ++withLineFeed;
+                    continue;
+                }
+                const auto f = found.find(key);
+                ASSERT_NE(f, found.end()) << key.first << " " << gxt::FormatKeyHash(key.second);
+                EXPECT_EQ(f->second.name, x.name);
+                EXPECT_TRUE(f->second.text == x.text)
+                    << key.first << " " << gxt::FormatKeyHash(key.second);
+                ++same;
+            }
+            // Keys beyond the file's come only from the parts of texts cut at a line feed.
+            std::size_t extra = 0;
+            for (const auto& [key, x] : found) extra += expected.count(key) == 0;
+            EXPECT_LE(extra, withLineFeed);
+            EXPECT_EQ(same + withLineFeed, expected.size());
+            EXPECT_GT(same, 1000u);
+            std::printf("[ compiled ] %s: %zu keys read back the same, %zu with a line feed\n",
+                        file.filename().string().c_str(), same, withLineFeed);
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 3u);
     text::MainRows().clear();
     text::MissionTableMap().clear();
 }

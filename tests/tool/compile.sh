@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# glossmill compile: one language of a CSV file as a GXT file of the game's layout, written whole
+# or not at all; a catalogue of the compiled file compiles to the same bytes again.
+set -u
+tool="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { # description, then a command that must succeed
+    local what="$1"
+    shift
+    "$@" || { echo "FAIL $what"; fail=1; }
+}
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+quiet() { "$@" >/dev/null 2>&1; }
+
+# GTA III: keys sorted for the game's search (A before B), texts in that order, other tables out.
+printf 'sep=,\nTable,KeyHash,KeyName,american,french\nMAIN,,B,Bee,Abeille\nMAIN,,A,Hi,Salut\nM1,,K,x,y\n' \
+    >"$work/iii.csv"
+printf 'TKEY\x18\x00\x00\x00\x00\x00\x00\x00A\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00B\x00\x00\x00\x00\x00\x00\x00TDAT\x0e\x00\x00\x00H\x00i\x00\x00\x00B\x00e\x00e\x00\x00\x00' \
+    >"$work/iii.expected"
+out=$("$tool" compile "$work/iii.csv" --game iii --language american -o "$work/iii.gxt" 2>&1)
+check "iii status ($out)" [ $? -eq 0 ]
+check "iii bytes" cmp -s "$work/iii.gxt" "$work/iii.expected"
+check "iii reports the table left out ($out)" grep -q "warning: table M1 left out" <<<"$out"
+check "iii reports what it wrote ($out)" grep -q "wrote .*iii.gxt: column american, 1 table, 2 keys" <<<"$out"
+check "no temporary file left" [ ! -e "$work/iii.gxt.partial" ]
+
+# The language's own column, else the column the game reads in that language, said on stderr.
+"$tool" compile "$work/iii.csv" --game iii --language french -o "$work/fr.gxt" >/dev/null 2>&1
+check "french column" grep -q "530061006c0075007400" <<<"$(hex "$work/fr.gxt")"
+out=$("$tool" compile "$work/iii.csv" --game iii --language german -o "$work/de.gxt" 2>&1)
+check "german falls back ($out)" grep -q "has no column german: the texts come from column american" <<<"$out"
+check "german holds the american texts" cmp -s "$work/de.gxt" "$work/iii.expected"
+
+# Vice City: compile, make the catalogue of the compiled file, compile that: the same bytes.
+printf 'Table,KeyHash,KeyName,american\nMAIN,,ZED,"last, quoted"\nMAIN,,A1,first\nBCESAR2,,B2,two\nAMBULAE,,A3,three\n' \
+    >"$work/vc.csv"
+game="$work/vcgame"
+mkdir -p "$game/TEXT"
+check "vc compiles" quiet "$tool" compile "$work/vc.csv" --game vc --language american \
+    -o "$game/TEXT/american.gxt"
+check "vc catalogue of the compiled file" quiet "$tool" catalogue "$game" --game vc -o "$work/vc2.csv"
+check "vc compiles again" quiet "$tool" compile "$work/vc2.csv" --game vc --language american \
+    -o "$work/vc2.gxt"
+check "vc same bytes" cmp -s "$game/TEXT/american.gxt" "$work/vc2.gxt"
+check "vc tables MAIN, AMBULAE, BCESAR2" grep -q "MAIN.*AMBULAE.*BCESAR2" \
+    <(tr -d '\0' <"$work/vc2.gxt" | head -c 64)
+
+# San Andreas: key hashes of names and hash texts; code page 1252, UTF-8 by option or by the
+# settings file beside the CSV file.
+mkdir -p "$work/sa"
+printf 'Table,KeyHash,KeyName,american\nMAIN,0x0056529D,,caf\xc3\xa9\nMAIN,,FEC_MSL,x\n' \
+    >"$work/sa/gxt.csv"
+check "sa 1252" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american -o "$work/sa.gxt"
+check "sa hashes, sorted" grep -q "9d525600.*cfdb5e00" <<<"$(hex "$work/sa.gxt")"
+check "sa text in code page 1252" grep -q "636166e900" <<<"$(hex "$work/sa.gxt")"
+check "sa utf-8" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american \
+    --encoding utf-8 -o "$work/sa8.gxt"
+check "sa text in UTF-8" grep -q "636166c3a900" <<<"$(hex "$work/sa8.gxt")"
+printf '[Settings]\nSACharEncoding=2\n' >"$work/sa/glossmill.ini"
+check "sa settings beside" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american \
+    -o "$work/sa8b.gxt"
+check "sa settings give UTF-8" cmp -s "$work/sa8.gxt" "$work/sa8b.gxt"
+
+# Failures: one line, status 1, nothing written.
+out=$("$tool" compile "$work/none.csv" --game iii --language american -o "$work/none.gxt" 2>&1)
+check "missing CSV status ($out)" [ $? -eq 1 ]
+check "missing CSV one line" [ "$(wc -l <<<"$out")" -eq 1 ]
+check "missing CSV nothing written" [ ! -e "$work/none.gxt" ]
+out=$("$tool" compile "$work/iii.csv" --game iii --language american -o "$work/no/dir/x.gxt" 2>&1)
+check "unwritable status ($out)" [ $? -eq 1 ]
+check "unwritable names the file" grep -q "cannot write .*x.gxt" <<<"$out"
+printf 'Table,KeyHash,KeyName\nMAIN,,A\n' >"$work/nolang.csv"
+out=$("$tool" compile "$work/nolang.csv" --game iii --language american -o "$work/nl.gxt" 2>&1)
+check "no language column status ($out)" [ $? -eq 1 ]
+check "no language column nothing written" [ ! -e "$work/nl.gxt" ]
+
+for args in "--game iii --language american" "--game iii -o x.gxt" \
+    "--game xx --language american -o x.gxt" "--game iii --language russian -o x.gxt" \
+    "--game sa --language american -o x.gxt --encoding 1251" \
+    "--game iii --language american -o x.gxt --bogus"; do
+    # shellcheck disable=SC2086
+    "$tool" compile "$work/iii.csv" $args >/dev/null 2>&1
+    check "usage status for: $args" [ $? -eq 2 ]
+done
+exit $fail

@@ -1,0 +1,153 @@
+// glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt [--encoding 1252|utf-8]
+// Writes one language of a custom-text CSV file as a GXT file in the game's own layout: what the
+// plug-in would hand the game in that language, for players who do not use the plug-in.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "core/settings.h"
+#include "file_output.h"
+#include "host/games.h"
+#include "host/os.h"
+#include "sources/csv_reader.h"
+#include "sources/language_columns.h"
+#include "stand_in_game.h"
+#include "text/gxt_compile.h"
+#include "text/stores.h"
+
+namespace glossmill::tool {
+namespace {
+
+constexpr const char* kName = "glossmill compile";
+constexpr std::size_t kWarningsShown = 10;
+
+// The game's languages by the names of their catalogue columns, with the game's number.
+struct LanguageName {
+    const char* name;
+    int number;
+};
+constexpr LanguageName kLanguages[] = {{"american", 0}, {"english", 0}, {"french", 1},
+                                       {"german", 2},   {"italian", 3}, {"spanish", 4}};
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr,
+                 "%s: %s\nusage: glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt "
+                 "[--encoding 1252|utf-8]\n",
+                 kName, problem.c_str());
+    return 2;
+}
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    return 1;
+}
+
+std::string Narrow(std::u16string_view s) {
+    std::string out;
+    for (const char16_t u : s) out.push_back(u < 0x80 ? static_cast<char>(u) : '?');
+    return out;
+}
+
+// The folder part of a path, with its separator; empty for a bare file name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+int RunCompile(const std::vector<std::string>& args) {
+    std::string csvPath, gameName, languageName, output, encodingName;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--game" || a == "--language" || a == "-o" || a == "--output" ||
+            a == "--encoding") {
+            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "--game")
+                gameName = v;
+            else if (a == "--language")
+                languageName = v;
+            else if (a == "--encoding")
+                encodingName = v;
+            else
+                output = v;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (csvPath.empty()) {
+            csvPath = a;
+        } else {
+            return UsageError("unexpected argument " + a);
+        }
+    }
+    if (csvPath.empty()) return UsageError("CSV is missing");
+    if (gameName.empty()) return UsageError("--game is missing (iii, vc or sa)");
+    const host::GameDescription* game = nullptr;
+    for (const host::Game g : {host::Game::III, host::Game::VC, host::Game::SA}) {
+        if (gameName == host::Describe(g).shortName) game = &host::Describe(g);
+    }
+    if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    if (languageName.empty()) return UsageError("--language is missing");
+    const LanguageName* language = nullptr;
+    for (const LanguageName& l : kLanguages) {
+        if (languageName == l.name) language = &l;
+    }
+    if (!language) {
+        return UsageError("unknown language '" + languageName +
+                          "' (american, english, french, german, italian or spanish)");
+    }
+    if (output.empty()) return UsageError("-o OUT.gxt is missing");
+    if (!encodingName.empty() && encodingName != "1252" && encodingName != "utf-8") {
+        return UsageError("unknown encoding '" + encodingName + "' (1252 or utf-8)");
+    }
+
+    std::string bytes;
+    if (!ReadWholeFile(csvPath, bytes)) return Failure("cannot read " + csvPath);
+    const std::vector<std::u16string> header =
+        sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
+    const std::size_t column = sources::LanguageColumnIndex(header, language->number);
+    if (column == 0) return Failure(csvPath + ": the header row has no language column");
+    const std::string columnName = Narrow(sources::NormaliseHeaderName(header[column]));
+    if (columnName != language->name) {
+        std::fprintf(stderr,
+                     "%s: %s has no column %s: the texts come from column %s, which the game reads "
+                     "in that language\n",
+                     kName, csvPath.c_str(), language->name, columnName.c_str());
+    }
+
+    // San Andreas's texts in the encoding the option names, else the one the settings file
+    // beside the CSV file names (where the plug-in's first run puts both), else code page 1252.
+    PrepareStandInGame(game->game, language->number, "");
+    core::Settings().Reset();
+    if (!encodingName.empty()) {
+        core::Settings().SACharEncoding = encodingName == "utf-8" ? 2 : 1;
+    } else {
+        const std::string settings = FolderOf(csvPath) + "glossmill.ini";
+        if (os::FileAttributes(settings.c_str()) != os::kInvalidAttributes) {
+            core::Settings().SACharEncoding =
+                os::ProfileReadInt("Settings", "SACharEncoding", 1, settings.c_str());
+        }
+    }
+
+    text::MainRows().clear();
+    text::MissionTableMap().clear();
+    if (!sources::ReadCustomTextCsvContent(bytes, language->number, game->game)) {
+        return Failure(csvPath + ": no rows can be read");
+    }
+    const text::CompiledGxt gxt = text::CompileGxt(text::MainRows(), text::MissionTableMap());
+    if (!gxt.error.empty()) return Failure(csvPath + ": " + gxt.error);
+    for (std::size_t i = 0; i < gxt.warnings.size() && i < kWarningsShown; ++i) {
+        std::fprintf(stderr, "%s: warning: %s\n", kName, gxt.warnings[i].c_str());
+    }
+    if (gxt.warnings.size() > kWarningsShown) {
+        std::fprintf(stderr, "%s: warning: %zu more like these\n", kName,
+                     gxt.warnings.size() - kWarningsShown);
+    }
+    if (!WriteWholeFile(output, gxt.bytes)) return Failure("cannot write " + output);
+    std::printf("%s: wrote %s: column %s, %zu %s, %zu %s\n", kName, output.c_str(),
+                columnName.c_str(), gxt.tables, gxt.tables == 1 ? "table" : "tables", gxt.keys,
+                gxt.keys == 1 ? "key" : "keys");
+    return 0;
+}
+
+}  // namespace glossmill::tool
