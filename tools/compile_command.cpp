@@ -12,6 +12,7 @@
 #include "sources/csv_reader.h"
 #include "sources/language_columns.h"
 #include "stand_in_game.h"
+#include "text/game_encoding.h"
 #include "text/gxt_compile.h"
 #include "text/stores.h"
 
@@ -128,6 +129,7 @@ int RunCompile(const std::vector<std::string>& args) {
                 os::ProfileReadInt("Settings", "SACharEncoding", 1, settings.c_str());
         }
     }
+    text::UseSanAndreasEncoding(core::Settings().SanAndreasTextEncoding());
 
     text::MainRows().clear();
     text::MissionTableMap().clear();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gxt/gxt_reader.h"
+#include "text/game_encoding.h"
 #include "text/sa_key_hash.h"
 #include "text_stand_in.h"
 
@@ -85,6 +86,7 @@ TEST(CompileGxt, SanAndreasHashesKeysAndEncodesTextsAsThePluginDoes) {
         SCOPED_TRACE(encoding);
         TextGame game(Game::SA);
         core::Settings().SACharEncoding = encoding;
+        text::UseSanAndreasEncoding(core::Settings().SanAndreasTextEncoding());
         const text::RowList rows = {Row(u"FEP_STA", u"caf\u00E9"), Row(u"0x0000001A", u"by hash"),
                                     Row(u"fec_msl", u"lower case name")};
         const text::CompiledGxt out =
