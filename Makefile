@@ -4,7 +4,7 @@
 # make fuzz SECONDS=N  runs every fuzz target for N seconds
 SECONDS ?= 60
 JOBS ?= $(shell nproc)
-TIERS := native asan windows sim dist fuzz
+TIERS := native asan windows sim dist pe fuzz
 
 .PHONY: all deps test bench fuzz clean $(addprefix tier-,$(TIERS))
 

@@ -1,0 +1,253 @@
+// The file functions the plug-ins call, as Windows behaves: attributes, folders, moves with and
+// without replacing, deletion, listings by pattern in NTFS order, and the C runtime's _fsopen,
+// all on Windows paths mapped to the drive folder.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pe/stand_ins.h"
+#include "pe/thread_block.h"
+#include "pe/windows_paths.h"
+
+namespace glossmill::pe {
+namespace {
+
+constexpr std::uint32_t kAttributeDirectory = 0x10;
+constexpr std::uint32_t kAttributeArchive = 0x20;
+
+std::uint32_t Caller(void* returnAddress) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(returnAddress));
+}
+
+bool IsFolder(const std::string& host) {
+    struct stat st {};
+    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& host) {
+    struct stat st {};
+    return stat(host.c_str(), &st) == 0;
+}
+
+std::string Parent(const std::string& host) {
+    return host.substr(0, host.find_last_of('/'));
+}
+
+// The error Windows gives for a path that is not there: a missing file in an existing folder,
+// or a missing folder on the way.
+std::uint32_t MissingError(const std::string& host) {
+    return IsFolder(Parent(host)) ? kErrorFileNotFound : kErrorPathNotFound;
+}
+
+std::uint32_t AttributesOf(const std::string& host) {
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0) return kInvalidAttributes;
+    return S_ISDIR(st.st_mode) ? kAttributeDirectory : kAttributeArchive;
+}
+
+std::uint32_t GLOSSMILL_WINAPI GetFileAttributesA(const char* path) {
+    const auto host = HostPath(path);
+    if (!host) {
+        SetLastError(kErrorPathNotFound);
+        return kInvalidAttributes;
+    }
+    const std::uint32_t attributes = AttributesOf(*host);
+    if (attributes == kInvalidAttributes) SetLastError(MissingError(*host));
+    return attributes;
+}
+
+int GLOSSMILL_WINAPI CreateDirectoryA(const char* path, void*) {
+    const auto host = HostPath(path);
+    if (!host) {
+        SetLastError(kErrorPathNotFound);
+        return 0;
+    }
+    if (Exists(*host)) {
+        SetLastError(kErrorAlreadyExists);
+        return 0;
+    }
+    if (mkdir(host->c_str(), 0777) != 0) {
+        SetLastError(kErrorPathNotFound);
+        return 0;
+    }
+    return 1;
+}
+
+int GLOSSMILL_WINAPI DeleteFileA(const char* path) {
+    const auto host = HostPath(path);
+    if (!host || !Exists(*host)) {
+        SetLastError(host ? MissingError(*host) : kErrorPathNotFound);
+        return 0;
+    }
+    if (IsFolder(*host) || unlink(host->c_str()) != 0) {
+        SetLastError(kErrorAccessDenied);
+        return 0;
+    }
+    return 1;
+}
+
+int GLOSSMILL_WINAPI MoveFileExA(const char* from, const char* to, std::uint32_t flags) {
+    if (flags & ~kMoveReplaceExisting)
+        FailProcess("MoveFileExA with flags " + std::to_string(flags) + " (not modelled)",
+                    Caller(__builtin_return_address(0)));
+    const auto src = HostPath(from), dst = HostPath(to);
+    if (!src || !dst) {
+        SetLastError(kErrorPathNotFound);
+        return 0;
+    }
+    if (!Exists(*src)) {
+        SetLastError(MissingError(*src));
+        return 0;
+    }
+    if (!IsFolder(Parent(*dst))) {
+        SetLastError(kErrorPathNotFound);
+        return 0;
+    }
+    if (Exists(*dst)) {
+        if (!(flags & kMoveReplaceExisting)) {
+            SetLastError(kErrorAlreadyExists);
+            return 0;
+        }
+        if (IsFolder(*dst) || IsFolder(*src)) {
+            SetLastError(kErrorAccessDenied);
+            return 0;
+        }
+    }
+    if (rename(src->c_str(), dst->c_str()) != 0) {
+        SetLastError(kErrorAccessDenied);
+        return 0;
+    }
+    return 1;
+}
+
+struct FindState {
+    std::uint32_t magic = 0x46494E44;
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    std::size_t next = 0;
+};
+
+// NTFS lists a folder in the order of the upper-cased names.
+bool NtfsOrder(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ca = std::toupper(static_cast<unsigned char>(a[i]));
+        const int cb = std::toupper(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+void Fill(FindData* data, const std::pair<std::string, std::uint32_t>& entry) {
+    std::memset(data, 0, sizeof *data);
+    data->attributes = entry.second;
+    std::strncpy(data->name, entry.first.c_str(), sizeof data->name - 1);
+}
+
+void* GLOSSMILL_WINAPI FindFirstFileA(const char* pattern, FindData* data) {
+    const std::string text = pattern ? pattern : "";
+    const std::size_t cut = text.find_last_of("\\/");
+    if (cut == std::string::npos) {
+        SetLastError(kErrorPathNotFound);
+        return kInvalidHandle;
+    }
+    const auto folder = HostPath(text.substr(0, cut + 1).c_str());
+    std::string mask = text.substr(cut + 1);
+    if (mask == "*.*") mask = "*";
+    DIR* dir = folder ? opendir(folder->c_str()) : nullptr;
+    if (!dir) {
+        SetLastError(kErrorPathNotFound);
+        return kInvalidHandle;
+    }
+    auto* state = new FindState;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!MatchesPattern(name, mask)) continue;
+        state->entries.push_back({name, AttributesOf(*folder + "/" + name)});
+    }
+    closedir(dir);
+    std::sort(state->entries.begin(), state->entries.end(),
+              [](const auto& a, const auto& b) { return NtfsOrder(a.first, b.first); });
+    if (state->entries.empty()) {
+        delete state;
+        SetLastError(kErrorFileNotFound);
+        return kInvalidHandle;
+    }
+    Fill(data, state->entries[state->next++]);
+    return state;
+}
+
+FindState* FindHandle(void* find) {
+    auto* state = static_cast<FindState*>(find);
+    if (!find || find == kInvalidHandle || state->magic != 0x46494E44) return nullptr;
+    return state;
+}
+
+int GLOSSMILL_WINAPI FindNextFileA(void* find, FindData* data) {
+    FindState* state = FindHandle(find);
+    if (!state) {
+        SetLastError(kErrorInvalidHandle);
+        return 0;
+    }
+    if (state->next >= state->entries.size()) {
+        SetLastError(kErrorNoMoreFiles);
+        return 0;
+    }
+    Fill(data, state->entries[state->next++]);
+    return 1;
+}
+
+int GLOSSMILL_WINAPI FindClose(void* find) {
+    FindState* state = FindHandle(find);
+    if (!state) {
+        SetLastError(kErrorInvalidHandle);
+        return 0;
+    }
+    state->magic = 0;
+    delete state;
+    return 1;
+}
+
+std::FILE* __attribute__((cdecl)) FsOpen(const char* path, const char* mode, int) {
+    Log().fileOpens.push_back(path ? path : "");
+    const auto host = HostPath(path);
+    if (!host || IsFolder(*host)) {
+        errno = host ? EACCES : ENOENT;
+        return nullptr;
+    }
+    // msvcrt modes may carry 't' (text) besides 'b'; the plug-in opens everything in binary.
+    std::string m;
+    for (const char* p = mode; p && *p; ++p) {
+        if (*p == 't')
+            FailProcess(std::string("_fsopen in text mode \"") + mode + "\" (not modelled)",
+                        Caller(__builtin_return_address(0)));
+        m.push_back(*p);
+    }
+    std::FILE* f = std::fopen(host->c_str(), m.c_str());
+    NoteOpenedStream(f, path);
+    return f;
+}
+
+}  // namespace
+
+std::vector<StandIn> FileStandIns() {
+    return {
+        {"KERNEL32.dll", "GetFileAttributesA", reinterpret_cast<const void*>(&GetFileAttributesA)},
+        {"KERNEL32.dll", "CreateDirectoryA", reinterpret_cast<const void*>(&CreateDirectoryA)},
+        {"KERNEL32.dll", "DeleteFileA", reinterpret_cast<const void*>(&DeleteFileA)},
+        {"KERNEL32.dll", "MoveFileExA", reinterpret_cast<const void*>(&MoveFileExA)},
+        {"KERNEL32.dll", "FindFirstFileA", reinterpret_cast<const void*>(&FindFirstFileA)},
+        {"KERNEL32.dll", "FindNextFileA", reinterpret_cast<const void*>(&FindNextFileA)},
+        {"KERNEL32.dll", "FindClose", reinterpret_cast<const void*>(&FindClose)},
+        {"msvcrt.dll", "_fsopen", reinterpret_cast<const void*>(&FsOpen)},
+    };
+}
+
+}  // namespace glossmill::pe

@@ -1,0 +1,64 @@
+// The game's process around the loaded plug-in: the executable's image range at its real
+// addresses (code pages read+execute, data pages read+write, everything else 0xCC so that a
+// stray jump traps), the release's signature, the engine with its allocator, San Andreas's key
+// hash and the messages function, each recording its calls; then the plug-in loaded as the
+// game's ASI loader loads it, and the game's text functions called as the game calls them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pe/game_table.h"
+#include "pe/pe_image.h"
+
+namespace glossmill::pe {
+
+constexpr std::uint32_t kImageBegin = 0x400000;
+constexpr std::uint32_t kCodeEnd = 0x860000;
+constexpr std::uint32_t kImageEnd = 0x1800000;
+
+// A call the plug-in made into the game.
+struct GameCall {
+    enum Kind { Allocate, Free, KeyHash, ClearMessages } kind;
+    std::uint32_t value;  // size, block, hash or argument
+};
+std::vector<GameCall>& GameCalls();
+std::uint32_t LiveEngineBlocks();
+
+struct GameSetup {
+    const ReleaseFacts* release = nullptr;
+    std::string dllFile;  // the .asi file to load
+    bool avoidPreferredBase = false;
+};
+
+// Builds the game's image, maps the drive, loads and starts the plug-in (DLL_PROCESS_ATTACH).
+// Stops the process with a message when anything fails.
+void StartGame(const GameSetup& setup, const std::string& driveRoot);
+const LoadedImage& Plugin();
+const GameFacts& Game();
+const ReleaseFacts& Release();
+// The game folder as Windows sees it (ends in `\`) and on this machine.
+std::string GameFolderWindows();
+std::string GameFolderHost();
+
+// The bytes of the code range, to check that a refusing plug-in left them alone.
+std::string CodeBytes();
+std::string UntouchedCodeBytes();  // as the game was built, before the plug-in loaded
+// Whether a jump (E9) now starts at `address`, and where it goes.
+std::uint32_t JumpTarget(std::uint32_t address);
+
+// The game's calls of its text functions (thiscall: the text manager in ECX).
+void GameLoad(std::uint8_t keepMission = 1);
+void GameUnload(std::uint8_t unloadMission = 1);
+void GameLoadMission(const char* name);
+// The text as the game receives it, as hexadecimal units (III, VC) or bytes (SA), the form of
+// `glossmill show --raw`.
+std::string GameLookupRaw(const char* key);
+void SetGameLanguage(int number);
+void SetEngineFails(bool fails);
+
+// DLL_PROCESS_DETACH.
+bool StopPlugin();
+
+}  // namespace glossmill::pe

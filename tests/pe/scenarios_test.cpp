@@ -1,0 +1,288 @@
+// The shipped plug-ins in the game's process, one scenario per process (ctest runs each with a
+// --gtest_filter): the .asi file loaded as the game's ASI loader loads it, then the game calling
+// its text functions at their addresses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pe/crash_report.h"
+#include "pe/game_process.h"
+#include "pe/scenario.h"
+#include "pe/stand_ins.h"
+
+namespace glossmill::pe {
+namespace {
+
+constexpr const char* kCsvRelative = "quarnby_mods\\Glossmill\\gxt.csv";
+constexpr const char* kSettingsRelative = "quarnby_mods\\Glossmill\\glossmill.ini";
+
+const std::string kCsv =
+    "sep=,\r\n"
+    "Table,KeyHash,KeyName,american,french\r\n"
+    "MAIN,,INTRO,Welcome,Bienvenue\r\n"
+    "MAIN,,QUOTE,\"Hello, \"\"world\"\"\",Caf\xc3\xa9\r\n"
+    "MAIN,,CLEOKEY,from the csv,du csv\r\n"
+    "M1,,M1_A,Mission text,Texte de mission\r\n";
+const std::string kCleo = "; comment\r\nCLEOKEY from cleo \xe9\r\nCK2\tsecond\r\n";
+const char* const kKeys[] = {"INTRO", "QUOTE", "CLEOKEY", "cleokey", "CK2", "M1_A", "NOPE"};
+
+// One scenario's game: the release named by the test's parameter, its folder on the drive.
+class Scenario : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        InstallCrashReport();
+        release_ = FindRelease(GetParam());
+        ASSERT_NE(release_, nullptr) << GetParam();
+        game_ = &FactsOf(release_->game);
+    }
+
+    // The game folder below the drive, before the game starts.
+    std::string Folder() const { return drive_.Root() + "/Games/Rockstar Games/GTA"; }
+    void Prepare(const std::string& relative, const std::string& bytes) {
+        WriteFile(Folder(), relative, bytes);
+    }
+    void PrepareTexts() {
+        Prepare(kCsvRelative, kCsv);
+        Prepare("CLEO\\CLEO_TEXT\\mod.fxt", kCleo);
+    }
+    void Start(bool avoidPreferredBase = false) {
+        GameSetup setup;
+        setup.release = release_;
+        setup.dllFile = PluginFile(release_->game);
+        setup.avoidPreferredBase = avoidPreferredBase;
+        StartGame(setup, drive_.Root());
+        SetGameLanguage(0);
+    }
+    bool HasMissions() const { return release_->loadMission != 0 && game_->id != GameId::III; }
+
+    // What `glossmill show --raw` gives for the keys in this folder, one line each.
+    std::string Shown(int language, const char* mission = nullptr) {
+        std::string args = "show " + Quoted(Folder()) + " --game " + game_->shortName +
+                           " --raw --language " + std::to_string(language);
+        if (mission) args += std::string(" --mission ") + mission;
+        for (const char* key : kKeys) args += std::string(" ") + key;
+        return RunTool(args);
+    }
+    std::string Looked() {
+        std::string out;
+        for (const char* key : kKeys) out += GameLookupRaw(key) + "\n";
+        return out;
+    }
+    void ExpectInstalled() {
+        for (std::uint32_t f : {release_->lookup, release_->load, release_->unload}) {
+            EXPECT_TRUE(Plugin().Contains(JumpTarget(f)))
+                << "no jump into the plug-in at 0x" << std::hex << f;
+        }
+        if (HasMissions()) {
+            EXPECT_TRUE(Plugin().Contains(JumpTarget(release_->loadMission)));
+        }
+    }
+    unsigned Count(GameCall::Kind kind) const {
+        unsigned n = 0;
+        for (const GameCall& c : GameCalls()) n += c.kind == kind;
+        return n;
+    }
+
+    DriveFolder drive_;
+    const ReleaseFacts* release_ = nullptr;
+    const GameFacts* game_ = nullptr;
+};
+
+class Installs : public Scenario {};
+class Missions : public Scenario {};
+class Refuses : public Scenario {};
+
+// The first start in a folder holding only the game's GXT file: the settings file and the key
+// catalogue written, the catalogue the same bytes as the tool writes for the same folder.
+TEST_P(Installs, FirstRun) {
+    Prepare("TEXT\\american.gxt", GxtFileFor(release_->game));
+    Prepare("TEXT\\french.gxt", GxtFileFor(release_->game));
+    const std::string reference = drive_.Root() + "/reference";
+    WriteFile(reference, "TEXT/american.gxt", GxtFileFor(release_->game));
+    WriteFile(reference, "TEXT/french.gxt", GxtFileFor(release_->game));
+    RunTool("catalogue " + Quoted(reference) + " --game " + game_->shortName + " -o " +
+            Quoted(reference + "/expected.csv") + " >/dev/null");
+    const std::string expected = ReadFile(reference + "/expected.csv");
+    ASSERT_GT(expected.size(), 2u) << "the tool wrote no catalogue";
+
+    Start();
+    ExpectInstalled();
+    const std::string settings = ReadFile(Folder() + "/quarnby_mods/Glossmill/glossmill.ini");
+    std::string want =
+        "; glossmill.ini - Glossmill configuration\r\n; Settings for custom GXT replacement\r\n";
+    if (game_->id == GameId::SA) want += "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\r\n";
+    want += "[Settings]\r\nEnable=1\r\nGxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n";
+    if (game_->id == GameId::SA) want += "SACharEncoding=1\r\n";
+    EXPECT_EQ(settings, want);
+    EXPECT_EQ(ReadFile(Folder() + "/quarnby_mods/Glossmill/gxt.csv"), expected);
+    EXPECT_FALSE(FileExists(Folder() + "/quarnby_mods/Glossmill/gxt.csv.partial"));
+    EXPECT_TRUE(StopPlugin());
+}
+
+// A text load from the CSV file and the CLEO texts, in two languages: the game receives what
+// `glossmill show` prints for the same folder; then the unload gives every block back.
+TEST_P(Installs, LoadAndLookups) {
+    PrepareTexts();
+    Start();
+    GameLoad();
+    EXPECT_EQ(Looked(), Shown(0));
+    SetGameLanguage(1);
+    GameLoad();
+    EXPECT_EQ(Looked(), Shown(1));
+    EXPECT_EQ(GameLookupRaw("INTRO"), game_->textsAreBytes ? "42 69 65 6E 76 65 6E 75 65"
+                                                           : "0042 0069 0065 006E 0076 0065 006E "
+                                                             "0075 0065");
+    if (release_->engineAllocator) {
+        EXPECT_GT(Count(GameCall::Allocate), 0u) << "tables come from the engine";
+    } else {
+        EXPECT_EQ(Count(GameCall::Allocate), 0u) << "this release's engine is not known";
+    }
+    if (game_->keyHashFunction) {
+        EXPECT_GT(Count(GameCall::KeyHash), 0u);
+    }
+    GameUnload();
+    const std::string missing = game_->textsAreBytes ? "49 4E 54 52 4F 20 6D 69 73 73 69 6E 67"
+                                                     : "0049 004E 0054 0052 004F 0020 006D 0069 "
+                                                       "0073 0073 0069 006E 0067";
+    EXPECT_EQ(GameLookupRaw("INTRO"), missing) << "after the unload";
+    EXPECT_EQ(LiveEngineBlocks(), 0u) << "every engine block is freed";
+    EXPECT_TRUE(StopPlugin());
+}
+
+// A second load after the user changed the CSV file reads the new file.
+TEST_P(Installs, SecondLoadAfterCsvChanged) {
+    PrepareTexts();
+    Start();
+    GameLoad();
+    WriteFile(Folder(), kCsvRelative,
+              "Table,KeyHash,KeyName,american\r\nMAIN,,INTRO,Changed\r\nMAIN,,NEW,new row\r\n");
+    GameLoad();
+    EXPECT_EQ(Looked(), Shown(0));
+    EXPECT_NE(GameLookupRaw("NEW"), GameLookupRaw("NOPE")) << "the new row is there";
+}
+
+// Memory runs out inside the read of a changed CSV file: the plug-in catches it inside, the game
+// goes on with the previous rows, and the next load reads the file again.
+TEST_P(Installs, AllocationFailureInCsvRead) {
+    PrepareTexts();
+    Start();
+    GameLoad();
+    const std::string before = Looked();
+    WriteFile(Folder(), kCsvRelative, "Table,KeyHash,KeyName,american\r\nMAIN,,INTRO,Changed\r\n");
+    Log().failMallocAfterRead = 0;
+    GameLoad();
+    EXPECT_TRUE(Log().mallocFailed) << "no allocation failed inside the CSV read";
+    EXPECT_EQ(Looked(), before) << "the previous rows stay";
+    GameLoad();
+    EXPECT_EQ(Looked(), Shown(0)) << "the next load reads the file";
+    EXPECT_NE(Looked(), before);
+    GameUnload();
+    EXPECT_EQ(LiveEngineBlocks(), 0u);
+}
+
+// Enable=0 in an existing settings file: nothing is installed, no catalogue is written.
+TEST_P(Installs, Disabled) {
+    Prepare(kSettingsRelative, "[Settings]\r\nEnable=0\r\n");
+    Start();
+    for (std::uint32_t f : {release_->lookup, release_->load, release_->unload})
+        EXPECT_EQ(JumpTarget(f), 0u) << std::hex << f;
+    EXPECT_FALSE(FileExists(Folder() + "/quarnby_mods/Glossmill/gxt.csv"));
+    EXPECT_TRUE(StopPlugin());
+}
+
+// The plug-in's preferred base is taken: it runs from elsewhere with its relocations applied.
+TEST_P(Installs, AwayFromPreferredBase) {
+    PrepareTexts();
+    Start(true);
+    EXPECT_NE(Plugin().base, Plugin().preferredBase);
+    ExpectInstalled();
+    GameLoad();
+    EXPECT_EQ(Looked(), Shown(0));
+    GameUnload();
+    EXPECT_TRUE(StopPlugin());
+}
+
+// The game exits with its texts loaded: DLL_PROCESS_DETACH runs the static destructors. The C++
+// runtime's static mutexes keep the semaphores they made at attach (the process is ending); the
+// plug-in's own work leaves no kernel object behind.
+TEST_P(Installs, DetachWithTextsLoaded) {
+    PrepareTexts();
+    Start();
+    const unsigned atAttach = OpenHandles();
+    GameLoad();
+    GameLoad();
+    EXPECT_TRUE(StopPlugin());
+    EXPECT_LE(OpenHandles(), atAttach) << "text loads left kernel objects open";
+}
+
+// The calls into the game in order: a second load frees the first load's blocks before it
+// allocates new ones, and frees exactly what it was given.
+TEST_P(Installs, CallsIntoTheGame) {
+    PrepareTexts();
+    Start();
+    GameLoad();
+    const std::size_t firstLoad = GameCalls().size();
+    std::vector<std::uint32_t> given;
+    for (const GameCall& c : GameCalls()) {
+        if (c.kind == GameCall::Allocate) given.push_back(c.value);
+    }
+    GameLoad();
+    bool allocated = false;
+    unsigned freed = 0;
+    for (std::size_t i = firstLoad; i < GameCalls().size(); ++i) {
+        const GameCall& c = GameCalls()[i];
+        if (c.kind == GameCall::Allocate) allocated = true;
+        if (c.kind == GameCall::Free) {
+            EXPECT_FALSE(allocated) << "a block freed after the new table was allocated";
+            ++freed;
+        }
+    }
+    EXPECT_EQ(freed, given.size()) << "the second load frees every block of the first";
+}
+
+TEST_P(Missions, MissionTables) {
+    PrepareTexts();
+    Start();
+    GameLoad();
+    GameLoadMission("M1");
+    EXPECT_EQ(Looked(), Shown(0, "M1"));
+    EXPECT_NE(GameLookupRaw("M1_A"), GameLookupRaw("NOPE")) << "the mission row is found";
+    GameLoadMission("NOSUCH");
+    EXPECT_EQ(Looked(), Shown(0, "NOSUCH"));
+    GameUnload();
+    EXPECT_EQ(LiveEngineBlocks(), 0u);
+}
+
+// A release the plug-in does not know: the settings file is written, the game's code is not.
+TEST_P(Refuses, CodeUntouched) {
+    PrepareTexts();
+    Start();
+    EXPECT_TRUE(CodeBytes() == UntouchedCodeBytes()) << "the game's code was changed";
+    EXPECT_TRUE(FileExists(Folder() + "/quarnby_mods/Glossmill/glossmill.ini"));
+    EXPECT_TRUE(StopPlugin());
+}
+
+// The crash report: the game's own code at an address where the plug-in installed nothing is
+// the filler 0xCC, and entering it traps; ctest checks the line that names the address.
+class CrashReport : public Scenario {};
+TEST_P(CrashReport, NamesTheAddress) {
+    Start();
+    GameLoad();
+    ADD_FAILURE() << "the game's unpatched load function did not trap";
+}
+
+INSTANTIATE_TEST_SUITE_P(Release, Installs,
+                         ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "sa_1001",
+                                           "sa_1002", "sa_1011"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Release, CrashReport, ::testing::Values("iii_unknown"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Release, Missions, ::testing::Values("vc_10", "sa_1001"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Release, Refuses,
+                         ::testing::Values("vc_11", "vc_steam", "sa_1101", "sa_1111", "sa_3200",
+                                           "sa_3210", "sa_unknown", "iii_unknown"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace glossmill::pe
