@@ -19,8 +19,9 @@ public:
     std::string ReadString(const char* section, const char* key, const char* defaultValue) const;
     void WriteInt(const char* section, const char* key, int value) const;
     void WriteString(const char* section, const char* key, const char* value) const;
-    // Drops every comment line, puts `header` on top and an empty line before each section but
-    // the first. The file is read and written as Windows text files are: lines end in CR LF.
+    // Rewrites the file as host::RewriteProfileWithHeader does: comment lines dropped, `header`
+    // on top, an empty line before each section but the first, lines ending in CR LF. A missing
+    // file stays missing.
     void RewriteWithHeader(const char* header) const;
 
 private:

@@ -22,6 +22,7 @@
 #include "encoding/utf8.h"
 #include "host/os.h"
 #include "host/portable_paths.h"
+#include "host/profile_text.h"
 
 namespace glossmill::os {
 namespace {
@@ -41,85 +42,13 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool IsProfileBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string Trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsProfileBlank(s[b])) ++b;
-    while (e > b && IsProfileBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
-// A profile file as its lines (without their line ends), as Windows edits it: in place.
-struct ProfileLines {
-    std::vector<std::string> lines;
-    bool endsWithNewline = true;
-};
-
-std::optional<ProfileLines> LoadProfile(const char* file) {
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const char* file) {
     std::ifstream in(NativePath(file), std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    ProfileLines result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            result.lines.push_back(text.substr(start));
-            result.endsWithNewline = false;
-            break;
-        }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.lines.push_back(line);
-        start = end + 1;
-    }
-    return result;
-}
-
-// The section name of a line "[name]", or nothing.
-std::optional<std::string> SectionName(const std::string& line) {
-    const std::string t = Trim(line);
-    if (t.empty() || t[0] != '[') return std::nullopt;
-    const std::size_t close = t.find(']');
-    if (close == std::string::npos) return Trim(t.substr(1));
-    return Trim(t.substr(1, close - 1));
-}
-
-// Splits "key = value" into its trimmed parts; nothing for a line without '='.
-std::optional<std::pair<std::string, std::string>> KeyValue(const std::string& line) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) return std::nullopt;
-    return std::make_pair(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
-}
-
-// Index of the first line of the section's body and one past its last line; nothing when the
-// file has no such section.
-std::optional<std::pair<std::size_t, std::size_t>> FindSection(const ProfileLines& p,
-                                                               const std::string& section) {
-    for (std::size_t i = 0; i < p.lines.size(); ++i) {
-        auto name = SectionName(p.lines[i]);
-        if (!name || !EqualsIgnoringCase(*name, section)) continue;
-        std::size_t end = i + 1;
-        while (end < p.lines.size() && !SectionName(p.lines[end])) ++end;
-        return std::make_pair(i + 1, end);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::size_t> FindKey(const ProfileLines& p, std::size_t begin, std::size_t end,
-                                   const std::string& key) {
-    for (std::size_t i = begin; i < end; ++i) {
-        const std::string t = Trim(p.lines[i]);
-        if (!t.empty() && t[0] == ';') continue;
-        auto kv = KeyValue(p.lines[i]);
-        if (kv && EqualsIgnoringCase(kv->first, key)) return i;
-    }
-    return std::nullopt;
+    return buffer.str();
 }
 
 std::uint32_t CopyOut(const std::string& value, char* out, std::uint32_t outSize) {
@@ -190,90 +119,31 @@ bool CreateFolder(const char* path) {
 int ProfileReadInt(const char* section, const char* key, int defaultValue, const char* file) {
     char buffer[64];
     if (ProfileReadString(section, key, "", buffer, sizeof buffer, file) == 0) return defaultValue;
-    // Parsed like the Windows profile API: blanks, an optional sign, then decimal digits
-    // (or 0x / 0o / 0b and the digits of that base); parsing stops at the first other character.
-    const char* p = buffer;
-    while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    unsigned base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
-        base = 16, p += 2;
-    else if (p[0] == '0' && (p[1] == 'o' || p[1] == 'O'))
-        base = 8, p += 2;
-    else if (p[0] == '0' && (p[1] == 'b' || p[1] == 'B'))
-        base = 2, p += 2;
-    std::uint32_t value = 0;
-    for (;; ++p) {
-        unsigned digit;
-        const char c = *p;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            break;
-        if (digit >= base) break;
-        value = value * base + digit;
-    }
-    if (negative) value = 0u - value;
-    return static_cast<int>(value);
+    return host::ParseProfileInt(buffer);
 }
 
 std::uint32_t ProfileReadString(const char* section, const char* key, const char* defaultValue,
                                 char* out, std::uint32_t outSize, const char* file) {
     std::string fallback = defaultValue ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-    auto profile = LoadProfile(file);
-    if (!profile || !section || !key) return CopyOut(fallback, out, outSize);
-    auto body = FindSection(*profile, section);
-    if (!body) return CopyOut(fallback, out, outSize);
-    auto line = FindKey(*profile, body->first, body->second, key);
-    if (!line) return CopyOut(fallback, out, outSize);
-    std::string value = KeyValue(profile->lines[*line])->second;
-    if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return CopyOut(value, out, outSize);
+    const auto text = ReadWholeFile(file);
+    if (!text || !section || !key) return CopyOut(fallback, out, outSize);
+    const auto value = host::FindProfileValue(*text, section, key);
+    return CopyOut(value ? *value : fallback, out, outSize);
 }
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !key || !value || !file) return false;
-    ProfileLines profile;
-    if (auto loaded = LoadProfile(file)) {
-        profile = *loaded;
+    std::string text;
+    if (auto loaded = ReadWholeFile(file)) {
+        text = std::move(*loaded);
     } else if (FileAttributes(file) != kInvalidAttributes) {
         return false;  // a folder or an unreadable file stands there
     }
-    const std::string entry = std::string(key) + "=" + value;
-    if (auto body = FindSection(profile, section)) {
-        if (auto line = FindKey(profile, body->first, body->second, key)) {
-            // The key keeps the spelling it has in the file.
-            profile.lines[*line] = KeyValue(profile.lines[*line])->first + "=" + value;
-        } else {
-            std::size_t at = body->second;
-            while (at > body->first && Trim(profile.lines[at - 1]).empty()) --at;
-            profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
-        }
-    } else {
-        profile.lines.push_back("[" + std::string(section) + "]");
-        profile.lines.push_back(entry);
-        profile.endsWithNewline = true;
-    }
-    std::string text;
-    for (std::size_t i = 0; i < profile.lines.size(); ++i) {
-        text += profile.lines[i];
-        if (i + 1 < profile.lines.size() || profile.endsWithNewline) text += "\r\n";
-    }
+    const std::string updated = host::SetProfileValue(text, section, key, value);
     std::ofstream outFile(NativePath(file), std::ios::binary | std::ios::trunc);
     if (!outFile) return false;
-    outFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+    outFile.write(updated.data(), static_cast<std::streamsize>(updated.size()));
     return static_cast<bool>(outFile);
 }
 

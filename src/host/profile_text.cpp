@@ -1,0 +1,220 @@
+#include "host/profile_text.h"
+
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+namespace glossmill::host {
+namespace {
+
+constexpr std::size_t kLineBuffer = 512;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsProfileBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsProfileBlank(s[b])) ++b;
+    while (e > b && IsProfileBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// A profile file as its lines (without their line ends), as Windows edits it: in place.
+struct ProfileLines {
+    std::vector<std::string> lines;
+    bool endsWithNewline = true;
+};
+
+ProfileLines SplitLines(std::string_view text) {
+    ProfileLines result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            result.lines.emplace_back(text.substr(start));
+            result.endsWithNewline = false;
+            break;
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        result.lines.emplace_back(line);
+        start = end + 1;
+    }
+    return result;
+}
+
+// The section name of a line "[name]", or nothing.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    const std::string_view t = Trim(line);
+    if (t.empty() || t[0] != '[') return std::nullopt;
+    const std::size_t close = t.find(']');
+    if (close == std::string_view::npos) return Trim(t.substr(1));
+    return Trim(t.substr(1, close - 1));
+}
+
+struct KeyAndValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Splits "key = value" into its trimmed parts; nothing for a line without '='.
+std::optional<KeyAndValue> SplitKeyValue(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return KeyAndValue{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+}
+
+struct LineRange {
+    std::size_t begin;
+    std::size_t end;
+};
+
+// The lines of the section's body; nothing when the text has no such section.
+std::optional<LineRange> FindSection(const ProfileLines& p, std::string_view section) {
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+        const auto name = SectionName(p.lines[i]);
+        if (!name || !EqualsIgnoringCase(*name, section)) continue;
+        std::size_t end = i + 1;
+        while (end < p.lines.size() && !SectionName(p.lines[end])) ++end;
+        return LineRange{i + 1, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const ProfileLines& p, LineRange body, std::string_view key) {
+    for (std::size_t i = body.begin; i < body.end; ++i) {
+        const std::string_view t = Trim(p.lines[i]);
+        if (!t.empty() && t[0] == ';') continue;
+        const auto kv = SplitKeyValue(p.lines[i]);
+        if (kv && EqualsIgnoringCase(kv->key, key)) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key) {
+    const ProfileLines profile = SplitLines(text);
+    const auto body = FindSection(profile, section);
+    if (!body) return std::nullopt;
+    const auto line = FindKey(profile, *body, key);
+    if (!line) return std::nullopt;
+    std::string_view value = SplitKeyValue(profile.lines[*line])->value;
+    if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value);
+}
+
+std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                            std::string_view value) {
+    ProfileLines profile = SplitLines(text);
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    if (const auto body = FindSection(profile, section)) {
+        if (const auto line = FindKey(profile, *body, key)) {
+            // The key keeps the spelling it has in the text.
+            profile.lines[*line] =
+                std::string(SplitKeyValue(profile.lines[*line])->key) + "=" + std::string(value);
+        } else {
+            std::size_t at = body->end;
+            while (at > body->begin && Trim(profile.lines[at - 1]).empty()) --at;
+            profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        }
+    } else {
+        profile.lines.push_back("[" + std::string(section) + "]");
+        profile.lines.push_back(entry);
+        profile.endsWithNewline = true;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+        out += profile.lines[i];
+        if (i + 1 < profile.lines.size() || profile.endsWithNewline) out += "\r\n";
+    }
+    return out;
+}
+
+int ParseProfileInt(std::string_view value) {
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return k < value.size() ? value[k] : '\0'; };
+    while (i < value.size() && static_cast<unsigned char>(value[i]) <= ' ' && value[i] != '\0') ++i;
+    bool negative = false;
+    if (at(i) == '+' || at(i) == '-') {
+        negative = at(i) == '-';
+        ++i;
+    }
+    unsigned base = 10;
+    if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X'))
+        base = 16, i += 2;
+    else if (at(i) == '0' && (at(i + 1) == 'o' || at(i + 1) == 'O'))
+        base = 8, i += 2;
+    else if (at(i) == '0' && (at(i + 1) == 'b' || at(i + 1) == 'B'))
+        base = 2, i += 2;
+    std::uint32_t result = 0;
+    for (;; ++i) {
+        unsigned digit;
+        const char c = at(i);
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            break;
+        if (digit >= base) break;
+        result = result * base + digit;
+    }
+    if (negative) result = 0u - result;
+    return static_cast<int>(result);
+}
+
+std::string RewriteProfileWithHeader(std::string_view fileBytes, std::string_view header) {
+    // The file as a text-mode read sees it: each CR LF becomes one LF.
+    std::string text;
+    text.reserve(fileBytes.size());
+    for (std::size_t i = 0; i < fileBytes.size(); ++i) {
+        if (fileBytes[i] == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n') continue;
+        text.push_back(fileBytes[i]);
+    }
+    std::string output(header);
+    if (!output.empty() && output.back() != '\n') output.push_back('\n');
+    bool firstSection = true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (end - pos > kLineBuffer - 1) end = pos + kLineBuffer - 1;
+        const std::string_view piece = std::string_view(text).substr(pos, end - pos);
+        pos = end;
+        if (piece[0] == ';' || piece[0] == '#') continue;
+        if (piece[0] == '[') {
+            if (!firstSection) output.push_back('\n');
+            firstSection = false;
+        }
+        output += piece;
+    }
+    // Written back as a text-mode write does: each LF becomes CR LF.
+    std::string bytes;
+    bytes.reserve(output.size() + output.size() / 16);
+    for (const char c : output) {
+        if (c == '\n') bytes.push_back('\r');
+        bytes.push_back(c);
+    }
+    return bytes;
+}
+
+}  // namespace glossmill::host

@@ -1,0 +1,40 @@
+// The rules of Windows profile (INI) files over their text, with no file in sight: what the
+// profile calls read from a file's text and what they leave in it, and the settings file's header
+// rewrite. The portable OS layer reads and writes files with them; tests and the fuzzer call them
+// on text directly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glossmill::host {
+
+// The value of `key` in `section`, as GetPrivateProfileStringA finds it: lines end at LF (a CR
+// before it is dropped); a section starts at a line whose first non-blank character is '[' and
+// its name runs to ']' (or the line's end), blanks trimmed; section and key names match ignoring
+// letter case; the first matching section and in it the first "key = value" line that is not a
+// ';' comment count. The value is trimmed of blanks and loses one pair of matching quotes (" or
+// '). Nothing when there is no such section or key; an empty value is a value.
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key);
+
+// The text after WritePrivateProfileStringA set `key` in `section` to `value`: an existing key
+// line becomes "key=value" with the key spelled as in the text; a new key goes after the
+// section's last non-blank line; a new section and its key go at the end. Lines are joined with
+// CR LF; a last line that had no line end keeps having none, unless a section was added.
+std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                            std::string_view value);
+
+// A value as GetPrivateProfileIntA reads it: blanks, an optional sign, then decimal digits (or
+// 0x / 0o / 0b and the digits of that base), up to the first other character, in 32 bits.
+int ParseProfileInt(std::string_view value);
+
+// The settings file after its header rewrite: each CR LF read as one line end, then every comment
+// line (';' or '#' first) dropped, `header` put on top (with a line end added when it lacks one)
+// and an empty line put before each section but the first; written back with CR LF line ends.
+// Lines are taken as a line reader with a 512-byte buffer returns them: at most 511 characters,
+// the line end included, so the rest of a longer line is judged as a line of its own.
+std::string RewriteProfileWithHeader(std::string_view fileBytes, std::string_view header);
+
+}  // namespace glossmill::host
