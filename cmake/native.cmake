@@ -9,7 +9,7 @@ glossmill_library(glossmill_lib)
 glossmill_googletest()
 
 add_executable(glossmill_unit_tests ${GLOSSMILL_UNIT_TESTS} ${GLOSSMILL_OS_TESTS}
-  ${GLOSSMILL_TEST_SUPPORT} $<TARGET_OBJECTS:glossmill_lib>)
+  ${GLOSSMILL_TEST_SUPPORT} ${GLOSSMILL_ALLOCATION_COUNTER} $<TARGET_OBJECTS:glossmill_lib>)
 target_include_directories(glossmill_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(glossmill_unit_tests PRIVATE ${GLOSSMILL_WARNINGS})
 target_compile_definitions(glossmill_unit_tests PRIVATE

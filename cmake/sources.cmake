@@ -28,3 +28,6 @@ endfunction()
 file(GLOB GLOSSMILL_OS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/os/*.cpp)
 file(GLOB GLOSSMILL_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 file(GLOB GLOSSMILL_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+# The replaced global operator new goes into the unit test program alone.
+set(GLOSSMILL_ALLOCATION_COUNTER ${CMAKE_SOURCE_DIR}/tests/support/allocation_counter.cpp)
+list(REMOVE_ITEM GLOSSMILL_TEST_SUPPORT ${GLOSSMILL_ALLOCATION_COUNTER})

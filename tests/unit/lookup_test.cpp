@@ -2,65 +2,14 @@
 // tables, the missing-key text and its buffers, large tables, and no allocation on any path.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "support/allocation_counter.h"
 #include "text/game_encoding.h"
 #include "text/replacements.h"
 #include "text_stand_in.h"
-
-// Counts the allocations of this test program, so that a test can show that a stretch of code
-// allocates nothing. Every replaceable form but the aligned ones goes through here, so that each
-// block is freed by the allocator that made it.
-// GCC cannot see that these operators pair malloc with free, and would warn at every delete.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<unsigned long> g_allocations{0};
-std::atomic<bool> g_failAllocations{false};  // the plug-in's own memory runs out
-void* CountedAllocate(std::size_t size) noexcept {
-    ++g_allocations;
-    if (g_failAllocations) return nullptr;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAllocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace glossmill {
 namespace {
@@ -363,14 +312,14 @@ TEST(Lookup, OutOfMemoryWhileBuildingLeavesThePairEmpty) {
     for (Game game : kAllGames) {
         TextGame g(game);
         const text::RowList rows = {Row(u"A", u"a"), Row(u"B", u"b")};
-        g_failAllocations = true;
+        testing::FailAllocations(true);
         bool thrown = false;
         try {
             text::BuildKeyArray(rows, TablePairId::Main);
         } catch (...) {
             thrown = true;
         }
-        g_failAllocations = false;
+        testing::FailAllocations(false);
         EXPECT_FALSE(thrown) << Name(game);
         EXPECT_EQ(TextGame::Get32(TextGame::Manager()), 0u);
         EXPECT_EQ(TextGame::Get32(TextGame::Manager() + 8), 0u);
@@ -393,14 +342,14 @@ TEST(Lookup, AllocatesNothing) {
         for (text::SanAndreasEncoding encoding :
              {text::SanAndreasEncoding::CodePage1252, text::SanAndreasEncoding::Utf8}) {
             text::UseSanAndreasEncoding(encoding);
-            const unsigned long before = g_allocations.load();
+            const unsigned long before = testing::AllocationCount();
             for (const char* key : keys) {
                 if (game == Game::SA)
                     text::GetTextReplacementSA(nullptr, key);
                 else
                     text::GetTextReplacement(nullptr, key);
             }
-            EXPECT_EQ(g_allocations.load(), before) << Name(game);
+            EXPECT_EQ(testing::AllocationCount(), before) << Name(game);
         }
     }
 }

@@ -1,0 +1,30 @@
+// The Windows tier's own footing: the ANSI conversion the CLEO text reader uses is the system's
+// (MultiByteToWideChar with CP_ACP), and on a code page 1252 system it reads every byte as the
+// portable layer's stand-in does, so that the tool reads .fxt files as the game does there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "encoding/code_page_1252.h"
+#include "host/os.h"
+
+namespace glossmill {
+namespace {
+
+TEST(WindowsTier, AnsiBytesReadAsThePortableLayerReadsThem) {
+    const std::uint32_t codePage = os::AnsiCodePage();
+    if (codePage != 1252) GTEST_SKIP() << "the system's ANSI code page is " << codePage;
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    const std::u16string system = os::AnsiToUtf16(bytes.data(), bytes.size());
+    const std::u16string portable = encoding::DecodeCodePage1252(bytes);
+    ASSERT_EQ(system.size(), portable.size());
+    for (std::size_t i = 0; i < system.size(); ++i) {
+        EXPECT_EQ(static_cast<unsigned>(system[i]), static_cast<unsigned>(portable[i]))
+            << "byte 0x" << std::hex << (i + 1);
+    }
+}
+
+}  // namespace
+}  // namespace glossmill
