@@ -1,4 +1,5 @@
-# make        installs what is missing, builds dist/glossmill-{iii,vc,sa}.asi and dist/glossmill
+# make        installs what is missing, builds dist/glossmill-{iii,vc,sa}.asi, dist/glossmill and
+#             dist/glossmill.exe
 # make test   installs what is missing, builds every tier and runs all tests (one ctest summary)
 # make bench  builds and runs the benchmarks
 # make fuzz SECONDS=N  runs every fuzz target for N seconds
@@ -6,14 +7,20 @@ SECONDS ?= 60
 JOBS ?= $(shell nproc)
 TIERS := native asan windows sim dist pe fuzz
 
-.PHONY: all deps test bench fuzz clean $(addprefix tier-,$(TIERS))
+.PHONY: all deps windows-tool test bench fuzz clean $(addprefix tier-,$(TIERS))
 
 all: deps
-	@$(MAKE) --no-print-directory tier-dist tier-native
+	@$(MAKE) --no-print-directory tier-dist tier-native windows-tool
 	@mkdir -p dist
 	cp build/dist/glossmill-iii.asi build/dist/glossmill-vc.asi build/dist/glossmill-sa.asi dist/
 	cp build/native/glossmill dist/glossmill
-	@echo "built: dist/glossmill-iii.asi dist/glossmill-vc.asi dist/glossmill-sa.asi dist/glossmill"
+	cp build/windows/glossmill.exe dist/glossmill.exe
+	@echo "built: dist/glossmill-iii.asi dist/glossmill-vc.asi dist/glossmill-sa.asi dist/glossmill dist/glossmill.exe"
+
+# The tool for Windows alone, without the windows tier's tests.
+windows-tool:
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows --target glossmill -j $(JOBS)
 
 deps:
 	@bash scripts/install-deps.sh

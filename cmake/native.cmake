@@ -23,11 +23,7 @@ if(GLOSSMILL_TIER STREQUAL "asan")
   return()
 endif()
 
-file(GLOB GLOSSMILL_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
-add_executable(glossmill ${GLOSSMILL_TOOL_SOURCES} $<TARGET_OBJECTS:glossmill_lib>)
-target_include_directories(glossmill PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
-target_compile_options(glossmill PRIVATE ${GLOSSMILL_WARNINGS})
-target_compile_definitions(glossmill PRIVATE GLOSSMILL_VERSION="${PROJECT_VERSION}")
+glossmill_tool(glossmill_lib)
 
 include(GoogleTest)
 gtest_discover_tests(glossmill_unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60)
@@ -64,7 +60,14 @@ file(GLOB GLOSSMILL_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tool/
 foreach(script ${GLOSSMILL_TOOL_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME tool.${name} COMMAND bash ${script} $<TARGET_FILE:glossmill>)
+  # The same checks against glossmill.exe under wine64, given Windows paths.
+  add_test(NAME tool.windows.${name} COMMAND bash ${script}
+    ${CMAKE_SOURCE_DIR}/tests/tool/support/wine-glossmill.sh)
+  set_tests_properties(tool.windows.${name} PROPERTIES ENVIRONMENT
+    "GLOSSMILL_EXE=${GLOSSMILL_BUILD_ROOT}/windows/glossmill.exe;GLOSSMILL_WINDOWS_PATHS=1")
 endforeach()
+add_test(NAME tool.windows.console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/tool_console.sh
+  ${GLOSSMILL_BUILD_ROOT}/windows/glossmill.exe)
 file(GLOB GLOSSMILL_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 foreach(src ${GLOSSMILL_FUZZERS})
   get_filename_component(name ${src} NAME_WE)

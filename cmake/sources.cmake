@@ -15,6 +15,15 @@ function(glossmill_library name)
   target_compile_definitions(${name} PUBLIC GLOSSMILL_VERSION="${PROJECT_VERSION}")
 endfunction()
 
+# The command-line tool of one configuration, built from tools/ and the library's objects.
+function(glossmill_tool library)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+  add_executable(glossmill ${sources} $<TARGET_OBJECTS:${library}>)
+  target_include_directories(glossmill PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+  target_compile_options(glossmill PRIVATE ${GLOSSMILL_WARNINGS})
+  target_compile_definitions(glossmill PRIVATE GLOSSMILL_VERSION="${PROJECT_VERSION}")
+endfunction()
+
 # GoogleTest from Debian's sources, so that every compiler and target gets its own build.
 function(glossmill_googletest)
   if(NOT TARGET gtest)

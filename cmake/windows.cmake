@@ -9,3 +9,7 @@ target_include_directories(glossmill_windows_tests PRIVATE ${CMAKE_SOURCE_DIR}/s
 target_compile_options(glossmill_windows_tests PRIVATE ${GLOSSMILL_WARNINGS})
 target_link_libraries(glossmill_windows_tests PRIVATE gtest gtest_main)
 target_link_options(glossmill_windows_tests PRIVATE -static)
+
+# The command-line tool for Windows (dist/glossmill.exe): one static executable, no DLL beside it.
+glossmill_tool(glossmill_lib)
+target_link_options(glossmill PRIVATE -static -s)

@@ -13,6 +13,7 @@
 #include "core/text_load.h"
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
+#include "host/os.h"
 #include "stand_in_game.h"
 #include "text/replacements.h"
 
@@ -154,7 +155,7 @@ int RunShow(const std::vector<std::string>& args) {
                 line = Printable(units);
             }
         }
-        std::printf("%s\n", line.c_str());
+        os::WriteText(stdout, line + "\n");
     }
     return 0;
 }

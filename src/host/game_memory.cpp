@@ -1,12 +1,14 @@
 #include "host/game_memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
-#if !defined(_WIN32) && UINTPTR_MAX > 0xFFFFFFFFu
-#include <sys/mman.h>
-
+#if UINTPTR_MAX > 0xFFFFFFFFu
+#include <bitset>
 #include <map>
+
+#include "host/os.h"
 #define GLOSSMILL_STAND_IN_WINDOW 1
 #endif
 
@@ -20,8 +22,15 @@ constexpr std::uint64_t kWindowSize = 0x100000000ull;
 constexpr GameAddress kHeapStart = 0xC0000000u;
 constexpr GameAddress kHeapEnd = 0xFFFF0000u;
 
+// The window is backed in granules of 64 KiB as they are first used, so that on Windows, where
+// reserved memory must be committed before use, only the pages in use count against the system's
+// commit limit.
+constexpr unsigned kGranuleBits = 16;
+constexpr std::size_t kGranules = kWindowSize >> kGranuleBits;
+
 struct StandIn {
     unsigned char* window = nullptr;
+    std::bitset<kGranules> committed;
     GameAddress heapNext = kHeapStart;
     std::map<GameAddress, std::size_t> liveBlocks;
     std::map<GameAddress, StandInFunction> functions;
@@ -35,12 +44,22 @@ StandIn& State() {
 
 unsigned char* Window() {
     StandIn& s = State();
-    if (!s.window) {
-        void* p = mmap(nullptr, kWindowSize, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        s.window = p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
-    }
+    if (!s.window) s.window = static_cast<unsigned char*>(os::ReserveMemory(kWindowSize));
     return s.window;
+}
+
+// Backs [address, address + size) of the window; false when the system refused.
+bool Commit(GameAddress address, std::uint64_t size) {
+    StandIn& s = State();
+    const std::uint64_t last = std::min<std::uint64_t>(address + size, kWindowSize) - 1;
+    for (std::uint64_t g = address >> kGranuleBits; g <= last >> kGranuleBits; ++g) {
+        if (s.committed[g]) continue;
+        if (!os::CommitMemory(s.window + (g << kGranuleBits), std::size_t{1} << kGranuleBits)) {
+            return false;
+        }
+        s.committed[g] = true;
+    }
+    return true;
 }
 
 const StandInFunction* FindFunction(GameAddress address) {
@@ -54,7 +73,10 @@ const StandInFunction* FindFunction(GameAddress address) {
 void* GameToHost(GameAddress address) {
     if (address == 0) return nullptr;
     unsigned char* w = Window();
-    return w ? w + address : nullptr;
+    // A structure of the game starts at the address and is smaller than a granule: the granule
+    // after the address's own is backed too.
+    if (!w || !Commit(address, std::uint64_t{1} << kGranuleBits)) return nullptr;
+    return w + address;
 }
 
 GameAddress HostToGame(const void* pointer) {
@@ -91,6 +113,7 @@ GameAddress OwnArrayAllocate(std::size_t bytes) {
     const std::uint64_t size = (bytes + 15) & ~std::uint64_t{15};
     if (size == 0 || s.heapNext + size > kHeapEnd) return 0;
     const GameAddress at = s.heapNext;
+    if (!Commit(at, size)) return 0;
     s.heapNext = static_cast<GameAddress>(s.heapNext + size);
     s.liveBlocks[at] = static_cast<std::size_t>(size);
     return at;
@@ -115,8 +138,9 @@ void PlaceStandInFunction(GameAddress address, StandInFunction function) {
 
 void ResetStandInGame() {
     StandIn& s = State();
-    if (s.window) munmap(s.window, kWindowSize);
+    if (s.window) os::ReleaseMemory(s.window, kWindowSize);
     s.window = nullptr;
+    s.committed.reset();
     s.heapNext = kHeapStart;
     s.liveBlocks.clear();
     s.functions.clear();

@@ -38,7 +38,7 @@ void OwnArrayFree(GameAddress pointer);
 // A host function that is the address of game code, as the jump writer needs it.
 GameAddress FunctionAddress(const void* function);
 
-#if !defined(_WIN32) && UINTPTR_MAX > 0xFFFFFFFFu
+#if UINTPTR_MAX > 0xFFFFFFFFu
 // The stand-in game of the 64-bit builds: functions placed at game addresses, and a way to
 // start over with an empty window.
 struct StandInFunction {

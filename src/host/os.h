@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glossmill::os {
@@ -71,6 +72,24 @@ std::u16string AnsiToUtf16(const char* bytes, std::size_t size);
 // the project's decoder elsewhere). Glossmill decodes with its own decoder everywhere; this one
 // exists so that the Windows tier can compare the two.
 std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size);
+
+#if UINTPTR_MAX > 0xFFFFFFFFu
+// Only the 64-bit builds (the tool, the tests) have what follows: the plug-ins leave it out, so
+// that they import no call they never make.
+
+// Writes UTF-8 text to `stream` (standard output or standard error). On a Windows console it goes
+// out as wide characters (WriteConsoleW), so that every character shows whatever the console's
+// code page; anywhere else (a file, a pipe, another platform) as the bytes themselves.
+void WriteText(std::FILE* stream, std::string_view utf8);
+
+// Address space for the stand-in game of the 64-bit builds. ReserveMemory sets `size` bytes aside
+// without backing them (VirtualAlloc MEM_RESERVE; mmap with MAP_NORESERVE elsewhere);
+// CommitMemory backs part of them with zeroed read-write pages (nothing to do where reserved
+// memory is usable as it is); ReleaseMemory gives the whole reservation back.
+void* ReserveMemory(std::size_t size);
+bool CommitMemory(void* address, std::size_t size);
+void ReleaseMemory(void* address, std::size_t size);
+#endif
 
 #if !defined(_WIN32)
 // Hooks of the portable layer, so that tests can play the part of the game process.

@@ -248,6 +248,26 @@ std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
     return encoding::DecodeUtf8(std::string_view(bytes, size));
 }
 
+#if UINTPTR_MAX > 0xFFFFFFFFu
+void WriteText(std::FILE* stream, std::string_view utf8) {
+    if (stream) std::fwrite(utf8.data(), 1, utf8.size(), stream);
+}
+
+void* ReserveMemory(std::size_t size) {
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+bool CommitMemory(void*, std::size_t) {
+    return true;
+}
+
+void ReleaseMemory(void* address, std::size_t size) {
+    munmap(address, size);
+}
+#endif
+
 void SetMainModuleFileNameForTests(const std::string& path) {
     std::lock_guard<std::mutex> lock(TestHookMutex());
     ModuleNameOverride() = path;

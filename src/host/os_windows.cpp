@@ -1,12 +1,14 @@
 // The Windows implementation of the OS layer: the only file that sees Windows types and calls.
 #if defined(_WIN32)
 
+#include <io.h>
 #include <share.h>
 #include <windows.h>
 
 // windows.h names MoveFile as a macro (MoveFileA); the OS layer's own MoveFile must keep its name.
 #undef MoveFile
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/os.h"
@@ -110,6 +112,45 @@ std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
                         reinterpret_cast<wchar_t*>(out.data()), n);
     return out;
 }
+
+#if UINTPTR_MAX > 0xFFFFFFFFu
+void WriteText(std::FILE* stream, std::string_view utf8) {
+    if (!stream || utf8.empty()) return;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode) ||
+        utf8.size() > 0x7FFFFFFF) {
+        std::fwrite(utf8.data(), 1, utf8.size(), stream);
+        return;
+    }
+    const int size = static_cast<int>(utf8.size());
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    if (n <= 0) return;
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
+    std::fflush(stream);  // what went out through the stream comes first
+    for (std::size_t done = 0; done < wide.size();) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+        if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr) || written == 0) {
+            return;
+        }
+        done += written;
+    }
+}
+
+void* ReserveMemory(std::size_t size) {
+    return VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_READWRITE);
+}
+
+bool CommitMemory(void* address, std::size_t size) {
+    return VirtualAlloc(address, size, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+void ReleaseMemory(void* address, std::size_t) {
+    VirtualFree(address, 0, MEM_RELEASE);
+}
+#endif
 
 }  // namespace glossmill::os
 

@@ -3,6 +3,7 @@
 # printable UTF-8 or raw code units; errors name the problem with status 2 (usage) or 1.
 set -u
 tool="$1"
+source "$(dirname "$0")/support/paths.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
@@ -60,7 +61,7 @@ status "bad language" 2 "$tool" show "$game" --game vc --language x INTRO
 status "language beyond a byte" 2 "$tool" show "$game" --game iii --language 300 INTRO
 status "no key" 2 "$tool" show "$game" --game iii
 status "III has no mission tables" 2 "$tool" show "$game" --game iii --mission M1 INTRO
-expect "one line naming the problem" "glossmill show: no such folder: $work/none" \
+expect "one line naming the problem" "glossmill show: no such folder: $(shown_path "$work/none")" \
     "$tool" show "$work/none" --game iii INTRO
 [ $fail -eq 0 ] && echo "show: all checks passed"
 exit $fail
