@@ -17,7 +17,8 @@ inline constexpr std::size_t kCsvPathSize = 512;
 struct PluginSettings {
     bool Enable = true;
     char GxtCsvPath[kCsvPathSize] = "quarnby_mods\\Glossmill\\gxt.csv";
-    std::int32_t SACharEncoding = 1;  // 2: UTF-8, anything else: code page 1252
+    // 2: UTF-8, a single-byte Windows code page's number: that code page, else code page 1252
+    std::int32_t SACharEncoding = 1;
 
     void Reset();
     // Reads the settings file; false (fields unchanged) when there is none. A missing or empty
@@ -27,8 +28,8 @@ struct PluginSettings {
     void WriteDefaults() const;
 
     bool UsesUtf8() const { return SACharEncoding == 2; }
-    text::SanAndreasEncoding SanAndreasTextEncoding() const {
-        return UsesUtf8() ? text::SanAndreasEncoding::Utf8 : text::SanAndreasEncoding::CodePage1252;
+    text::SanAndreasEncodingChoice SanAndreasTextEncoding() const {
+        return text::SanAndreasEncodingOfSetting(SACharEncoding);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "encoding/font_table.h"
 #include "host/game_memory.h"
 
 namespace glossmill::host {
@@ -51,6 +52,7 @@ struct GameDescription {
     std::array<const char*, 2> gxtFolders;  // the game's text folders, in the order it tries them
     const char* settingsHeader;
     bool writesCharEncodingSetting;
+    encoding::StockFontCodes stockFont;  // where the stock font draws ¡ and °
 };
 
 inline constexpr GameDescription kGameIII{
@@ -68,7 +70,8 @@ inline constexpr GameDescription kGameIII{
     false,
     {"TEXT", "text"},
     "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
-    false};
+    false,
+    {0xB0, 0x5F}};
 
 inline constexpr GameDescription kGameVC{
     Game::VC,
@@ -85,7 +88,8 @@ inline constexpr GameDescription kGameVC{
     true,
     {"TEXT", "text"},
     "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
-    false};
+    false,
+    {0x5E, 0x5F}};
 
 inline constexpr GameDescription kGameSA{
     Game::SA,
@@ -103,7 +107,8 @@ inline constexpr GameDescription kGameSA{
     {"text", "TEXT"},
     "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n"
     "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\n",
-    true};
+    true,
+    {0x5E, 0x7C}};
 
 // One release of a game's executable, told apart by four bytes at a signature address.
 struct GameRelease {

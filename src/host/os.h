@@ -68,6 +68,15 @@ std::uint32_t AnsiCodePage();
 // with CP_ACP on Windows; the project's code page 1252 table elsewhere).
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size);
 
+// Converts bytes of a single-byte Windows code page (one encoding::FindWindowsCodePage knows) to
+// UTF-16, one unit per byte: MultiByteToWideChar with that code page on Windows, the project's
+// tables elsewhere. Empty for any other code page.
+std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std::size_t size);
+// The byte of one UTF-16 unit in such a code page, or -1 when the code page has no byte for it
+// (WideCharToMultiByte with WC_NO_BEST_FIT_CHARS on Windows: no look-alike letters). Surrogates
+// have none.
+int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit);
+
 // The platform's own UTF-8 conversion (MultiByteToWideChar with CP_UTF8 and no flags on Windows;
 // the project's decoder elsewhere). Glossmill decodes with its own decoder everywhere; this one
 // exists so that the Windows tier can compare the two.

@@ -20,6 +20,7 @@
 
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
+#include "encoding/windows_code_pages.h"
 #include "host/os.h"
 #include "host/portable_paths.h"
 #include "host/profile_text.h"
@@ -241,6 +242,18 @@ std::uint32_t AnsiCodePage() {
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     return encoding::DecodeCodePage1252(std::string_view(bytes, size));
+}
+
+std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std::size_t size) {
+    const encoding::WindowsCodePage* page = encoding::FindWindowsCodePage(codePage);
+    if (!page || !bytes) return {};
+    return encoding::DecodeCodePage(*page, std::string_view(bytes, size));
+}
+
+int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
+    const encoding::WindowsCodePage* page = encoding::FindWindowsCodePage(codePage);
+    if (!page || (unit >= 0xD800 && unit <= 0xDFFF)) return -1;
+    return encoding::UnitToCodePage(*page, unit);
 }
 
 std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {

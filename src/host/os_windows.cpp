@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "encoding/windows_code_pages.h"
 #include "host/os.h"
 
 namespace glossmill::os {
@@ -100,6 +101,30 @@ std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(size),
                         reinterpret_cast<wchar_t*>(out.data()), n);
     return out;
+}
+
+std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std::size_t size) {
+    std::u16string out;
+    if (!encoding::FindWindowsCodePage(codePage)) return out;
+    if (!bytes || size == 0 || size > 0x7FFFFFFF) return out;
+    const int n = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size), nullptr, 0);
+    if (n <= 0) return out;
+    out.resize(static_cast<std::size_t>(n));
+    MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size),
+                        reinterpret_cast<wchar_t*>(out.data()), n);
+    return out;
+}
+
+int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
+    if (!encoding::FindWindowsCodePage(codePage)) return -1;
+    if (unit >= 0xD800 && unit <= 0xDFFF) return -1;
+    const wchar_t wide = static_cast<wchar_t>(unit);
+    char out[4];
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &wide, 1, out, sizeof out,
+                                      nullptr, &usedDefault);
+    if (n != 1 || usedDefault) return -1;
+    return static_cast<unsigned char>(out[0]);
 }
 
 std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {

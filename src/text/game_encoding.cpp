@@ -1,11 +1,11 @@
 #include "text/game_encoding.h"
 
 #include "encoding/code_page_1252.h"
+#include "encoding/windows_code_pages.h"
+#include "host/os.h"
 
 namespace glossmill::text {
 namespace {
-
-constinit SanAndreasEncoding g_encoding = SanAndreasEncoding::CodePage1252;
 
 bool IsHighSurrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
@@ -14,9 +14,37 @@ bool IsLowSurrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+constinit SanAndreasEncodingChoice g_choice;
+
+// The current choice, as the encoder uses it.
+struct Target {
+    bool utf8 = false;
+    std::uint32_t codePage = 0;  // 0: code page 1252 through the project's own table
+};
+
+Target CurrentTarget() {
+    switch (g_choice.encoding) {
+        case SanAndreasEncoding::Utf8:
+            return {true, 0};
+        case SanAndreasEncoding::WindowsCodePage:
+            return {false, g_choice.codePage};
+        case SanAndreasEncoding::CodePage1252:
+            break;
+    }
+    return {};
+}
+
+unsigned char SingleByte(const Target& target, char16_t unit) {
+    if (target.codePage == 0) return encoding::UnitToCodePage1252(unit);
+    const int byte = os::EncodeUnitWithCodePage(target.codePage, unit);
+    return byte < 0 ? '?' : static_cast<unsigned char>(byte);
+}
+
 // Encodes the character that starts at text[i] into `out` (at most 4 bytes) and moves i past it.
-// A surrogate pair is one character; a lone surrogate becomes U+FFFD in UTF-8 and '?' in 1252.
-std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, bool utf8, char* out) {
+// A surrogate pair is one character; a lone surrogate becomes U+FFFD in UTF-8 and '?' in a code
+// page.
+std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, const Target& target,
+                            char* out) {
     char32_t c = text[i++];
     if (c < 0x80) {  // the same byte in both encodings
         out[0] = static_cast<char>(c);
@@ -25,9 +53,8 @@ std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, bool utf8,
     const bool pair =
         IsHighSurrogate(static_cast<char16_t>(c)) && i < text.size() && IsLowSurrogate(text[i]);
     if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-    if (!utf8) {
-        out[0] =
-            pair ? '?' : static_cast<char>(encoding::UnitToCodePage1252(static_cast<char16_t>(c)));
+    if (!target.utf8) {
+        out[0] = pair ? '?' : static_cast<char>(SingleByte(target, static_cast<char16_t>(c)));
         return 1;
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
@@ -55,19 +82,33 @@ std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, bool utf8,
 
 }  // namespace
 
-void UseSanAndreasEncoding(SanAndreasEncoding encoding) {
-    g_encoding = encoding;
+SanAndreasEncodingChoice SanAndreasEncodingOfSetting(std::int32_t setting) {
+    if (setting == 2) return {SanAndreasEncoding::Utf8, 0};
+    if (setting > 0 && setting != 1252 &&
+        encoding::FindWindowsCodePage(static_cast<std::uint32_t>(setting))) {
+        return {SanAndreasEncoding::WindowsCodePage, static_cast<std::uint32_t>(setting)};
+    }
+    return {};
 }
 
-SanAndreasEncoding CurrentSanAndreasEncoding() {
-    return g_encoding;
+void UseSanAndreasEncoding(SanAndreasEncodingChoice choice) {
+    // A code page the project cannot convert with counts as code page 1252.
+    if (choice.encoding == SanAndreasEncoding::WindowsCodePage &&
+        !encoding::FindWindowsCodePage(choice.codePage)) {
+        choice = {};
+    }
+    g_choice = choice;
+}
+
+SanAndreasEncodingChoice CurrentSanAndreasEncoding() {
+    return g_choice;
 }
 
 void AppendGameEncoding(std::u16string_view text, std::string& out) {
-    const bool utf8 = g_encoding == SanAndreasEncoding::Utf8;
+    const Target target = CurrentTarget();
     char bytes[4];
     for (std::size_t i = 0; i < text.size() && text[i] != 0;) {
-        out.append(bytes, EncodeCharacter(text, i, utf8, bytes));
+        out.append(bytes, EncodeCharacter(text, i, target, bytes));
     }
 }
 
@@ -78,7 +119,7 @@ std::string ToGameEncoding(std::u16string_view text) {
 }
 
 std::size_t EncodeGameTextInto(std::u16string_view text, char* out, std::size_t capacity) {
-    const bool utf8 = g_encoding == SanAndreasEncoding::Utf8;
+    const Target target = CurrentTarget();
     std::size_t used = 0;
     char bytes[4];
     for (std::size_t i = 0; i < text.size() && text[i] != 0;) {
@@ -86,7 +127,7 @@ std::size_t EncodeGameTextInto(std::u16string_view text, char* out, std::size_t 
             out[used++] = static_cast<char>(text[i++]);
             continue;
         }
-        const std::size_t n = EncodeCharacter(text, i, utf8, bytes);
+        const std::size_t n = EncodeCharacter(text, i, target, bytes);
         if (used + n + 1 > capacity) break;  // keep room for the terminator
         for (std::size_t k = 0; k < n; ++k) out[used++] = bytes[k];
     }

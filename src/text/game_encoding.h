@@ -1,21 +1,36 @@
-// San Andreas's texts: UTF-16 to the game's 8-bit text, in code page 1252 or in UTF-8, whichever
-// was last chosen with UseSanAndreasEncoding (the text load passes the settings' choice). The same
-// on every platform: code page 1252 through the project's own table (a character it cannot hold
-// becomes '?'), UTF-8 as encoding::EncodeUtf8 writes it.
+// San Andreas's texts: UTF-16 to the game's 8-bit text, in code page 1252, in UTF-8, or in a
+// single-byte Windows code page (874, 1250 to 1258) for fonts laid out in one, whichever was last
+// chosen with UseSanAndreasEncoding (the text load passes the settings' choice). Code page 1252
+// goes through the project's own table, the other code pages through the OS layer (which agrees
+// with the project's tables on every platform); a character the code page cannot hold becomes
+// '?'. UTF-8 as encoding::EncodeUtf8 writes it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace glossmill::text {
 
-enum class SanAndreasEncoding { CodePage1252, Utf8 };
+enum class SanAndreasEncoding { CodePage1252, Utf8, WindowsCodePage };
+
+struct SanAndreasEncodingChoice {
+    SanAndreasEncoding encoding = SanAndreasEncoding::CodePage1252;
+    std::uint32_t codePage = 0;  // WindowsCodePage: its number
+};
+
+// What a SACharEncoding value means: 2 is UTF-8, the number of a single-byte Windows code page
+// other than 1252 is that code page, anything else code page 1252.
+SanAndreasEncodingChoice SanAndreasEncodingOfSetting(std::int32_t setting);
 
 // The encoding of every text converted from now on (the table builder's and the lookup's);
 // code page 1252 until chosen otherwise.
-void UseSanAndreasEncoding(SanAndreasEncoding encoding);
-SanAndreasEncoding CurrentSanAndreasEncoding();
+void UseSanAndreasEncoding(SanAndreasEncodingChoice choice);
+inline void UseSanAndreasEncoding(SanAndreasEncoding encoding) {
+    UseSanAndreasEncoding(SanAndreasEncodingChoice{encoding, 0});
+}
+SanAndreasEncodingChoice CurrentSanAndreasEncoding();
 
 // The text up to its first 0 unit in the current encoding.
 std::string ToGameEncoding(std::u16string_view text);

@@ -102,6 +102,33 @@ TEST_F(GameEncoding, ByTheSetting) {
     }
 }
 
+// A Windows code page number hands the texts over in that code page, for fonts laid out in one.
+TEST_F(GameEncoding, WindowsCodePageNumbers) {
+    const struct {
+        std::u16string text;
+        int setting;
+        std::string bytes;
+    } cases[] = {
+        {u"Привет, мир", 1251, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0"},
+        {u"Łódź", 1250, "\xA3\xF3\x64\x9F"},
+        {u"Γειά", 1253, "\xC3\xE5\xE9\xDC"},
+        {u"İğ", 1254, "\xDD\xF0"},
+        {u"café", 1251, "caf?"},  // é is not in code page 1251
+        {u"Ā\U0001F600\xD800", 1250, "???"},
+        {u"€", 1252, "\x80"},
+        {u"Б", 932, "?"},  // a code page of another kind: code page 1252, as before
+        {u"Б", 65001, "?"},
+        {u"é", -1251, "\xE9"},
+    };
+    for (const auto& c : cases) {
+        UseSetting(c.setting);
+        EXPECT_EQ(Hex(text::ToGameEncoding(c.text)), Hex(c.bytes)) << "setting " << c.setting;
+        std::string out(16, '#');
+        const std::size_t n = text::EncodeGameTextInto(c.text, out.data(), out.size());
+        EXPECT_EQ(Hex(out.substr(0, n)), Hex(c.bytes)) << "setting " << c.setting;
+    }
+}
+
 TEST_F(GameEncoding, BoundedFormIsCutAfterTheLastWholeCharacter) {
     const struct {
         std::u16string text;

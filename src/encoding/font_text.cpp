@@ -1,0 +1,176 @@
+#include "encoding/font_text.h"
+
+#include <algorithm>
+
+#include "encoding/code_page_1252.h"
+
+namespace glossmill::encoding {
+namespace {
+
+bool IsHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// The characters that typing puts in by itself and no stock font draws, and what they become.
+std::u16string_view PlainForm(char32_t c) {
+    switch (c) {
+        case 0x2018:  // ‘
+        case 0x2019:  // ’
+            return u"'";
+        case 0x201C:  // “
+        case 0x201D:  // ”
+            return u"\"";
+        case 0x2026:  // …
+            return u"...";
+        case 0x2013:  // –
+        case 0x2014:  // —
+            return u"-";
+        default:
+            return {};
+    }
+}
+
+// Where the `~...~` token opening at text[i] ends (one past its closing `~`); a token without its
+// closing `~` runs to the end of the text, as the game reads it.
+std::size_t TokenEnd(std::u16string_view text, std::size_t i) {
+    const std::size_t close = text.find(u'~', i + 1);
+    return close == std::u16string_view::npos ? text.size() : close + 1;
+}
+
+void AppendCharacter(char32_t c, std::u16string& out) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+        return;
+    }
+    c -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+}
+
+template <std::size_t N>
+void InsertSorted(std::array<std::uint64_t, N>& items, std::size_t& count, std::uint64_t value) {
+    const auto end = items.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto at = std::lower_bound(items.begin(), end, value);
+    std::move_backward(at, end, end + 1);
+    *at = value;
+    ++count;
+}
+
+}  // namespace
+
+FontCodeUnits SameValueUnits() {
+    FontCodeUnits units{};
+    for (unsigned c = 0; c < units.size(); ++c) units[c] = static_cast<char16_t>(c);
+    return units;
+}
+
+FontCodeUnits CodePage1252Units() {
+    FontCodeUnits units{};
+    for (unsigned c = 0; c < units.size(); ++c) {
+        units[c] = CodePage1252ToUnit(static_cast<unsigned char>(c));
+    }
+    return units;
+}
+
+FontText::FontText(const FontTable& table, const FontCodeUnits& units) {
+    unitOfLatin_.fill(-1);
+    letterOfLowUnit_.fill(0);
+    for (unsigned code = 1; code < 256; ++code) {
+        const char32_t letter = table.CharacterAt(static_cast<std::uint8_t>(code));
+        if (letter == 0) continue;
+        const char16_t unit = units[code];
+        if (unit < 0x100) {
+            letterOfLowUnit_[unit] = letter;
+        } else {
+            InsertSorted(letterOfHighUnit_, letterOfHighUnitCount_,
+                         (std::uint64_t{unit} << 32) | letter);
+        }
+        // A letter at several codes is typed as the first of them.
+        if (table.CodeOf(letter) != static_cast<int>(code)) continue;
+        if (letter < 0x100) {
+            unitOfLatin_[letter] = unit;
+        } else {
+            InsertSorted(unitOfOther_, unitOfOtherCount_, (std::uint64_t{letter} << 16) | unit);
+        }
+    }
+}
+
+int FontText::UnitOfLetter(char32_t letter) const {
+    if (letter < 0x100) return unitOfLatin_[letter];
+    const auto end = unitOfOther_.begin() + static_cast<std::ptrdiff_t>(unitOfOtherCount_);
+    const auto at = std::lower_bound(unitOfOther_.begin(), end, std::uint64_t{letter} << 16);
+    if (at == end || (*at >> 16) != letter) return -1;
+    return static_cast<int>(*at & 0xFFFF);
+}
+
+char32_t FontText::LetterOfUnit(char16_t unit) const {
+    if (unit < 0x100) return letterOfLowUnit_[unit];
+    const auto end =
+        letterOfHighUnit_.begin() + static_cast<std::ptrdiff_t>(letterOfHighUnitCount_);
+    const auto at = std::lower_bound(letterOfHighUnit_.begin(), end, std::uint64_t{unit} << 32);
+    if (at == end || (*at >> 32) != unit) return 0;
+    return static_cast<char32_t>(*at & 0xFFFFFFFF);
+}
+
+void FontText::AppendCodes(std::u16string_view text, std::u16string& out) const {
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t u = text[i];
+        if (u == u'~') {
+            const std::size_t end = TokenEnd(text, i);
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        char32_t c = u;
+        std::size_t length = 1;
+        if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            length = 2;
+        }
+        if (const int unit = UnitOfLetter(c); unit >= 0) {
+            out.push_back(static_cast<char16_t>(unit));
+        } else if (const std::u16string_view plain = PlainForm(c); !plain.empty()) {
+            out.append(plain);
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+    }
+}
+
+std::u16string FontText::ToCodes(std::u16string_view text) const {
+    std::u16string out;
+    out.reserve(text.size());
+    AppendCodes(text, out);
+    return out;
+}
+
+void FontText::AppendLetters(std::u16string_view text, std::u16string& out) const {
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t u = text[i];
+        if (u == u'~') {
+            const std::size_t end = TokenEnd(text, i);
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (const char32_t letter = LetterOfUnit(u); letter != 0) {
+            AppendCharacter(letter, out);
+        } else {
+            out.push_back(u);
+        }
+        ++i;
+    }
+}
+
+std::u16string FontText::ToLetters(std::u16string_view text) const {
+    std::u16string out;
+    out.reserve(text.size());
+    AppendLetters(text, out);
+    return out;
+}
+
+}  // namespace glossmill::encoding

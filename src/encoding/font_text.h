@@ -1,0 +1,50 @@
+// Texts between real letters and a font's codes. Outside `~...~` tokens (their names are ASCII
+// with `_`, never letters) every character the font table holds becomes the unit of its code,
+// and the typographic characters that spreadsheets and word processors put in by themselves,
+// which no stock font draws, become their plain forms (' " ... -). The reverse turns the units of
+// the table's codes back into their letters. Everything else passes unchanged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "encoding/font_table.h"
+
+namespace glossmill::encoding {
+
+// The unit a game's text holds for each font code: III and Vice City hold the code itself, San
+// Andreas the unit that its byte conversion turns into the code's byte. No two codes may share a
+// unit.
+using FontCodeUnits = std::array<char16_t, 256>;
+
+FontCodeUnits SameValueUnits();
+FontCodeUnits CodePage1252Units();
+
+class FontText {
+public:
+    FontText(const FontTable& table, const FontCodeUnits& units);
+
+    // Letters to codes, for texts on their way to the game.
+    std::u16string ToCodes(std::u16string_view text) const;
+    void AppendCodes(std::u16string_view text, std::u16string& out) const;
+
+    // Codes to letters, for texts shown to people.
+    std::u16string ToLetters(std::u16string_view text) const;
+    void AppendLetters(std::u16string_view text, std::u16string& out) const;
+
+private:
+    int UnitOfLetter(char32_t letter) const;     // -1: no code for it
+    char32_t LetterOfUnit(char16_t unit) const;  // 0: not a code with a letter
+
+    std::array<std::int32_t, 256> unitOfLatin_;  // letters below U+0100
+    std::array<char32_t, 256> letterOfLowUnit_;  // units below U+0100
+    // (letter << 16 | unit) and (unit << 32 | letter) for the rest, sorted; `*Count_` used.
+    std::array<std::uint64_t, 256> unitOfOther_{};
+    std::array<std::uint64_t, 256> letterOfHighUnit_{};
+    std::size_t unitOfOtherCount_ = 0;
+    std::size_t letterOfHighUnitCount_ = 0;
+};
+
+}  // namespace glossmill::encoding
