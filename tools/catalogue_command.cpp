@@ -1,4 +1,4 @@
-// glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force]
+// glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force] [--names FILE|GAME_DIR]...
 // Writes the key catalogue of a game folder's GXT files, as the plug-in's first run does.
 #include <cstdio>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "host/games.h"
 #include "host/os.h"
 #include "host/sdk.h"
+#include "key_name_sources.h"
 
 namespace glossmill::tool {
 namespace {
@@ -27,7 +28,7 @@ constexpr char kSeparator = '/';
 int UsageError(const std::string& problem) {
     std::fprintf(stderr,
                  "%s: %s\nusage: glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] "
-                 "[--force]\n",
+                 "[--force] [--names FILE|GAME_DIR]...\n",
                  kName, problem.c_str());
     return 2;
 }
@@ -78,12 +79,16 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 
 int RunCatalogue(const std::vector<std::string>& args) {
     std::string gameDir, gameName, output;
+    std::vector<std::string> nameSources;
     bool force = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--game" || a == "-o" || a == "--output") {
             if (i + 1 >= args.size()) return UsageError(a + " needs a value");
             (a == "--game" ? gameName : output) = args[++i];
+        } else if (a == "--names") {
+            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+            nameSources.push_back(args[++i]);
         } else if (a.rfind("--game=", 0) == 0) {
             gameName = a.substr(7);
         } else if (a == "--force") {
@@ -100,6 +105,9 @@ int RunCatalogue(const std::vector<std::string>& args) {
     if (gameName.empty()) return UsageError("--game is missing (iii, vc or sa)");
     const host::GameDescription* game = FindGame(gameName);
     if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    if (!nameSources.empty() && game->game != host::Game::SA) {
+        return UsageError("--names names San Andreas keys: it needs --game sa");
+    }
     if (os::FileAttributes(gameDir.c_str()) != os::kAttributeDirectory) {
         return Failure(gameDir + ": no such folder");
     }
@@ -118,7 +126,19 @@ int RunCatalogue(const std::vector<std::string>& args) {
         core::CreateFoldersForFile(output.c_str());
     }
 
-    const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(folders, output, force);
+    // San Andreas's key names, from list files and game folders, for the keys of its GXT files.
+    CollectedKeyNames names;
+    if (!nameSources.empty()) {
+        std::unordered_set<std::uint32_t> keys;
+        std::string problem;
+        if (!ReadGameKeyHashes(gameDir, keys, problem) ||
+            !CollectKeyNames(kName, nameSources, keys, names, problem)) {
+            return Failure(problem);
+        }
+    }
+
+    const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
+        folders, output, force, nameSources.empty() ? nullptr : &names.names);
     switch (s.outcome) {
         case gxt::CatalogueOutcome::NoGxtFiles:
             return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
@@ -143,6 +163,12 @@ int RunCatalogue(const std::vector<std::string>& args) {
                 s.folder.c_str(), Plural(s.languages.size(), "language", "languages").c_str(),
                 List(s.languages).c_str(), Plural(s.keysRead, "key", "keys").c_str(),
                 Plural(s.rows, "row", "rows").c_str());
+    if (!nameSources.empty()) {
+        std::printf("%s: %s named from %s (%zu %s that two different names give left unnamed)\n",
+                    kName, Plural(s.rowsNamed, "row", "rows").c_str(),
+                    Plural(names.filesRead, "file", "files").c_str(), names.ambiguousKeys,
+                    names.ambiguousKeys == 1 ? "key" : "keys");
+    }
     std::printf("%s: wrote %s\n", kName, output.c_str());
     return 0;
 }

@@ -17,10 +17,14 @@ void PrintUsage(std::FILE* to) {
                  "                 [--raw] KEY...\n"
                  "      prints the texts the game would show for the keys\n"
                  "  glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force]\n"
+                 "                 [--names FILE|GAME_DIR]...\n"
                  "      writes the key catalogue of the game's GXT files\n"
                  "  glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt\n"
                  "                 [--encoding 1252|utf-8]\n"
                  "      writes one language of the CSV file as a GXT file of the game\n"
+                 "  glossmill names GAME_DIR [--names FILE]... -o FILE\n"
+                 "  glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT\n"
+                 "      finds San Andreas's key names in the game's files: a list, or into a CSV\n"
                  "  glossmill --help       show this text\n"
                  "  glossmill --version    show the version\n",
                  GLOSSMILL_VERSION);
@@ -46,6 +50,7 @@ int main(int argc, char** argv) {
     if (args[0] == "show") return glossmill::tool::RunShow(rest);
     if (args[0] == "catalogue") return glossmill::tool::RunCatalogue(rest);
     if (args[0] == "compile") return glossmill::tool::RunCompile(rest);
+    if (args[0] == "names") return glossmill::tool::RunNames(rest);
     std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n",
                  args[0].c_str());
     return 2;

@@ -50,7 +50,7 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, bool replaceEx
 }
 
 void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
-                  bool replaceExisting, CatalogueSummary& summary) {
+                  bool replaceExisting, const KeyNameMap* names, CatalogueSummary& summary) {
     for (const std::string& folder : textFolders) {
         summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
         if (summary.files.empty()) continue;
@@ -88,11 +88,13 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
         largest = std::max(largest, CountGxtKeys(bytes.View()));
     }
     catalogue.Reserve(largest);
+    catalogue.UseKeyNames(names);
     for (std::size_t i = 0; i < contents.size(); ++i) {
         catalogue.BeginFile(i);
         ScanGxtBytes(contents[i].View(), catalogue, GxtScan::Fast);
     }
     summary.keysRead = catalogue.KeysAdded();
+    summary.rowsNamed = catalogue.RowsNamed();
     summary.outcome = WriteCompleteFile(outputPath, replaceExisting, catalogue, summary);
 }
 
@@ -114,7 +116,8 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }
 
 CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
-                                              const std::string& outputPath, bool replaceExisting) {
+                                              const std::string& outputPath, bool replaceExisting,
+                                              const KeyNameMap* names) {
     CatalogueSummary summary;
     if (!replaceExisting && Exists(outputPath)) {
         summary.outcome = CatalogueOutcome::OutputExists;
@@ -123,7 +126,7 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
     // The catalogue is built in memory (a few times the GXT files' size); when the process
     // cannot have that much, nothing is written.
     try {
-        ReadAndWrite(textFolders, outputPath, replaceExisting, summary);
+        ReadAndWrite(textFolders, outputPath, replaceExisting, names, summary);
     } catch (const std::bad_alloc&) {
         summary.outcome = CatalogueOutcome::OutOfMemory;
     }

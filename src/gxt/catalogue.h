@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gxt/gxt_reader.h"
+#include "gxt/key_names.h"
 
 namespace glossmill::gxt {
 
@@ -60,6 +61,12 @@ public:
     void Add(const GxtEntryView& entry) override;
     std::size_t KeysAdded() const;
 
+    // Keys of the hashed-table layout that come without a name take theirs from `names` by key
+    // hash, from the keys added next on. `names` must live until the catalogue is written.
+    void UseKeyNames(const KeyNameMap* names);
+    // Rows that took their name from those names.
+    std::size_t RowsNamed() const;
+
     // Rows ordered by key name (or key hash where no name is known), letters a-z taken as upper
     // case, then by table. The bytes go to `sink` in pieces of about 256 KiB; the
     // result holds no bytes.
@@ -94,6 +101,7 @@ struct CatalogueSummary {
     std::vector<std::string> languages;  // the language columns written
     std::size_t keysRead = 0;            // keys over all files read
     std::size_t rows = 0;                // rows written
+    std::size_t rowsNamed = 0;           // rows named from the key names given
 };
 
 // Reads the .gxt files of the first folder of `textFolders` that lists any (a later folder is
@@ -101,8 +109,10 @@ struct CatalogueSummary {
 // is written under a temporary name beside it and renamed into place only once complete, so a
 // crash or a full disk never leaves half a catalogue. Without `replaceExisting` a file at
 // `outputPath` is never replaced, and nothing is read when one is there already.
+// San Andreas's rows take their names from `names` where given (KeyCatalogueBuilder::UseKeyNames).
 CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
-                                              const std::string& outputPath, bool replaceExisting);
+                                              const std::string& outputPath, bool replaceExisting,
+                                              const KeyNameMap* names = nullptr);
 
 // The same for a game folder and the game's text folder names in the order the game tries them
 // (host::GameDescription::gxtFolders).

@@ -160,6 +160,8 @@ struct KeyCatalogueBuilder::State {
     std::vector<TextRef> texts;  // rows × slots
     RowIndex index{0};           // sized by Reserve
     std::size_t keysAdded = 0;
+    const KeyNameMap* names = nullptr;
+    std::size_t rowsNamed = 0;
 
     // The current file and where its last key went.
     std::uint32_t file = 0;
@@ -206,6 +208,14 @@ std::size_t KeyCatalogueBuilder::KeysAdded() const {
     return state_->keysAdded;
 }
 
+void KeyCatalogueBuilder::UseKeyNames(const KeyNameMap* names) {
+    state_->names = names;
+}
+
+std::size_t KeyCatalogueBuilder::RowsNamed() const {
+    return state_->rowsNamed;
+}
+
 void KeyCatalogueBuilder::Add(const GxtEntryView& e) {
     State& s = *state_;
     if (s.slots == 0) return;  // no file was announced
@@ -235,6 +245,12 @@ void KeyCatalogueBuilder::Add(const GxtEntryView& e) {
         s.rows[r].name = e.keyName;
     }
     Row& row = s.rows[r];
+    if (s.names && row.name.empty() && e.encoding != GxtTextEncoding::Utf16LE) {
+        if (const auto named = s.names->find(e.keyHash); named != s.names->end()) {
+            row.name = named->second;
+            ++s.rowsNamed;
+        }
+    }
     if (row.textFile != s.file || e.textOffset >= row.textOffset) {
         s.texts[r * s.slots + s.slot] =
             TextRef{e.text.data(), static_cast<std::uint32_t>(e.text.size()), e.encoding, {}};

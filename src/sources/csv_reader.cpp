@@ -1,5 +1,6 @@
 #include "sources/csv_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -248,6 +249,13 @@ std::vector<std::u16string> CsvHeaderRow(std::u16string_view content) {
     std::vector<std::u16string> header;
     TakeHeaderRow(lines, header);
     return header;
+}
+
+std::size_t CsvDataRowsStart(std::u16string_view content) {
+    csv::LineCursor lines(content);
+    std::vector<std::u16string> header;
+    TakeHeaderRow(lines, header);
+    return std::min(lines.Position(), content.size());
 }
 
 bool ReadCustomTextCsvContent(std::string_view bytes, int languageNumber, host::Game game) {

@@ -20,6 +20,9 @@ std::vector<std::u16string> SplitCsvLine(std::u16string_view line);
 // when there is none.
 std::vector<std::u16string> CsvHeaderRow(std::u16string_view content);
 
+// Where the data rows of the decoded text start: after the separator line and the header row.
+std::size_t CsvDataRowsStart(std::u16string_view content);
+
 // Reads the file's bytes into the main rows and the mission table map, taking the column of
 // `languageNumber` and the key column rule of `game`. Returns false when the content cannot be
 // used (shorter than 2 bytes, or nothing but a separator line); the stores are then left exactly

@@ -1,0 +1,139 @@
+#include "key_name_sources.h"
+
+#include <cstdio>
+
+#include "file_output.h"
+#include "gxt/catalogue.h"
+#include "gxt/gxt_reader.h"
+#include "host/folder_listing.h"
+#include "host/games.h"
+#include "host/os.h"
+#include "text/sa_key_hash.h"
+
+namespace glossmill::tool {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    const std::uint32_t a = os::FileAttributes(path.c_str());
+    return a != os::kInvalidAttributes && (a & os::kAttributeDirectory) != 0;
+}
+
+bool HasScriptExtension(const std::string& name) {
+    for (const char* extension : {".cs", ".s", ".scm"}) {
+        const std::string e = extension;
+        if (name.size() <= e.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            char c = name[name.size() - e.size() + i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            same = same && c == e[i];
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+// The script files below the CLEO folder, its subfolders included.
+void ListCleoScripts(const std::string& folder, std::vector<std::string>& out, int depth) {
+    if (depth > 8) return;
+    for (const os::FoundEntry& e : os::ListFolder(folder.c_str(), "")) {
+        if (e.name == "." || e.name == "..") continue;
+        const std::string path = gxt::JoinPath(folder, e.name);
+        if ((e.attributes & os::kAttributeDirectory) != 0) {
+            ListCleoScripts(path, out, depth + 1);
+        } else if (HasScriptExtension(e.name)) {
+            out.push_back(path);
+        }
+    }
+}
+
+bool ScanGameFolder(const std::string& gameDir, gxt::KeyNameMatcher& matcher,
+                    NameSourceReport& report, std::string& problem) {
+    std::vector<std::string> files;
+    for (const char* name : {"gta_sa.exe", "data\\script\\main.scm", "data\\script\\script.img"}) {
+        files.push_back(gxt::JoinPath(gameDir, name));
+    }
+    ListCleoScripts(gxt::JoinPath(gameDir, "CLEO"), files, 0);
+    std::string bytes;
+    for (const std::string& file : files) {
+        if (!ReadWholeFile(file, bytes)) continue;
+        gxt::ForEachKeyNameCandidate(bytes, [&matcher](std::string_view n) { matcher.Offer(n); });
+        report.filesRead.push_back(file);
+    }
+    if (report.filesRead.empty()) {
+        problem = gameDir + ": none of gta_sa.exe, data\\script\\main.scm, " +
+                  "data\\script\\script.img or CLEO scripts can be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t GameKeyHash(const char* name) {
+    return text::SanAndreasKeyHash(name);
+}
+
+bool ReadGameKeyHashes(const std::string& gameDir, std::unordered_set<std::uint32_t>& keys,
+                       std::string& problem) {
+    for (const char* folderName : host::kGameSA.gxtFolders) {
+        const std::string folder = gxt::JoinPath(gameDir, folderName);
+        const std::vector<std::string> files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
+        if (files.empty()) continue;
+        for (const std::string& name : files) {
+            std::string bytes;
+            if (!gxt::ReadWholeGxtFile(gxt::JoinPath(folder, name).c_str(), bytes)) continue;
+            if (gxt::RecogniseGxtLayout(bytes) != gxt::GxtLayout::HashedTable) continue;
+            std::vector<gxt::GxtEntryView> entries;
+            gxt::ScanGxtBytes(bytes, entries, gxt::GxtScan::Fast);
+            for (const gxt::GxtEntryView& e : entries) keys.insert(e.keyHash);
+        }
+        if (keys.empty()) {
+            problem = "no San Andreas GXT file in " + folder;
+            return false;
+        }
+        return true;
+    }
+    problem = "no GXT file in " + gxt::JoinPath(gameDir, host::kGameSA.gxtFolders[0]) + " or " +
+              gxt::JoinPath(gameDir, host::kGameSA.gxtFolders[1]);
+    return false;
+}
+
+bool OfferKeyNames(const std::string& source, gxt::KeyNameMatcher& matcher,
+                   NameSourceReport& report, std::string& problem) {
+    if (IsFolder(source)) return ScanGameFolder(source, matcher, report, problem);
+    std::string bytes;
+    if (!ReadWholeFile(source, bytes)) {
+        problem = "cannot read " + source;
+        return false;
+    }
+    const gxt::KeyNameList list = gxt::ParseKeyNameList(bytes);
+    for (const std::string& name : list.names) matcher.Offer(name);
+    report.filesRead.push_back(source);
+    report.badLines = list.badLines.size();
+    report.firstBadLine = list.badLines.empty() ? 0 : list.badLines.front();
+    return true;
+}
+
+bool CollectKeyNames(const char* command, const std::vector<std::string>& sources,
+                     std::unordered_set<std::uint32_t> keys, CollectedKeyNames& out,
+                     std::string& problem) {
+    gxt::KeyNameMatcher matcher(std::move(keys), &GameKeyHash);
+    for (const std::string& source : sources) {
+        NameSourceReport report;
+        if (!OfferKeyNames(source, matcher, report, problem)) return false;
+        out.filesRead += report.filesRead.size();
+        if (report.badLines > 0) {
+            std::fprintf(stderr,
+                         "%s: %s:%zu: warning: not a key name (letters, digits and _; no 0x), "
+                         "%zu such lines skipped\n",
+                         command, source.c_str(), report.firstBadLine, report.badLines);
+        }
+    }
+    out.names = matcher.Names();
+    out.sorted = matcher.SortedNames();
+    out.ambiguousKeys = matcher.AmbiguousKeys();
+    return true;
+}
+
+}  // namespace glossmill::tool

@@ -1,0 +1,101 @@
+// glossmill names [GAME_DIR] [--names FILE]... (-o FILE | --into CSV -o OUT)
+// San Andreas's key names: found in the game's own files (and in list files), written as a list
+// of the names whose hashes are keys of the game's GXT files, or into the empty KeyName cells of
+// an existing CSV file.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "file_output.h"
+#include "key_name_sources.h"
+#include "sources/csv_key_names.h"
+
+namespace glossmill::tool {
+namespace {
+
+constexpr const char* kName = "glossmill names";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr,
+                 "%s: %s\nusage: glossmill names GAME_DIR [--names FILE]... -o FILE\n"
+                 "       glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT\n",
+                 kName, problem.c_str());
+    return 2;
+}
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    return 1;
+}
+
+void ReportAmbiguous(std::size_t keys) {
+    if (keys == 0) return;
+    std::printf("%s: %zu %s left unnamed: two different names give %s\n", kName, keys,
+                keys == 1 ? "key" : "keys", keys == 1 ? "it" : "each of them");
+}
+
+}  // namespace
+
+int RunNames(const std::vector<std::string>& args) {
+    std::string gameDir, output, into;
+    std::vector<std::string> lists;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o" || a == "--output" || a == "--into" || a == "--names") {
+            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "--into")
+                into = v;
+            else if (a == "--names")
+                lists.push_back(v);
+            else
+                output = v;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (gameDir.empty()) {
+            gameDir = a;
+        } else {
+            return UsageError("unexpected argument " + a);
+        }
+    }
+    if (output.empty()) return UsageError("-o is missing");
+    if (into.empty() && gameDir.empty()) return UsageError("GAME_DIR is missing");
+    if (gameDir.empty() && lists.empty()) return UsageError("GAME_DIR or --names FILE is missing");
+
+    std::vector<std::string> sources;
+    if (!gameDir.empty()) sources.push_back(gameDir);
+    sources.insert(sources.end(), lists.begin(), lists.end());
+
+    std::string problem;
+    if (into.empty()) {
+        std::unordered_set<std::uint32_t> keys;
+        if (!ReadGameKeyHashes(gameDir, keys, problem)) return Failure(problem);
+        CollectedKeyNames found;
+        if (!CollectKeyNames(kName, sources, keys, found, problem)) return Failure(problem);
+        std::string text;
+        for (const std::string& name : found.sorted) text += name + "\n";
+        if (!WriteWholeFile(output, text)) return Failure("cannot write " + output);
+        std::printf("%s: read %zu %s: %zu of the game's %zu keys named\n", kName, found.filesRead,
+                    found.filesRead == 1 ? "file" : "files", found.sorted.size(), keys.size());
+        ReportAmbiguous(found.ambiguousKeys);
+        std::printf("%s: wrote %s\n", kName, output.c_str());
+        return 0;
+    }
+
+    std::string csv;
+    if (!ReadWholeFile(into, csv)) return Failure("cannot read " + into);
+    const std::unordered_set<std::uint32_t> keys = sources::UnnamedKeyHashes(csv);
+    CollectedKeyNames found;
+    if (!CollectKeyNames(kName, sources, keys, found, problem)) return Failure(problem);
+    const sources::FilledKeyNames filled = sources::FillKeyNames(csv, found.names);
+    if (!WriteWholeFile(output, filled.bytes)) return Failure("cannot write " + output);
+    std::printf("%s: filled %zu KeyName %s; %zu key %s still without a name\n", kName,
+                filled.filled, filled.filled == 1 ? "cell" : "cells",
+                keys.size() - found.names.size(),
+                keys.size() - found.names.size() == 1 ? "hash" : "hashes");
+    ReportAmbiguous(found.ambiguousKeys);
+    std::printf("%s: wrote %s\n", kName, output.c_str());
+    return 0;
+}
+
+}  // namespace glossmill::tool
