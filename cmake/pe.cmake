@@ -50,6 +50,8 @@ endforeach()
 foreach(release ${GLOSSMILL_PE_REFUSING})
   glossmill_pe_test(${release}.CodeUntouched Release/Refuses.CodeUntouched/${release})
 endforeach()
+# The stand-ins' Windows behaviour; the windows tier runs the same cases against Wine.
+glossmill_pe_test(windows_api WindowsApiCase.*)
 # A crash names the faulting instruction: the unpatched game's load function traps.
 glossmill_pe_test(crash_report Release/CrashReport.NamesTheAddress/iii_unknown)
 set_tests_properties(pe.crash_report PROPERTIES

@@ -145,6 +145,32 @@ bool NtfsOrder(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+// Whether `name` is a valid 8.3 name, which then is its own short name.
+bool IsShortName(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    if (name.find('.', dot == std::string::npos ? dot : dot + 1) != std::string::npos &&
+        dot != std::string::npos)
+        return false;
+    const std::size_t base = dot == std::string::npos ? name.size() : dot;
+    const std::size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
+    if (base == 0 || base > 8 || ext > 3) return false;
+    return name.find_first_of(" +,;=[]") == std::string::npos;
+}
+
+// A name is listed when the pattern matches it or its generated 8.3 short name. The short name's
+// base is a hash only a `*` matches; its extension is the first three characters of the name's
+// last extension. So "*.fxt" also lists "a.fxtx" (short name A~1234.FXT), as Windows does when
+// it keeps short names, and Wine always.
+bool Listed(const std::string& name, const std::string& mask) {
+    if (MatchesPattern(name, mask)) return true;
+    if (IsShortName(name) || mask.size() < 2 || mask[0] != '*' || mask[1] != '.' ||
+        mask.find_first_of("*?", 1) != std::string::npos)
+        return false;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    return EqualsIgnoringCase(name.substr(dot + 1, 3), mask.substr(2));
+}
+
 void Fill(FindData* data, const std::pair<std::string, std::uint32_t>& entry) {
     std::memset(data, 0, sizeof *data);
     data->attributes = entry.second;
@@ -169,7 +195,7 @@ void* GLOSSMILL_WINAPI FindFirstFileA(const char* pattern, FindData* data) {
     auto* state = new FindState;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (!MatchesPattern(name, mask)) continue;
+        if (!Listed(name, mask)) continue;
         state->entries.push_back({name, AttributesOf(*folder + "/" + name)});
     }
     closedir(dir);

@@ -123,7 +123,7 @@ int GLOSSMILL_WINAPI VirtualProtect(void* address, std::size_t size, std::uint32
     const std::uint32_t end = begin + static_cast<std::uint32_t>(size ? size : 1);
     for (std::uint32_t p = begin & ~0xFFFu; p < end; p += 0x1000) {
         if (!PageProtection(p)) {
-            SetLastError(kErrorInvalidAddress);
+            SetLastError(kErrorInvalidParameter);  // as Wine answers for pages never mapped
             return 0;
         }
     }

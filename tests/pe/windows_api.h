@@ -40,7 +40,6 @@ constexpr std::uint32_t kErrorInvalidParameter = 87;
 constexpr std::uint32_t kErrorModNotFound = 126;
 constexpr std::uint32_t kErrorProcNotFound = 127;
 constexpr std::uint32_t kErrorAlreadyExists = 183;
-constexpr std::uint32_t kErrorInvalidAddress = 487;
 
 struct WindowsApi {
     std::uint32_t(GLOSSMILL_WINAPI* GetPrivateProfileStringA)(const char* section, const char* key,
