@@ -55,7 +55,7 @@ void PrepareGame(host::Game game, unsigned cleo) {
     host::ResetHostForTests();
     host::SelectGame(game);
     testing::PlaceSupportedRelease(game);
-    host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr, text::SanAndreasKeyHash});
+    host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr, text::SanAndreasKeyHash, nullptr});
     core::Settings().Reset();
     text::BuildKeyArray(Rows("MAIN", "MAIN", kMainRows), text::TablePairId::Main);
     text::BuildKeyArray(Rows("MISSION", "MISS", kMissionRows), text::TablePairId::Mission);

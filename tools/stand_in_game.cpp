@@ -25,7 +25,7 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     const host::GameDescription& g = host::ActiveGame();
     if (g.keyHashFunction) {
         host::PlaceStandInFunction(*g.keyHashFunction,
-                                   {nullptr, nullptr, &text::SanAndreasKeyHash});
+                                   {nullptr, nullptr, &text::SanAndreasKeyHash, nullptr});
     }
     void* languageAt = host::GameToHost(g.language.object + g.language.offset);
     if (g.language.is32Bit) {

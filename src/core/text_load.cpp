@@ -10,6 +10,7 @@
 #include "text/key_array.h"
 #include "text/replacements.h"
 #include "text/stores.h"
+#include "text/table_release.h"
 
 namespace glossmill::core {
 namespace {
@@ -33,15 +34,16 @@ void ReloadMainTable() {
 
 void GLOSSMILL_GAME_METHOD LoadTextReplacement(void*) {
     host::Guarded([] {
-        text::FreeTablePair(text::TablePairId::Main);
+        text::TableRelease(0).Free(text::TablePairId::Main);
         ReloadMainTable();
     });
 }
 
 void GLOSSMILL_GAME_METHOD LoadTextReplacementSA(void*, std::uint8_t keepMissionTable) {
     host::Guarded([keepMissionTable] {
-        text::FreeTablePair(text::TablePairId::Main);
-        if (keepMissionTable == 0) text::UnloadMissionTable();
+        const text::TableRelease release(0);
+        release.Free(text::TablePairId::Main);
+        if (keepMissionTable == 0) text::UnloadMissionTable(release);
         ReloadMainTable();
     });
 }

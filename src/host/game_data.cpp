@@ -36,8 +36,21 @@ GameAddress EngineObjectAddress() {
     return value;
 }
 
+std::optional<ClearMessagesFunction> ClearMessagesOfRunningRelease() {
+    const GameRelease* r = RunningRelease();
+    if (!r || !r->clearMessages) return std::nullopt;
+    return ClearMessagesFunction{TranslateGameAddress(r->clearMessages->address),
+                                 r->clearMessages->takesByte};
+}
+
+LanguageSetting LanguageSettingOfRunningRelease() {
+    const GameDescription& g = ActiveGame();
+    const GameRelease* r = g.game == Game::III ? RunningRelease() : nullptr;
+    return r ? r->language : g.language;
+}
+
 int LanguageNumber() {
-    const LanguageSetting& l = ActiveGame().language;
+    const LanguageSetting l = LanguageSettingOfRunningRelease();
     const void* p = GameToHost(l.object + l.offset);
     if (!p) return 0;
     if (l.is32Bit) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/game_memory.h"
+#include "host/games.h"
 
 namespace glossmill::host {
 
@@ -13,6 +15,14 @@ GameAddress TextManagerAddress();
 GameAddress MissingTextBufferAddress();
 // The engine allocator's object, or 0 while the game has not set it up.
 GameAddress EngineObjectAddress();
+
+// The running release's message-clearing function, its address translated with the module
+// base; nothing when the release, or that function's address on it, is not known.
+std::optional<ClearMessagesFunction> ClearMessagesOfRunningRelease();
+
+// Where the running release keeps its language number (III: per release; the other games, and
+// an unknown release, use the description's). Used as it stands, without translation.
+LanguageSetting LanguageSettingOfRunningRelease();
 
 // The game's current language number: a signed byte (III, San Andreas) or a 32-bit number
 // (Vice City), widened to int.

@@ -104,6 +104,11 @@ std::uint32_t CallGameKeyHash(GameAddress function, const char* key) {
     return f && f->keyHash ? f->keyHash(key) : 0;
 }
 
+void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byte) {
+    const StandInFunction* f = FindFunction(function);
+    if (f && f->clearMessages) f->clearMessages(byte);
+}
+
 GameAddress OwnArrayAllocate(std::size_t bytes) {
     StandIn& s = State();
     if (s.allocationsAllowed == 0) return 0;
@@ -180,6 +185,18 @@ void CallGameFree(GameAddress function, GameAddress pointer) {
 std::uint32_t CallGameKeyHash(GameAddress function, const char* key) {
     using KeyHash = std::uint32_t(__attribute__((cdecl))*)(const char*);
     return reinterpret_cast<KeyHash>(static_cast<std::uintptr_t>(function))(key);
+}
+
+void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byte) {
+    const auto at = static_cast<std::uintptr_t>(function);
+    if (byte) {
+        // A bool argument: one 32-bit stack slot, whose low byte the game reads.
+        using Clear = void(__attribute__((cdecl))*)(std::uint32_t);
+        reinterpret_cast<Clear>(at)(*byte);
+    } else {
+        using Clear = void(__attribute__((cdecl))*)();
+        reinterpret_cast<Clear>(at)();
+    }
 }
 
 GameAddress OwnArrayAllocate(std::size_t bytes) {

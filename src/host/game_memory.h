@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace glossmill::host {
 
@@ -30,6 +31,8 @@ GameAddress CallGameAllocate(GameAddress function, std::uint32_t size);
 GameAddress CallGameAllocateWithHint(GameAddress function, std::uint32_t size, std::uint32_t hint);
 void CallGameFree(GameAddress function, GameAddress pointer);
 std::uint32_t CallGameKeyHash(GameAddress function, const char* key);
+// The game's message-clearing function: no argument, or one byte (San Andreas).
+void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byte);
 
 // The plug-in's own array allocation for game tables; 0 when it failed.
 GameAddress OwnArrayAllocate(std::size_t bytes);
@@ -45,6 +48,7 @@ struct StandInFunction {
     std::function<GameAddress(std::uint32_t size, std::uint32_t hint)> allocate;
     std::function<void(GameAddress)> free;
     std::function<std::uint32_t(const char*)> keyHash;
+    std::function<void(std::optional<std::uint8_t>)> clearMessages;
 };
 void PlaceStandInFunction(GameAddress address, StandInFunction function);
 void ResetStandInGame();

@@ -21,10 +21,10 @@ const GameRelease* ReleasesBegin(Game game) {
     switch (game) {
         case Game::III:
             return kReleasesIII.data();
+        case Game::VC:
+            return kReleasesVC.data();
         case Game::SA:
             return kReleasesSA.data();
-        case Game::VC:
-            break;
     }
     return nullptr;
 }
@@ -33,10 +33,10 @@ const GameRelease* ReleasesEnd(Game game) {
     switch (game) {
         case Game::III:
             return kReleasesIII.data() + kReleasesIII.size();
+        case Game::VC:
+            return kReleasesVC.data() + kReleasesVC.size();
         case Game::SA:
             return kReleasesSA.data() + kReleasesSA.size();
-        case Game::VC:
-            break;
     }
     return nullptr;
 }

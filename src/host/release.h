@@ -14,10 +14,11 @@ namespace glossmill::host {
 std::optional<std::uint32_t> ReadGameUInt32(GameAddress address);
 
 // The running release of the active game, found once by its signature and then cached; nullptr
-// when no signature matches. Vice City tells no releases apart: always nullptr.
+// when no signature matches.
 const GameRelease* RunningRelease();
 
-// The release code: 100, 110 or 120 for III, 1001 ... 3210 for San Andreas, 0 when unknown.
+// The release code: 100, 110 or 120 for III and Vice City, 1001 ... 3210 for San Andreas, 0
+// when unknown.
 int GameVersion();
 
 // The text functions to redirect on the running release, or nothing when any address Glossmill

@@ -256,7 +256,36 @@ void EmptyPair(Pair* pair, bool engine) {
     pair->textSize = 0;
 }
 
+// The blocks a pair held before its last retirement, still alive.
+struct Retired {
+    GameAddress keyArray = 0;
+    GameAddress textBlock = 0;
+    bool engine = false;
+};
+Retired g_retired[2];
+
+template <class Pair>
+void RetirePair(Pair* pair, TablePairId which) {
+    if (!pair || (pair->keyArray == 0 && pair->textBlock == 0)) return;
+    Retired& old = g_retired[which == TablePairId::Main ? 0 : 1];
+    FreeBlock(old.keyArray, old.engine);
+    FreeBlock(old.textBlock, old.engine);
+    old = {pair->keyArray, pair->textBlock, EngineFlag(which)};
+    pair->keyArray = 0;
+    pair->textBlock = 0;
+    pair->keyCount = 0;
+    pair->textSize = 0;
+}
+
 }  // namespace
+
+void RetireTablePair(TablePairId which) {
+    if (host::ActiveGame().textsAreBytes) {
+        RetirePair(PairOfSA(which), which);
+    } else {
+        RetirePair(PairOf(which), which);
+    }
+}
 
 void FreeTablePair(TablePairId which) {
     const bool engine = EngineFlag(which);
@@ -276,6 +305,11 @@ std::vector<std::uint32_t> KeyArrayOrder(const RowList& rows) {
         for (const SortedWide& s : SortWide(rows)) order.push_back(s.index);
     }
     return order;
+}
+
+void ForgetRetiredTablesForTests() {
+    g_retired[0] = {};
+    g_retired[1] = {};
 }
 
 bool IsEngineAllocated(TablePairId which) {

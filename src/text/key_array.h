@@ -40,6 +40,15 @@ void FreeTablePair(TablePairId which);
 // 65,535 rows per table is the caller's to apply).
 std::vector<std::uint32_t> KeyArrayOrder(const RowList& rows);
 
+// For a release where the game's messages cannot be cleared before a table is freed: empties the
+// pair like FreeTablePair, but keeps its blocks alive, since a message the game still shows or
+// has queued may point into them. They are freed when the pair's next blocks are retired (the
+// next text load), so that at most one earlier table per pair stays behind. An empty pair
+// retires nothing and keeps the blocks retired before.
+void RetireTablePair(TablePairId which);
+// Forgets the retired blocks without freeing them: the tests start a new game process.
+void ForgetRetiredTablesForTests();
+
 // Whether the pair's blocks came from the game's engine allocator (false at start).
 bool IsEngineAllocated(TablePairId which);
 

@@ -9,6 +9,7 @@
 #include "text/key_array.h"
 #include "text/replacements.h"
 #include "text/stores.h"
+#include "text/table_release.h"
 
 namespace glossmill::text {
 namespace {
@@ -33,25 +34,27 @@ const RowList* MissionRows(const char* name) {
 
 }  // namespace
 
-void UnloadMissionTable() {
-    FreeTablePair(TablePairId::Mission);
+void UnloadMissionTable(const TableRelease& release) {
+    release.Free(TablePairId::Mission);
     if (auto* manager = GameTextManager<TextManagerSA>()) {
         manager->missionLoaded = 0;
         manager->missionName[0] = '\0';
     }
 }
 
+// Vice City's mission-loaded flag and mission table name keep their values.
 void GLOSSMILL_GAME_METHOD UnloadTextReplacement(void*) {
     host::Guarded([] {
-        FreeTablePair(TablePairId::Main);
-        if (host::ActiveGame().hasMissionTable) FreeTablePair(TablePairId::Mission);
+        const TableRelease release(0);
+        release.Free(TablePairId::Main);
+        if (host::ActiveGame().hasMissionTable) release.Free(TablePairId::Mission);
         ClearCleoTexts();
     });
 }
 
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) {
     host::Guarded([table] {
-        FreeTablePair(TablePairId::Mission);
+        TableRelease(1).Free(TablePairId::Mission);
         const RowList* rows = MissionRows(table);
         if (!rows) return;  // the pair stays empty; the flag and the name keep their values
         BuildKeyArray(*rows, TablePairId::Mission);
@@ -64,18 +67,21 @@ void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) 
     });
 }
 
-void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void*, std::uint8_t unloadMissionTable) {
-    host::Guarded([unloadMissionTable] {
-        FreeTablePair(TablePairId::Main);
+// The byte has the load's meaning: the game unloads the mission table when it is 0 (as at
+// shutdown) and keeps it otherwise.
+void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void*, std::uint8_t keepMissionTable) {
+    host::Guarded([keepMissionTable] {
+        const TableRelease release(0);
+        release.Free(TablePairId::Main);
         if (auto* manager = GameTextManager<TextManagerSA>()) manager->clearedByUnload = 0;
-        if (unloadMissionTable != 0) UnloadMissionTable();
+        if (keepMissionTable == 0) UnloadMissionTable(release);
         ClearCleoTexts();
     });
 }
 
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void*, const char* table) {
     host::Guarded([table] {
-        UnloadMissionTable();
+        UnloadMissionTable(TableRelease(1));
         const RowList* rows = MissionRows(table);
         if (!rows) return;
         BuildKeyArray(*rows, TablePairId::Mission);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/calling_convention.h"
+#include "text/table_release.h"
 
 namespace glossmill::text {
 
@@ -17,10 +18,11 @@ void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void* self, const char* ta
 
 // San Andreas: 8-bit texts, and a byte argument to load and unload.
 const char* GLOSSMILL_GAME_METHOD GetTextReplacementSA(void* self, const char* key);
-void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void* self, std::uint8_t unloadMissionTable);
+// The unload's byte means what the load's does: 0 unloads the mission table, non-zero keeps it.
+void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void* self, std::uint8_t keepMissionTable);
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void* self, const char* table);
-// San Andreas: frees the mission table pair and clears the mission-loaded flag and name; part of
-// the replacements above and of the text load.
-void UnloadMissionTable();
+// San Andreas: frees the mission table pair through `release` (whose messages were cleared) and
+// clears the mission-loaded flag and name; part of the replacements above and of the text load.
+void UnloadMissionTable(const TableRelease& release);
 
 }  // namespace glossmill::text

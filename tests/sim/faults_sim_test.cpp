@@ -29,13 +29,14 @@ using host::Game;
 constexpr const char* kCsv = "quarnby_mods\\Glossmill\\gxt.csv";
 constexpr const char* kIni = "quarnby_mods\\Glossmill\\glossmill.ini";
 
-// Vice City throughout: one release, 16-bit texts, and a mission table.
+// Vice City 1.0 throughout: 16-bit texts, and a mission table.
 class Faults : public ::testing::Test {
 protected:
     void SetUp() override {
         sim::ResetGameProcess();
         host::SetGameFolder(dir_.Path().c_str());
         sim::InstallEngine(host::kGameVC);
+        testing::PlaceReleaseSignature(Game::VC, 100);
     }
     void Start() {
         core::StartPlugin(Game::VC);

@@ -62,15 +62,19 @@ TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
     EXPECT_TRUE(expected == after) << "exactly the five bytes of each jump change";
 }
 
+// Every release of every game: 1.0 EU of San Andreas (1011) shares 1.0 US's text functions;
+// 1.01 US (1101), 1.01 EU, the Steam releases and Vice City 1.1 and Steam keep theirs elsewhere.
 INSTANTIATE_TEST_SUITE_P(
     Releases, ReleaseSim,
     ::testing::Values(Case{Game::III, 100, {0x52C5A0, 0x52C3C0, 0x52C580}},
                       Case{Game::III, 110, {0x52C7E0, 0x52C600, 0x52C7C0}},
                       Case{Game::III, 120, {0x52C770, 0x52C590, 0x52C750}},
+                      Case{Game::VC, 100, {0x584F30, 0x5854F0, 0x5850B0, 0x585150}},
+                      Case{Game::VC, 110, {}}, Case{Game::VC, 120, {}},
                       Case{Game::SA, 1001, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
                       Case{Game::SA, 1002, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
-                      Case{Game::SA, 1101, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
-                      Case{Game::SA, 1011, {}}, Case{Game::SA, 1111, {}}, Case{Game::SA, 3200, {}},
+                      Case{Game::SA, 1011, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
+                      Case{Game::SA, 1101, {}}, Case{Game::SA, 1111, {}}, Case{Game::SA, 3200, {}},
                       Case{Game::SA, 3210, {}}),
     [](const auto& info) {
         return std::string(host::Describe(info.param.game).shortName) + "_" +
@@ -78,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ReleaseSimUnknown, NoSignatureInstallsNothing) {
-    for (Game game : {Game::III, Game::SA}) {
+    for (Game game : {Game::III, Game::VC, Game::SA}) {
         sim::ResetGameProcess();
         testing::TempGameFolder dir;
         const auto before = Snapshot();
@@ -87,13 +91,6 @@ TEST(ReleaseSimUnknown, NoSignatureInstallsNothing) {
         EXPECT_TRUE(before == Snapshot()) << host::Describe(game).shortName;
         EXPECT_TRUE(dir.FileExists("quarnby_mods\\Glossmill\\glossmill.ini"));
     }
-}
-
-TEST(ReleaseSimUnknown, ViceCityKnowsOneLayout) {
-    sim::ResetGameProcess();
-    testing::TempGameFolder dir;
-    core::StartPlugin(Game::VC);
-    EXPECT_EQ(*host::GamePtr<unsigned char>(0x584F30), 0xE9);
 }
 
 TEST(ReleaseSimUnknown, UnreadableSignatureMemoryIsNoMatch) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/startup.h"
 #include "host/game_data.h"
@@ -51,7 +52,7 @@ protected:
         SetLanguage(0);
     }
     void TearDown() override {
-        if (!unloaded_) Unload(1);
+        if (!unloaded_) Unload(0);
     }
 
     bool Sa() const { return game_->game == Game::SA; }
@@ -62,9 +63,10 @@ protected:
         else
             sim::CallNoArgs(game_->functions.load, manager_);
     }
-    void Unload(std::uint8_t unloadMission = 1) {
+    // San Andreas: 0 unloads the mission table too, as at the game's shutdown.
+    void Unload(std::uint8_t keepMission = 0) {
         if (Sa())
-            sim::CallByteArg(game_->functions.unload, manager_, unloadMission);
+            sim::CallByteArg(game_->functions.unload, manager_, keepMission);
         else
             sim::CallNoArgs(game_->functions.unload, manager_);
         unloaded_ = true;
@@ -147,6 +149,36 @@ TEST_P(Session, EngineThatFailsLeavesTheTableEmptyAndTheGameRunning) {
     EXPECT_EQ(Get("INTRO"), "Welcome");
 }
 
+// The game's message-clearing function (San Andreas: with its byte) comes before every free of
+// the engine's, as in the game's own text functions: the messages point into the old texts.
+TEST_P(Session, MessagesClearedBeforeTheTablesAreFreed) {
+    using Calls = std::vector<std::string>;
+    const std::string m = Sa() ? "messages 0" : "messages";
+    auto& calls = sim::TheEngine().calls;
+    Load();
+    EXPECT_EQ(calls, Calls{m}) << "called even when there is nothing to free yet";
+    calls.clear();
+    Load();
+    EXPECT_EQ(calls, (Calls{m, "free", "free"}));
+    if (game_->functions.loadMission) {
+        const std::string fromMission = Sa() ? "messages 1" : "messages";
+        calls.clear();
+        LoadMission("M1");
+        EXPECT_EQ(calls, Calls{fromMission});
+        calls.clear();
+        LoadMission("M1");
+        EXPECT_EQ(calls, (Calls{fromMission, "free", "free"}));
+        calls.clear();
+        Unload();
+        EXPECT_EQ(calls, (Calls{m, "free", "free", "free", "free"}));
+    } else {
+        calls.clear();
+        Unload();
+        EXPECT_EQ(calls, (Calls{m, "free", "free"}));
+    }
+    EXPECT_TRUE(sim::TheEngine().live.empty());
+}
+
 // The games with mission tables, and each of them on its own.
 class MissionSession : public Session {};
 class ViceCitySession : public Session {};
@@ -201,15 +233,23 @@ TEST_P(SanAndreasSession, KeepAndUnloadArguments) {
     EXPECT_EQ(ManagerByte(0x23), 0);
     EXPECT_EQ(ManagerByte(0x24), 0);
 
+    // The unload's byte means what the load's does.
     LoadMission("M1");
     *host::GamePtr<std::uint8_t>(manager_ + 0x22) = 7;
-    sim::CallByteArg(game_->functions.unload, manager_, 0);
+    sim::CallByteArg(game_->functions.unload, manager_, 1);
     EXPECT_EQ(ManagerByte(0x22), 0) << "unload clears the byte at 0x22";
-    EXPECT_EQ(Get("M1_A"), "Mission text") << "unload with 0 keeps the mission table";
+    EXPECT_EQ(Get("M1_A"), "Mission text") << "unload with 1 keeps the mission table";
+    EXPECT_EQ(ManagerByte(0x23), 1);
+    EXPECT_STREQ(host::GamePtr<char>(manager_ + 0x24), "M1");
     EXPECT_EQ(Get("INTRO"), "INTRO missing");
-    Unload(1);
-    EXPECT_EQ(Get("M1_A"), "M1_A missing");
+    *host::GamePtr<std::uint8_t>(manager_ + 0x22) = 7;
+    sim::CallByteArg(game_->functions.unload, manager_, 0);
+    EXPECT_EQ(ManagerByte(0x22), 0);
+    EXPECT_EQ(Get("M1_A"), "M1_A missing") << "unload with 0 unloads it";
     EXPECT_EQ(ManagerByte(0x23), 0);
+    EXPECT_EQ(ManagerByte(0x24), 0);
+    EXPECT_TRUE(sim::TheEngine().live.empty());
+    unloaded_ = true;
 }
 
 std::string GameName(const ::testing::TestParamInfo<Game>& info) {

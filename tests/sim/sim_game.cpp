@@ -8,6 +8,7 @@
 #include "host/os.h"
 #include "host/release.h"
 #include "host/sdk.h"
+#include "text/key_array.h"
 #include "text/sa_key_hash.h"
 #include "text/stores.h"
 
@@ -37,6 +38,7 @@ void* __attribute__((cdecl)) EngineAllocateWithHint(std::uint32_t size, std::uin
 void __attribute__((cdecl)) EngineFree(void* p) {
     Engine& e = TheEngine();
     ++e.frees;
+    e.calls.push_back("free");
     e.live.erase(host::HostToGame(p));
     std::free(p);
 }
@@ -44,6 +46,20 @@ void __attribute__((cdecl)) EngineFree(void* p) {
 std::uint32_t __attribute__((cdecl)) GameKeyHash(const char* key) {
     ++g_keyHashCalls;
     return text::SanAndreasKeyHash(key);
+}
+
+void __attribute__((cdecl)) ClearMessages() {
+    TheEngine().calls.push_back("messages");
+}
+
+// San Andreas's takes a bool: the low byte of its stack slot.
+void __attribute__((cdecl)) ClearMessagesSA(std::uint32_t slot) {
+    TheEngine().calls.push_back("messages " + std::to_string(slot & 0xFF));
+}
+
+void PlaceJump(GameAddress at, const void* target) {
+    const auto jump = host::EncodeJump(at, host::HostToGame(target));
+    std::memcpy(host::GamePtr<void>(at), jump.data(), jump.size());
 }
 
 void Put32(GameAddress at, std::uint32_t value) {
@@ -71,6 +87,8 @@ void ResetGameProcess(GameAddress moduleBase) {
     os::SetMainModuleBaseForTests(moduleBase);
     host::ResetHostForTests();
     host::ForgetRunningRelease();
+    text::ForgetRetiredTablesForTests();
+    InstallClearMessages(moduleBase);
     text::MainRows().clear();
     text::MissionTableMap().clear();
     text::ClearCleoTexts();
@@ -96,10 +114,16 @@ void RemoveEngine(const host::GameDescription& game) {
     Put32(game.engine.enginePointer, 0);
 }
 
+void InstallClearMessages(GameAddress moduleBase) {
+    const GameAddress shift = moduleBase - kImageBegin;
+    if (moduleBase < kImageBegin || 0x69EDC0u + shift + 5 > kImageEnd) return;  // not mapped
+    PlaceJump(0x52B670u + shift, reinterpret_cast<const void*>(&ClearMessages));
+    PlaceJump(0x582C70u + shift, reinterpret_cast<const void*>(&ClearMessages));
+    PlaceJump(0x69EDC0u + shift, reinterpret_cast<const void*>(&ClearMessagesSA));
+}
+
 void InstallKeyHash() {
-    const auto jump = host::EncodeJump(
-        kKeyHashFunction, host::HostToGame(reinterpret_cast<const void*>(&GameKeyHash)));
-    std::memcpy(host::GamePtr<void>(kKeyHashFunction), jump.data(), jump.size());
+    PlaceJump(kKeyHashFunction, reinterpret_cast<const void*>(&GameKeyHash));
 }
 
 unsigned KeyHashCalls() {

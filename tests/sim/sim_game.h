@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/game_memory.h"
 #include "host/games.h"
@@ -22,13 +23,17 @@ constexpr GameAddress kImageEnd = 0x01800000u;  // room for a module moved to 0x
 void ResetGameImage();
 
 // A freshly started game process: the image reset, the main module at `moduleBase`, the kit's
-// cached values and the running release forgotten, and the plug-in's text stores empty.
+// cached values and the running release forgotten, the plug-in's text stores empty, and each
+// game's message-clearing function in place (InstallClearMessages).
 void ResetGameProcess(GameAddress moduleBase = kImageBegin);
 
 // The engine of the game: an object with allocate and free function pointers at the game's
 // offsets, its address stored in the engine-global pointer.
 struct Engine {
     std::set<GameAddress> live;  // blocks allocated by the engine and not freed
+    // The engine's frees ("free") and the message-clearing calls ("messages", San Andreas
+    // "messages 0" / "messages 1"), in the order the game process saw them.
+    std::vector<std::string> calls;
     unsigned allocations = 0;
     unsigned frees = 0;
     std::uint32_t lastHint = 0;
@@ -37,6 +42,10 @@ struct Engine {
 Engine& TheEngine();
 void InstallEngine(const host::GameDescription& game);
 void RemoveEngine(const host::GameDescription& game);  // the engine-global pointer becomes 0
+
+// Writes a jump at each game's message-clearing function (III 0x52B670, Vice City 0x582C70, San
+// Andreas 0x69EDC0, moved with the module base) to a stand-in that records its calls.
+void InstallClearMessages(GameAddress moduleBase = kImageBegin);
 
 // Writes a jump at San Andreas's key-hash function to the game's algorithm.
 void InstallKeyHash();

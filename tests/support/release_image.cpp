@@ -23,7 +23,7 @@ void PlaceReleaseSignature(host::Game game, int code) {
 }
 
 void PlaceSupportedRelease(host::Game game) {
-    if (game == host::Game::III) PlaceReleaseSignature(game, 100);
+    if (game == host::Game::III || game == host::Game::VC) PlaceReleaseSignature(game, 100);
     if (game == host::Game::SA) PlaceReleaseSignature(game, 1001);
     host::ForgetRunningRelease();
 }

@@ -9,7 +9,7 @@ namespace glossmill::testing {
 void PlaceReleaseSignature(const host::GameRelease& release);
 // Places the signature of the release with `code` of `game`; fails the process if none.
 void PlaceReleaseSignature(host::Game game, int code);
-// A release of `game` that gets the redirections (III 1.0, San Andreas 1001); none for VC.
+// A release of `game` that gets the redirections (III and Vice City 1.0, San Andreas 1001).
 void PlaceSupportedRelease(host::Game game);
 
 }  // namespace glossmill::testing

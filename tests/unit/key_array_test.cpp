@@ -228,6 +228,36 @@ TEST(KeyArray, EngineGoneBeforeTheFreeLetsTheBlocksGo) {
     EXPECT_EQ(ReadPair(TablePairId::Main).textBlock, 0xC0000000u);
 }
 
+// A retired pair is emptied for the game at once, but its blocks stay readable until the pair's
+// next blocks are retired; an empty pair retires nothing. Each game's pairs, with the engine.
+TEST(KeyArray, RetiredBlocksLiveUntilTheNextRetirement) {
+    for (Game game : {Game::III, Game::VC, Game::SA}) {
+        TextGame g(game);
+        g.InstallEngine();
+        const bool bytes = game == Game::SA;
+        text::BuildKeyArray({Row(u"A", u"first")}, TablePairId::Main);
+        const RawPair first = ReadPair(TablePairId::Main);
+        text::RetireTablePair(TablePairId::Main);
+        const RawPair p = ReadPair(TablePairId::Main);
+        EXPECT_EQ(p.keyArray | p.textBlock | (p.count & 0xFFFF) | p.size, 0u);
+        EXPECT_EQ(g.engine.frees, 0u);
+        text::RetireTablePair(TablePairId::Main);  // empty: the retired blocks stay
+        EXPECT_EQ(g.engine.frees, 0u);
+        if (bytes)
+            EXPECT_STREQ(host::GamePtr<char>(first.textBlock), "first");
+        else
+            EXPECT_EQ(WideAt(first.textBlock), u"first");
+
+        text::BuildKeyArray({Row(u"A", u"second")}, TablePairId::Main);
+        const RawPair second = ReadPair(TablePairId::Main);
+        text::RetireTablePair(TablePairId::Main);
+        EXPECT_EQ(g.engine.live, (std::set<GameAddress>{second.keyArray, second.textBlock}))
+            << "the first table is freed, the second kept";
+        EXPECT_EQ(g.engine.badFrees, 0u);
+        text::ForgetRetiredTablesForTests();
+    }
+}
+
 // A failed allocation leaves the pair empty and gives back what was taken.
 TEST(KeyArray, FailedAllocationLeavesThePairEmpty) {
     struct Case {

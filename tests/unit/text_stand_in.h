@@ -54,10 +54,13 @@ public:
         text::ClearCleoTexts();
         text::MainRows().clear();
         text::MissionTableMap().clear();
-        host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr, [this](const char* key) {
+        text::ForgetRetiredTablesForTests();
+        host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr,
+                                               [this](const char* key) {
                                                    ++keyHashCalls;
                                                    return text::SanAndreasKeyHash(key);
-                                               }});
+                                               },
+                                               nullptr});
     }
     ~TextGame() {
         text::ClearCleoTexts();
@@ -86,14 +89,14 @@ public:
                  e.live.insert(at);
                  return at;
              },
-             nullptr, nullptr});
+             nullptr, nullptr, nullptr});
         host::PlaceStandInFunction(StandInEngine::kFreeFunction, {nullptr,
                                                                   [this](host::GameAddress at) {
                                                                       ++engine.frees;
                                                                       if (!engine.live.erase(at))
                                                                           ++engine.badFrees;
                                                                   },
-                                                                  nullptr});
+                                                                  nullptr, nullptr});
     }
     // The engine-global pointer becomes null: the game has no engine (yet, or any more).
     void RemoveEngine() { Put32(host::ActiveGame().engine.enginePointer, 0); }

@@ -1,0 +1,25 @@
+#include "text/table_release.h"
+
+#include <optional>
+
+#include "host/game_data.h"
+#include "host/game_memory.h"
+
+namespace glossmill::text {
+
+TableRelease::TableRelease(std::uint8_t byte) {
+    const auto clear = host::ClearMessagesOfRunningRelease();
+    if (!clear) return;
+    host::CallGameClearMessages(
+        clear->address, clear->takesByte ? std::optional<std::uint8_t>(byte) : std::nullopt);
+    cleared_ = true;
+}
+
+void TableRelease::Free(TablePairId which) const {
+    if (cleared_)
+        FreeTablePair(which);
+    else
+        RetireTablePair(which);
+}
+
+}  // namespace glossmill::text
