@@ -50,7 +50,8 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, bool replaceEx
 }
 
 void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
-                  bool replaceExisting, const KeyNameMap* names, CatalogueSummary& summary) {
+                  bool replaceExisting, const KeyNameMap* names, const encoding::FontTable* letters,
+                  CatalogueSummary& summary) {
     for (const std::string& folder : textFolders) {
         summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
         if (summary.files.empty()) continue;
@@ -81,6 +82,7 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
         return;
     }
     KeyCatalogueBuilder catalogue(languages);
+    catalogue.WriteLettersOf(letters);
     // Files of one game mostly hold the same keys: room for the largest file's keys is room for
     // nearly all rows.
     std::size_t largest = 0;
@@ -117,7 +119,8 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 
 CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
                                               const std::string& outputPath, bool replaceExisting,
-                                              const KeyNameMap* names) {
+                                              const KeyNameMap* names,
+                                              const encoding::FontTable* letters) {
     CatalogueSummary summary;
     if (!replaceExisting && Exists(outputPath)) {
         summary.outcome = CatalogueOutcome::OutputExists;
@@ -126,7 +129,7 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
     // The catalogue is built in memory (a few times the GXT files' size); when the process
     // cannot have that much, nothing is written.
     try {
-        ReadAndWrite(textFolders, outputPath, replaceExisting, names, summary);
+        ReadAndWrite(textFolders, outputPath, replaceExisting, names, letters, summary);
     } catch (const std::bad_alloc&) {
         summary.outcome = CatalogueOutcome::OutOfMemory;
     }
@@ -135,13 +138,14 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
 
 CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,
                                           const std::array<const char*, 2>& folderOrder,
-                                          const std::string& outputPath, bool replaceExisting) {
+                                          const std::string& outputPath, bool replaceExisting,
+                                          const encoding::FontTable* letters) {
     std::vector<std::string> folders;
     for (const char* name : folderOrder) folders.push_back(JoinPath(gameFolder, name));
-    return WriteKeyCatalogueFromFolders(folders, outputPath, replaceExisting);
+    return WriteKeyCatalogueFromFolders(folders, outputPath, replaceExisting, nullptr, letters);
 }
 
-void WriteKeyCatalogue(const char* outputPath) {
+void WriteKeyCatalogue(const char* outputPath, const encoding::FontTable* letters) {
     if (!outputPath || !*outputPath) return;
     try {
         // Copied before GameRelativePath, whose shared buffer the caller may have passed in.
@@ -150,7 +154,7 @@ void WriteKeyCatalogue(const char* outputPath) {
         for (const char* name : host::ActiveGame().gxtFolders) {
             if (const char* folder = host::GameRelativePath(name)) folders.emplace_back(folder);
         }
-        WriteKeyCatalogueFromFolders(folders, output, false);
+        WriteKeyCatalogueFromFolders(folders, output, false, nullptr, letters);
     } catch (const std::bad_alloc&) {
         // Start-up goes on without a catalogue.
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/font_table.h"
 #include "gxt/gxt_reader.h"
 #include "gxt/key_names.h"
 
@@ -18,8 +19,8 @@ namespace glossmill::gxt {
 
 // The first-run writer. Reads the GXT files of the game's text folder and writes the catalogue
 // to `outputPath`; writes nothing when no GXT file is recognised, and never replaces a file that
-// already stands at `outputPath`.
-void WriteKeyCatalogue(const char* outputPath);
+// already stands at `outputPath`. With `letters`, texts are written through that font table.
+void WriteKeyCatalogue(const char* outputPath, const encoding::FontTable* letters = nullptr);
 
 // One recognised GXT file: its language name and its keys, as read.
 struct CatalogueFile {
@@ -66,6 +67,10 @@ public:
     void UseKeyNames(const KeyNameMap* names);
     // Rows that took their name from those names.
     std::size_t RowsNamed() const;
+    // Texts are written through this font table (kept by the caller until Write returns):
+    // outside `~...~` tokens the font codes it holds are written as their letters. 8-bit texts
+    // are the code page 1252 units of their bytes until then, 16-bit texts their units.
+    void WriteLettersOf(const encoding::FontTable* table);
 
     // Rows ordered by key name (or key hash where no name is known), letters a-z taken as upper
     // case, then by table. The bytes go to `sink` in pieces of about 256 KiB; the
@@ -112,13 +117,15 @@ struct CatalogueSummary {
 // San Andreas's rows take their names from `names` where given (KeyCatalogueBuilder::UseKeyNames).
 CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
                                               const std::string& outputPath, bool replaceExisting,
-                                              const KeyNameMap* names = nullptr);
+                                              const KeyNameMap* names = nullptr,
+                                              const encoding::FontTable* letters = nullptr);
 
 // The same for a game folder and the game's text folder names in the order the game tries them
 // (host::GameDescription::gxtFolders).
 CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,
                                           const std::array<const char*, 2>& folderOrder,
-                                          const std::string& outputPath, bool replaceExisting);
+                                          const std::string& outputPath, bool replaceExisting,
+                                          const encoding::FontTable* letters = nullptr);
 
 // `folder` joined with `name`: by "\", or by "/" for a folder written with "/" only.
 std::string JoinPath(const std::string& folder, std::string_view name);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "encoding/code_page_1252.h"
+#include "encoding/font_text.h"
 #include "gxt/catalogue.h"
 #include "gxt/catalogue_index.h"
 #include "gxt/catalogue_output.h"
@@ -55,6 +57,26 @@ void MeasureTexts(TextRef* texts, TextRef* end) {
             t.scan = CatalogueOutput::Scan(bytes);
         }
     }
+}
+
+// A text's letters through the font table: its units as they would be written without the
+// table (8-bit texts decoded from code page 1252), then the codes of the table as letters.
+void LettersOf(const TextRef& t, const encoding::FontText& bytes, const encoding::FontText& units,
+               std::u16string& scratch, std::u16string& out) {
+    out.clear();
+    scratch.clear();
+    if (t.encoding == GxtTextEncoding::CodePage1252) {
+        for (std::uint32_t i = 0; i < t.size; ++i) {
+            scratch.push_back(encoding::CodePage1252ToUnit(static_cast<unsigned char>(t.data[i])));
+        }
+        bytes.AppendLetters(scratch, out);
+        return;
+    }
+    for (std::uint32_t i = 0; i + 1 < t.size; i += 2) {
+        scratch.push_back(static_cast<char16_t>(static_cast<unsigned char>(t.data[i]) |
+                                                static_cast<unsigned char>(t.data[i + 1]) << 8));
+    }
+    units.AppendLetters(scratch, out);
 }
 
 char Upper(char c) {
@@ -154,6 +176,7 @@ struct KeyCatalogueBuilder::State {
     std::vector<std::string> distinct;   // sorted: a text slot per distinct language
     std::vector<std::size_t> fileSlot;   // the slot of each file
     std::size_t slots = 0;
+    const encoding::FontTable* letters = nullptr;
 
     std::map<std::string_view, std::uint32_t> tableIds;
     std::vector<Row> rows;
@@ -202,6 +225,10 @@ void KeyCatalogueBuilder::BeginFile(std::size_t fileIndex) {
     s.slot = fileIndex < s.fileSlot.size() ? s.fileSlot[fileIndex] : 0;
     s.haveTable = false;
     s.guess = 0;
+}
+
+void KeyCatalogueBuilder::WriteLettersOf(const encoding::FontTable* table) {
+    state_->letters = table;
 }
 
 std::size_t KeyCatalogueBuilder::KeysAdded() const {
@@ -334,6 +361,18 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
     // Then the rows in output order, which jumps between tables: each row's text references
     // are fetched from memory well ahead, and its texts' bytes, through those, a little ahead.
     constexpr std::size_t kRefsAhead = 16, kTextsAhead = 6;
+    // Through a font table each text is converted before its row is written.
+    struct Fonts {
+        encoding::FontText bytes, units;
+    };
+    std::unique_ptr<Fonts> fonts;
+    if (s.letters) {
+        fonts = std::make_unique<Fonts>(
+            Fonts{encoding::FontText(*s.letters, encoding::CodePage1252Units()),
+                  encoding::FontText(*s.letters, encoding::SameValueUnits())});
+    }
+    std::vector<std::u16string> converted(columns.size());
+    std::u16string scratch;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + kRefsAhead < order.size()) {
             const TextRef* ahead = &s.texts[order[i + kRefsAhead].row * slots];
@@ -347,8 +386,15 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         const Row& row = rows[order[i].row];
         const TextRef* text = &s.texts[order[i].row * slots];
         std::size_t room = CatalogueOutput::MaxFieldBytes(row.name.size()) + 32;
-        for (const std::size_t slot : columns) {
-            room += 2 + CatalogueOutput::MaxFieldBytes(text[slot].size);
+        if (fonts) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                LettersOf(text[columns[c]], fonts->bytes, fonts->units, scratch, converted[c]);
+                room += 2 + CatalogueOutput::MaxFieldBytes(converted[c].size());
+            }
+        } else {
+            for (const std::size_t slot : columns) {
+                room += 2 + CatalogueOutput::MaxFieldBytes(text[slot].size);
+            }
         }
         const std::string& table = tableField[row.table];
         p = out.Reserve(room + table.size());
@@ -356,12 +402,16 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         p = CatalogueOutput::KeyHash(p + table.size(), row.hash);
         p = CatalogueOutput::Unit(p, u',');
         p = out.Quoted(p, row.name);
-        for (const std::size_t slot : columns) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
             p = CatalogueOutput::Unit(p, u',');
-            const TextRef& t = text[slot];
-            p = t.encoding == GxtTextEncoding::CodePage1252
-                    ? out.QuotedCodePage1252(p, std::string_view(t.data, t.size), t.scan)
-                    : CatalogueOutput::QuotedUtf16LE(p, std::string_view(t.data, t.size));
+            const TextRef& t = text[columns[c]];
+            if (fonts) {
+                p = CatalogueOutput::QuotedUnits(p, converted[c]);
+            } else if (t.encoding == GxtTextEncoding::CodePage1252) {
+                p = out.QuotedCodePage1252(p, std::string_view(t.data, t.size), t.scan);
+            } else {
+                p = CatalogueOutput::QuotedUtf16LE(p, std::string_view(t.data, t.size));
+            }
         }
         p = CatalogueOutput::Unit(p, u'\r');
         p = CatalogueOutput::Unit(p, u'\n');

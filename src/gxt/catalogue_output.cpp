@@ -285,4 +285,16 @@ char* CatalogueOutput::QuotedUtf16LE(char* p, std::string_view bytes) {
     return p;
 }
 
+char* CatalogueOutput::QuotedUnits(char* p, std::u16string_view units) {
+    bool quoted = false;
+    for (const char16_t u : units) quoted |= NeedsQuotes(u);
+    if (quoted) Put(p, u'"');
+    for (const char16_t u : units) {
+        if (u == u'"') Put(p, u'"');
+        Put(p, u);
+    }
+    if (quoted) Put(p, u'"');
+    return p;
+}
+
 }  // namespace glossmill::gxt

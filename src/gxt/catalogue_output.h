@@ -75,6 +75,8 @@ public:
     char* QuotedCodePage1252(char* p, std::string_view bytes, const FieldScan& scan) const;
     // Whole UTF-16LE units copied as they are, quoted when they need it.
     static char* QuotedUtf16LE(char* p, std::string_view bytes);
+    // UTF-16 units, quoted when they need it.
+    static char* QuotedUnits(char* p, std::u16string_view units);
 
 private:
     using ByteUnits = std::array<char16_t, 256>;
