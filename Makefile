@@ -1,5 +1,5 @@
 # make        installs what is missing, builds dist/glossmill-{iii,vc,sa}.asi, dist/glossmill and
-#             dist/glossmill.exe
+#             dist/glossmill.exe (only those: the tests are built by make test)
 # make test   installs what is missing, builds every tier and runs all tests (one ctest summary)
 # make bench  builds and runs the benchmarks
 # make fuzz SECONDS=N  runs every fuzz target for N seconds
@@ -7,17 +7,21 @@ SECONDS ?= 60
 JOBS ?= $(shell nproc)
 TIERS := native asan windows sim dist pe fuzz
 
-.PHONY: all deps windows-tool test bench fuzz clean $(addprefix tier-,$(TIERS))
+.PHONY: all deps native-tool windows-tool test bench fuzz clean $(addprefix tier-,$(TIERS))
 
 all: deps
-	@$(MAKE) --no-print-directory tier-dist tier-native windows-tool
+	@$(MAKE) --no-print-directory tier-dist native-tool windows-tool
 	@mkdir -p dist
 	cp build/dist/glossmill-iii.asi build/dist/glossmill-vc.asi build/dist/glossmill-sa.asi dist/
 	cp build/native/glossmill dist/glossmill
 	cp build/windows/glossmill.exe dist/glossmill.exe
 	@echo "built: dist/glossmill-iii.asi dist/glossmill-vc.asi dist/glossmill-sa.asi dist/glossmill dist/glossmill.exe"
 
-# The tool for Windows alone, without the windows tier's tests.
+# The tool alone, for Linux and for Windows, without the tests of the native and windows tiers.
+native-tool:
+	@cmake --preset native >/dev/null
+	@cmake --build --preset native --target glossmill -j $(JOBS)
+
 windows-tool:
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows --target glossmill -j $(JOBS)

@@ -1,12 +1,16 @@
 # Native Linux configuration: the tool, the unit tests (plain or under sanitizers), benchmarks,
 # and the ctest entries that run the other tiers' binaries.
 if(GLOSSMILL_TIER STREQUAL "asan")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # -O1, as the sanitizers' authors advise: a quicker build than -O2, and whole stacks in reports.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 glossmill_library(glossmill_lib)
-glossmill_googletest()
+# Debian's prebuilt GoogleTest (libgtest-dev) serves the native compiler, with or without the
+# sanitizers; the cross and 32-bit tiers build it from its sources (glossmill_googletest).
+find_package(GTest REQUIRED)
 
 add_executable(glossmill_unit_tests ${GLOSSMILL_UNIT_TESTS} ${GLOSSMILL_OS_TESTS}
   ${GLOSSMILL_TEST_SUPPORT} ${GLOSSMILL_ALLOCATION_COUNTER} $<TARGET_OBJECTS:glossmill_lib>)
@@ -15,7 +19,7 @@ target_compile_options(glossmill_unit_tests PRIVATE ${GLOSSMILL_WARNINGS})
 target_compile_definitions(glossmill_unit_tests PRIVATE
   GLOSSMILL_REALDATA="${CMAKE_SOURCE_DIR}/../shared/realdata"
   GLOSSMILL_VERSION="${PROJECT_VERSION}")
-target_link_libraries(glossmill_unit_tests PRIVATE gtest gtest_main)
+target_link_libraries(glossmill_unit_tests PRIVATE GTest::gtest GTest::gtest_main)
 
 enable_testing()
 
@@ -36,7 +40,7 @@ if(benchmark_FOUND)
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src} ${GLOSSMILL_TEST_SUPPORT} $<TARGET_OBJECTS:glossmill_lib>)
     target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(bench_${name} PRIVATE benchmark::benchmark gtest)
+    target_link_libraries(bench_${name} PRIVATE benchmark::benchmark GTest::gtest)
     set_target_properties(bench_${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     list(APPEND GLOSSMILL_BENCH_TARGETS bench_${name})
   endforeach()

@@ -24,7 +24,8 @@ function(glossmill_tool library)
   target_compile_definitions(glossmill PRIVATE GLOSSMILL_VERSION="${PROJECT_VERSION}")
 endfunction()
 
-# GoogleTest from Debian's sources, so that every compiler and target gets its own build.
+# GoogleTest from Debian's sources (package googletest), built by the compilers that cannot use
+# the prebuilt library: the Windows cross compiler and the 32-bit tiers.
 function(glossmill_googletest)
   if(NOT TARGET gtest)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
