@@ -16,13 +16,15 @@
 #include "host/os.h"
 #include "stand_in_game.h"
 #include "text/replacements.h"
+#include "text/sa_key_hash.h"
+#include "text/stores.h"
 
 namespace glossmill::tool {
 namespace {
 
 constexpr const char* kUsage =
     "usage: glossmill show GAME_DIR --game iii|vc|sa [--language N] [--mission TABLE] [--raw] "
-    "KEY...";
+    "[--] KEY...";
 
 int UsageError(const std::string& problem) {
     std::fprintf(stderr, "glossmill show: %s\n%s\n", problem.c_str(), kUsage);
@@ -37,7 +39,8 @@ bool ParseInt(const std::string& text, long& value) {
     return errno == 0 && *end == '\0';
 }
 
-// A text made printable on one line: UTF-8, with \\, \n, \r and \xHH for other controls.
+// A text made printable on one line: UTF-8, with \\, \n, \r and \xHH for the other control
+// characters (U+0000 to U+001F, U+007F to U+009F).
 std::string Printable(const std::u16string& text) {
     std::u16string escaped;
     for (char16_t u : text) {
@@ -47,7 +50,7 @@ std::string Printable(const std::u16string& text) {
             escaped += u"\\n";
         else if (u == u'\r')
             escaped += u"\\r";
-        else if (u < 0x20) {
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
             static const char16_t* kHex = u"0123456789ABCDEF";
             escaped += u"\\x";
             escaped.push_back(kHex[u >> 4]);
@@ -57,6 +60,19 @@ std::string Printable(const std::u16string& text) {
         }
     }
     return encoding::EncodeUtf8(escaped);
+}
+
+// The key to hand San Andreas's lookup for `key`. A key written as its hash is answered by the
+// first CLEO entry whose key has that hash, as the game, asked for that entry's key, would answer;
+// without one, the stand-in key-hash function turns the written hash into the hash itself.
+std::string KeyToAskFor(const std::string& key) {
+    std::uint32_t hash = 0;
+    if (!ParseKeyHash(key, hash)) return key;
+    for (std::size_t i = 0; i < text::CleoTextCount(); ++i) {
+        const std::string cleoKey(text::CleoTextKey(i));
+        if (text::SanAndreasKeyHash(cleoKey.c_str()) == hash) return cleoKey;
+    }
+    return key;
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -70,28 +86,42 @@ std::string Hex(unsigned value, int digits) {
 int RunShow(const std::vector<std::string>& args) {
     std::string folder, gameName, mission;
     long language = 0;
-    bool raw = false, haveMission = false;
+    bool raw = false, haveMission = false, optionsEnded = false;
     std::vector<std::string> keys;
+    // Options may stand anywhere, as "--name value" or "--name=value"; after "--" every argument
+    // is a key, so that a key that starts with '-' can be asked for.
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--game" || a == "--language" || a == "--mission") {
-            if (!hasValue) return UsageError(a + " needs a value");
-            const std::string& v = args[++i];
+        std::string a = args[i];
+        const bool isOption = !optionsEnded && a.size() > 1 && a[0] == '-';
+        if (!isOption) {
+            (folder.empty() ? folder : keys.emplace_back()) = a;
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a.resize(eq);
+            hasValue = true;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--game" || a == "--language" || a == "--mission") {
+            if (!hasValue) {
+                if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+                value = args[++i];
+            }
             if (a == "--game")
-                gameName = v;
+                gameName = value;
             else if (a == "--mission")
-                mission = v, haveMission = true;
-            else if (!ParseInt(v, language))
-                return UsageError("bad language '" + v + "'");
-        } else if (a == "--raw") {
+                mission = value, haveMission = true;
+            else if (!ParseInt(value, language))
+                return UsageError("bad language '" + value + "'");
+        } else if (a == "--raw" && !hasValue) {
             raw = true;
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            return UsageError("unknown option " + a);
-        } else if (folder.empty()) {
-            folder = a;
         } else {
-            keys.push_back(a);
+            return UsageError("unknown option " + args[i] +
+                              " (a key that starts with '-' goes after --)");
         }
     }
     if (folder.empty()) return UsageError("no GAME_DIR given");
@@ -137,10 +167,18 @@ int RunShow(const std::vector<std::string>& args) {
         else
             text::LoadMissionTextReplacement(nullptr, mission.c_str());
     }
+    if (!core::Settings().Enable) {
+        std::string ini;
+        core::SettingsFilePath(ini);
+        std::fprintf(stderr,
+                     "glossmill show: note: %s has Enable=0: the game shows its own texts, not "
+                     "these\n",
+                     ini.c_str());
+    }
     for (const std::string& key : keys) {
         std::string line;
         if (sa) {
-            const std::string bytes = text::GetTextReplacementSA(nullptr, key.c_str());
+            const std::string bytes = text::GetTextReplacementSA(nullptr, KeyToAskFor(key).c_str());
             if (raw) {
                 for (unsigned char b : bytes) line += (line.empty() ? "" : " ") + Hex(b, 2);
             } else {

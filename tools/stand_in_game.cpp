@@ -8,6 +8,33 @@
 #include "text/sa_key_hash.h"
 
 namespace glossmill::tool {
+namespace {
+
+std::uint32_t StandInKeyHash(const char* key) {
+    std::uint32_t hash = 0;
+    return ParseKeyHash(key, hash) ? hash : text::SanAndreasKeyHash(key);
+}
+
+}  // namespace
+
+bool ParseKeyHash(std::string_view key, std::uint32_t& hash) {
+    if (key.size() != 10 || key[0] != '0' || (key[1] != 'x' && key[1] != 'X')) return false;
+    std::uint32_t value = 0;
+    for (const char c : key.substr(2)) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
+        value = value << 4 | digit;
+    }
+    hash = value;
+    return true;
+}
 
 void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     host::ResetStandInGame();
@@ -25,7 +52,7 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     const host::GameDescription& g = host::ActiveGame();
     if (g.keyHashFunction) {
         host::PlaceStandInFunction(*g.keyHashFunction,
-                                   {nullptr, nullptr, &text::SanAndreasKeyHash, nullptr});
+                                   {nullptr, nullptr, &StandInKeyHash, nullptr});
     }
     void* languageAt = host::GameToHost(g.language.object + g.language.offset);
     if (g.language.is32Bit) {

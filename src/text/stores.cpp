@@ -67,6 +67,7 @@ public:
     }
 
     std::size_t Size() const { return entries_.size(); }
+    std::string_view Key(std::size_t index) const { return entries_[index].key; }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
@@ -138,6 +139,10 @@ void ClearCleoTexts() {
 
 std::size_t CleoTextCount() {
     return TheCleoList().Size();
+}
+
+std::string_view CleoTextKey(std::size_t index) {
+    return TheCleoList().Key(index);
 }
 
 }  // namespace glossmill::text

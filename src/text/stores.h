@@ -30,5 +30,7 @@ void AppendCleoText(std::string_view key, std::u16string text);
 const char16_t* FindCleoText(const char* key);
 void ClearCleoTexts();
 std::size_t CleoTextCount();
+// The key of the entry appended `index`-th (index < CleoTextCount()).
+std::string_view CleoTextKey(std::size_t index);
 
 }  // namespace glossmill::text

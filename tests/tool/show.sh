@@ -63,5 +63,39 @@ status "no key" 2 "$tool" show "$game" --game iii
 status "III has no mission tables" 2 "$tool" show "$game" --game iii --mission M1 INTRO
 expect "one line naming the problem" "glossmill show: no such folder: $(shown_path "$work/none")" \
     "$tool" show "$work/none" --game iii INTRO
+
+# San Andreas keys without names: 0x and eight hexadecimal digits is the key hash itself
+# (FEP_STA hashes to 0x0056529D, LG_28 to 0x008F584C); other games take it as a key name.
+hash="$work/hash"
+mkdir -p "$hash/quarnby_mods/Glossmill" "$hash/CLEO/CLEO_TEXT"
+printf 'Table,KeyHash,KeyName,american\nMAIN,0x0056529D,,Start\nMAIN,,LG_28,Named\n' \
+    >"$hash/quarnby_mods/Glossmill/gxt.csv"
+# U+0085, U+009F and U+007F are control characters too.
+printf 'MAIN,,CTRL,a\xc2\x85b\xc2\x9fc\x7fd\n' >>"$hash/quarnby_mods/Glossmill/gxt.csv"
+expect "sa keys by hash" $'Start\nStart\nStart\nNamed\n0x12345678 missing\n0x0056529 missing' \
+    "$tool" show "$hash" --game sa 0x0056529D 0x0056529d FEP_STA 0x008F584C 0x12345678 0x0056529
+expect "vc: a key name like any other" '0x0056529D missing' "$tool" show "$hash" --game vc 0x0056529D
+printf 'fep_sta From cleo\r\n' >"$hash/CLEO/CLEO_TEXT/mod.fxt"
+expect "sa hash: the CLEO entry with that key wins" 'From cleo' \
+    "$tool" show "$hash" --game sa 0x0056529D
+rm "$hash/CLEO/CLEO_TEXT/mod.fxt"
+expect "options anywhere, --name=value" '53 74 61 72 74' \
+    "$tool" show --language 0 "$hash" 0x0056529D --raw --game=sa
+expect "a key that starts with '-' after --" $'-X missing\n--raw missing' \
+    "$tool" show "$hash" --game vc -- -X --raw
+for option in -x --bogus --raw=1; do
+    status "unknown option $option" 2 "$tool" show "$hash" --game vc "$option" CTRL
+done
+expect "C1 and DEL escaped" 'a\x85b\x9Fc\x7Fd' "$tool" show "$hash" --game vc CTRL
+
+printf '[Settings]\r\nEnable=0\r\n' >"$hash/quarnby_mods/Glossmill/glossmill.ini"
+out=$("$tool" show "$hash" --game sa FEP_STA 2>"$work/err")
+[ "$out" == "Start" ] || { echo "FAIL Enable=0: still shows the texts: $out"; fail=1; }
+grep -q "note: .*glossmill.ini has Enable=0" "$work/err" ||
+    { echo "FAIL Enable=0 note: $(cat "$work/err")"; fail=1; }
+rm "$hash/quarnby_mods/Glossmill/glossmill.ini"
+"$tool" show "$hash" --game sa FEP_STA 2>"$work/err" >/dev/null
+[ ! -s "$work/err" ] || { echo "FAIL a note without Enable=0: $(cat "$work/err")"; fail=1; }
+
 [ $fail -eq 0 ] && echo "show: all checks passed"
 exit $fail
