@@ -1,15 +1,21 @@
 // Reading a full-size San Andreas key catalogue (16,600 keys in 127 tables, six language
-// columns, UTF-16 with the catalogue's marks, separator line and quoting) into the stores,
-// against one plain pass that reads the same file and decodes it to UTF-16.
+// columns, UTF-16 with the catalogue's marks, separator line and quoting) into rows, against one
+// plain pass that reads the same file and decodes it to UTF-16.
 //
-// Prints MB/s per benchmark and, at the end, the goal line
-//   GOAL csv-load-vs-raw-pass <ratio> <= 2
-// where the ratio is that of the slower of the two reads (the first into empty stores, and the
-// repeated one over the rows of a previous read) to the plain pass.
+// Prints MB/s per benchmark and, at the end, the goal lines
+//   GOAL csv-load-vs-raw-pass <ratio> <= 1.5
+// where the ratio is that of the slower of the two reads (the first into empty rows, and the
+// repeated one over the rows of a previous read) to the plain pass, and
+//   GOAL csv-load-peak-bytes <ratio> <= 1.5
+// the most heap memory a read holds at once beyond what was held before it (the larger of the
+// first and a repeated read), divided by the file's size plus the bytes of the texts it keeps.
+// The heap is counted by this program's own replacement of the global allocation functions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
@@ -25,7 +31,51 @@
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
-#include "text/stores.h"
+
+// Heap accounting: every allocation carries its size in a header in front of the block.
+namespace {
+
+std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_peak{0};
+
+void* CountedAllocate(std::size_t size) {
+    void* block = std::malloc(size + 16);
+    if (!block) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    const std::size_t live = g_live.fetch_add(size) + size;
+    std::size_t peak = g_peak.load();
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+    }
+    return static_cast<char*>(block) + 16;
+}
+
+void CountedFree(void* p) {
+    if (!p) return;
+    void* block = static_cast<char*>(p) - 16;
+    g_live.fetch_sub(*static_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAllocate(size);
+}
+void operator delete(void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    CountedFree(p);
+}
 
 namespace {
 
@@ -129,30 +179,52 @@ void BM_RawPass(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
 }
 
+sources::TextRows gRows;
+
+bool Load(sources::TextRows& rows) {
+    return sources::ReadCustomTextCsvFile(gPath.c_str(), sources::GameCsvReadOptions(), rows);
+}
+
 void BM_CsvLoad(benchmark::State& state) {
     for (auto _ : state) {
-        sources::ReadCustomTextCsv(gPath.c_str());
-        benchmark::DoNotOptimize(text::MainRows().data());
+        Load(gRows);
+        benchmark::DoNotOptimize(gRows.Main().data());
     }
-    if (text::MainRows().size() != kMainKeys ||
-        text::MissionTableMap().size() != static_cast<std::size_t>(kTables - 1)) {
+    if (gRows.Main().size() != kMainKeys ||
+        gRows.Missions().size() != static_cast<std::size_t>(kTables - 1)) {
         state.SkipWithError("the catalogue did not read back whole");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
 }
 
-// The first read after start, into empty stores: every string is allocated.
+// The first read after start, into empty rows.
 void BM_CsvFirstLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        text::MainRows().clear();
-        text::MainRows().shrink_to_fit();
-        text::MissionTableMap().clear();
+        gRows = {};
         state.ResumeTiming();
-        sources::ReadCustomTextCsv(gPath.c_str());
-        benchmark::DoNotOptimize(text::MainRows().data());
+        Load(gRows);
+        benchmark::DoNotOptimize(gRows.Main().data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
+}
+
+// The most heap a read into `rows` holds at once beyond what was live before it.
+std::size_t PeakOfLoad(sources::TextRows& rows) {
+    const std::size_t before = g_live.load();
+    g_peak.store(before);
+    if (!Load(rows)) return 0;
+    return g_peak.load() - before;
+}
+
+// The bytes of the texts a read keeps: every row's text, in UTF-16.
+std::size_t KeptTextBytes(const sources::TextRows& rows) {
+    std::size_t units = 0;
+    for (const auto& row : rows.Main()) units += row.text.size();
+    for (const auto& table : rows.Missions()) {
+        for (const auto& row : table.rows) units += row.text.size();
+    }
+    return units * sizeof(char16_t);
 }
 
 // The goal compares both reads with the plain pass: the one that every later text load of the
@@ -208,7 +280,7 @@ int main(int argc, char** argv) {
         const double initial = first->second / raw->second;
         std::cout << std::fixed << std::setprecision(2) << "first load " << initial
                   << ", repeated load " << repeated << " times the plain pass" << std::endl;
-        std::cout << "GOAL csv-load-vs-raw-pass " << std::max(initial, repeated) << " <= 2"
+        std::cout << "GOAL csv-load-vs-raw-pass " << std::max(initial, repeated) << " <= 1.5"
                   << std::endl;
     } else {
         std::cout << "GOAL csv-load-vs-raw-pass not measured (BM_RawPass, BM_CsvLoad and "
@@ -216,8 +288,25 @@ int main(int argc, char** argv) {
                   << std::endl;
         status = 1;
     }
+
+    sources::TextRows rows;
+    const std::size_t firstPeak = PeakOfLoad(rows);
+    const std::size_t repeatedPeak = PeakOfLoad(rows);
+    const std::size_t kept = KeptTextBytes(rows);
+    if (firstPeak == 0 || repeatedPeak == 0) {
+        std::cout << "GOAL csv-load-peak-bytes not measured (the catalogue did not read)"
+                  << std::endl;
+        status = 1;
+    } else {
+        const double denominator = static_cast<double>(gFileSize + kept);
+        std::cout << "peak heap of a read: first " << firstPeak << " bytes, repeated "
+                  << repeatedPeak << " bytes; file " << gFileSize << " bytes, kept texts " << kept
+                  << " bytes" << std::endl;
+        std::cout << std::fixed << std::setprecision(2) << "GOAL csv-load-peak-bytes "
+                  << static_cast<double>(std::max(firstPeak, repeatedPeak)) / denominator
+                  << " <= 1.5" << std::endl;
+    }
     benchmark::Shutdown();
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
+    gRows = {};
     return status;
 }

@@ -20,6 +20,7 @@
 #include "host/release.h"
 #include "host/sdk.h"
 #include "support/release_image.h"
+#include "support/text_rows.h"
 #include "text/key_array.h"
 #include "text/replacements.h"
 #include "text/sa_key_hash.h"
@@ -39,12 +40,12 @@ std::string Key(const char* prefix, unsigned i) {
     return key;
 }
 
-text::RowList Rows(const char* table, const char* prefix, unsigned count) {
-    text::RowList rows;
+testing::RowList Rows(const char* prefix, unsigned count) {
+    testing::RowList rows;
     for (unsigned i = 0; i < count; ++i) {
         const std::string key = Key(prefix, i);
-        rows.push_back({std::u16string(table, table + std::char_traits<char>::length(table)),
-                        std::u16string(key.begin(), key.end()), u"A text of a typical length."});
+        rows.push_back(
+            testing::Row(std::u16string(key.begin(), key.end()), u"A text of a typical length."));
     }
     return rows;
 }
@@ -57,8 +58,8 @@ void PrepareGame(host::Game game, unsigned cleo) {
     testing::PlaceSupportedRelease(game);
     host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr, text::SanAndreasKeyHash, nullptr});
     core::Settings().Reset();
-    text::BuildKeyArray(Rows("MAIN", "MAIN", kMainRows), text::TablePairId::Main);
-    text::BuildKeyArray(Rows("MISSION", "MISS", kMissionRows), text::TablePairId::Mission);
+    text::BuildKeyArray(Rows("MAIN", kMainRows), text::TablePairId::Main);
+    text::BuildKeyArray(Rows("MISS", kMissionRows), text::TablePairId::Mission);
     *host::GamePtr<unsigned char>(host::TextManagerAddress() +
                                   (game == host::Game::SA ? 0x23 : 0x22)) = 1;
     text::ClearCleoTexts();

@@ -13,7 +13,6 @@
 #include "encoding/code_page_1252.h"
 #include "gxt/catalogue.h"
 #include "sources/csv_reader.h"
-#include "text/stores.h"
 
 namespace {
 
@@ -143,10 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The stores take the same rows: the MAIN table's count, for the San Andreas key rule.
-    if (sources::ReadCustomTextCsvContent(catalogue.bytes, 0, host::Game::SA)) {
+    sources::TextRows rows;
+    if (sources::ReadCustomTextCsvContent(catalogue.bytes, {0, host::Game::SA}, rows)) {
         std::size_t main = 0;
         for (const auto& [key, x] : expected) main += key.first == "MAIN";
-        Check(text::MainRows().size() == main);
+        Check(rows.Main().size() == main);
     }
     return 0;
 }

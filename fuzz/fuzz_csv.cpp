@@ -1,19 +1,19 @@
-// The custom-text CSV reader on any bytes: decoding, line splitting and the read into the
-// stores, for every game's key rule and a spread of language numbers. Checks that the decoder
-// only ever produces well-formed UTF-16, that splitting loses no code unit, and that the reader's
-// single-pass row scanner and in-place store refill give exactly the rows of a plain reference
+// The custom-text CSV reader on any bytes: decoding, line splitting and the read into rows, for
+// every game's key rule and a spread of language numbers. Checks that the decoder only ever
+// produces well-formed UTF-16, that splitting loses no code unit, and that the reader's
+// single-pass row scanner and in-place unquoting give exactly the rows of a plain reference
 // reading (lines, then SplitCsvLine on each), on a first read and on a read over other rows.
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "encoding/utf8.h"
 #include "sources/csv_reader.h"
 #include "sources/language_columns.h"
-#include "text/stores.h"
 
 namespace {
 
@@ -36,30 +36,45 @@ void CheckSplit(std::u16string_view line) {
     Check(units + fields.size() - 1 <= line.size());
 }
 
-using Rows = std::vector<text::TextRow>;
+struct Row {
+    std::u16string key, text;
+};
+using Rows = std::vector<Row>;
 struct Stores {
     Rows main;
     std::map<std::u16string, Rows> missions;
 };
 
-bool Same(const Rows& a, const Rows& b) {
+bool Same(std::span<const sources::TextRow> a, const Rows& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].table != b[i].table || a[i].key != b[i].key || a[i].text != b[i].text) {
-            return false;
-        }
+        if (a[i].key != b[i].key || a[i].text != b[i].text) return false;
     }
     return true;
 }
 
-bool StoresAre(const Stores& expected) {
-    if (!Same(text::MainRows(), expected.main)) return false;
-    if (text::MissionTableMap().size() != expected.missions.size()) return false;
-    for (const auto& [name, rows] : expected.missions) {
-        auto it = text::MissionTableMap().find(name);
-        if (it == text::MissionTableMap().end() || !Same(it->second, rows)) return false;
+bool RowsAre(const sources::TextRows& rows, const Stores& expected) {
+    if (!Same(rows.Main(), expected.main)) return false;
+    if (rows.Missions().size() != expected.missions.size()) return false;
+    std::size_t i = 0;
+    for (const auto& [name, missionRows] : expected.missions) {
+        const sources::TextTable& table = rows.Missions()[i++];
+        if (table.name != name || !Same(table.rows, missionRows)) return false;
+        if (rows.FindMission(name) != &table) return false;
     }
     return true;
+}
+
+Stores Copy(const sources::TextRows& rows) {
+    Stores stores;
+    for (const auto& r : rows.Main())
+        stores.main.push_back({std::u16string(r.key), std::u16string(r.text)});
+    for (const auto& table : rows.Missions()) {
+        Rows& copy = stores.missions[std::u16string(table.name)];
+        for (const auto& r : table.rows)
+            copy.push_back({std::u16string(r.key), std::u16string(r.text)});
+    }
+    return stores;
 }
 
 bool StartsWithSep(std::u16string_view s) {
@@ -103,23 +118,23 @@ std::optional<Stores> Reference(std::string_view bytes, int language, host::Game
         std::u16string key;
         if (fields.size() >= 3) key = fields[2];
         if (game == host::Game::SA && key.empty() && fields.size() >= 2) key = fields[1];
-        text::TextRow row{fields[0], key, fields[column]};
-        if (row.table == u"MAIN") {
+        Row row{key, fields[column]};
+        if (fields[0] == u"MAIN") {
             stores.main.push_back(row);
         } else {
-            stores.missions[row.table].push_back(row);
+            stores.missions[fields[0]].push_back(row);
         }
     }
     return stores;
 }
 
-// Reads `bytes` over whatever the stores hold and compares with the reference.
-void CheckRead(std::string_view bytes, int language, host::Game game) {
-    const Stores before{text::MainRows(), text::MissionTableMap()};
-    const bool used = sources::ReadCustomTextCsvContent(bytes, language, game);
+// Reads `bytes` over whatever `rows` hold and compares with the reference.
+void CheckRead(std::string_view bytes, int language, host::Game game, sources::TextRows& rows) {
+    const Stores before = Copy(rows);
+    const bool used = sources::ReadCustomTextCsvContent(bytes, {language, game}, rows);
     const std::optional<Stores> expected = Reference(bytes, language, game);
     Check(used == expected.has_value());
-    Check(StoresAre(expected ? *expected : before));
+    Check(RowsAre(rows, expected ? *expected : before));
 }
 
 }  // namespace
@@ -145,16 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto game = static_cast<host::Game>(size % 3);
     const int language = static_cast<int>(size / 3 % 8) - 1;  // -1 to 6
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
-    CheckRead(bytes, language, game);
-    // Again over the rows just read, in another language: the in-place refill.
-    CheckRead(bytes, (language + 2) % 6, game);
-    // And over rows of another content.
-    text::MainRows().assign(3, text::TextRow{u"MAIN", u"K", u"previous text, longer than most"});
-    text::MissionTableMap()[u"ZZZ"].assign(2, text::TextRow{u"ZZZ", u"K2", u"t"});
-    CheckRead(bytes, language, game);
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
+    sources::TextRows rows;
+    CheckRead(bytes, language, game, rows);
+    // Again over the rows just read, in another language.
+    CheckRead(bytes, (language + 2) % 6, game, rows);
     return 0;
 }

@@ -11,10 +11,10 @@
 #include "host/os.h"
 #include "sources/csv_reader.h"
 #include "sources/language_columns.h"
+#include "sources/text_rows.h"
 #include "stand_in_game.h"
 #include "text/game_encoding.h"
 #include "text/gxt_compile.h"
-#include "text/stores.h"
 
 namespace glossmill::tool {
 namespace {
@@ -131,12 +131,11 @@ int RunCompile(const std::vector<std::string>& args) {
     }
     text::UseSanAndreasEncoding(core::Settings().SanAndreasTextEncoding());
 
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
-    if (!sources::ReadCustomTextCsvContent(bytes, language->number, game->game)) {
+    sources::TextRows rows;
+    if (!sources::ReadCustomTextCsvContent(bytes, {language->number, game->game}, rows)) {
         return Failure(csvPath + ": no rows can be read");
     }
-    const text::CompiledGxt gxt = text::CompileGxt(text::MainRows(), text::MissionTableMap());
+    const text::CompiledGxt gxt = text::CompileGxt(rows.Main(), rows.Missions());
     if (!gxt.error.empty()) return Failure(csvPath + ": " + gxt.error);
     for (std::size_t i = 0; i < gxt.warnings.size() && i < kWarningsShown; ++i) {
         std::fprintf(stderr, "%s: warning: %s\n", kName, gxt.warnings[i].c_str());

@@ -24,10 +24,13 @@ void ReloadMainTable() {
     text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
     if (const char* joined = host::GameRelativePath(settings.GxtCsvPath)) {
         const std::string path = joined;  // the joined path's buffer is shared: copy it first
-        sources::ReadCustomTextCsv(path.c_str());
+        sources::ReadCustomTextCsvFile(path.c_str(), sources::GameCsvReadOptions(),
+                                       text::CustomTextRows());
     }
-    text::BuildKeyArray(text::MainRows(), text::TablePairId::Main);
-    sources::ReadCleoTextFolder();
+    text::BuildKeyArray(text::CustomTextRows().Main(), text::TablePairId::Main);
+    for (sources::CleoTextEntry& entry : sources::ReadCleoTextFolder()) {
+        text::AppendCleoText(entry.key, std::move(entry.text));
+    }
 }
 
 }  // namespace

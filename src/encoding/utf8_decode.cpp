@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <cstring>
+
 #include "encoding/utf8.h"
 
 namespace glossmill::encoding {
@@ -35,10 +38,8 @@ bool IsContinuation(unsigned char b) {
 // Each invalid stretch is the maximal subpart of a well-formed sequence (a lead byte followed by
 // as many of its allowed continuation bytes as are present), or else a single byte; either gives
 // one U+FFFD, and decoding resumes at the first byte not consumed.
-std::u16string DecodeUtf8(std::string_view bytes) {
-    std::u16string out;
-    out.resize(bytes.size());  // never more units than bytes
-    char16_t* o = out.data();
+std::size_t DecodeUtf8Into(std::string_view bytes, char16_t* out) {
+    char16_t* o = out;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
     while (p < end) {
@@ -72,8 +73,42 @@ std::u16string DecodeUtf8(std::string_view bytes) {
             *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return static_cast<std::size_t>(o - out);
+}
+
+std::u16string DecodeUtf8(std::string_view bytes) {
+    std::u16string out;
+    out.resize(bytes.size());  // never more units than bytes
+    out.resize(DecodeUtf8Into(bytes, out.data()));
     return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        // Runs of ASCII, the usual content, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, 8);
+            if (eight & 0x8080808080808080ull) break;
+            p += 8;
+        }
+        if (p == end) break;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        const LeadRule rule = RuleFor(lead);
+        if (rule.count == 0 || end - p <= rule.count) return false;
+        if (p[1] < rule.secondLow || p[1] > rule.secondHigh) return false;
+        for (unsigned i = 2; i <= rule.count; ++i) {
+            if (!IsContinuation(p[i])) return false;
+        }
+        p += rule.count + 1;
+    }
+    return true;
 }
 
 }  // namespace glossmill::encoding

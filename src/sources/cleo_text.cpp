@@ -1,12 +1,12 @@
 #include "sources/cleo_text.h"
 
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "host/folder_listing.h"
 #include "host/os.h"
 #include "host/sdk.h"
-#include "text/stores.h"
 
 namespace glossmill::sources {
 namespace {
@@ -67,9 +67,10 @@ std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
     return entries;
 }
 
-void ReadCleoTextFolder() {
+std::vector<CleoTextEntry> ReadCleoTextFolder() {
+    std::vector<CleoTextEntry> entries;
     const char* joined = host::GameRelativePath("CLEO\\CLEO_TEXT");
-    if (!joined) return;
+    if (!joined) return entries;
     const std::string folder = joined;
     for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
         const std::string path = folder + "\\" + name;
@@ -81,13 +82,18 @@ void ReadCleoTextFolder() {
             const std::string bytes = ReadAll(file);
             std::fclose(file);
             file = nullptr;
-            for (CleoTextEntry& entry : ParseCleoText(bytes)) {
-                text::AppendCleoText(entry.key, std::move(entry.text));
+            std::vector<CleoTextEntry> parsed = ParseCleoText(bytes);
+            if (entries.empty()) {
+                entries = std::move(parsed);
+            } else {
+                entries.insert(entries.end(), std::make_move_iterator(parsed.begin()),
+                               std::make_move_iterator(parsed.end()));
             }
         } catch (const std::bad_alloc&) {
             if (file) std::fclose(file);
         }
     }
+    return entries;
 }
 
 }  // namespace glossmill::sources

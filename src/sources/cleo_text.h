@@ -1,5 +1,4 @@
-// The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page, read into
-// the CLEO text list.
+// The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page.
 #pragma once
 
 #include <string>
@@ -21,8 +20,8 @@ struct CleoTextEntry {
 // without text is ignored.
 std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes);
 
-// Appends the entries of every .fxt file in the game's CLEO\CLEO_TEXT folder to the CLEO text
-// list, files in listing order. Files that cannot be read are passed over.
-void ReadCleoTextFolder();
+// The entries of every .fxt file in the game's CLEO\CLEO_TEXT folder, files in listing order.
+// Files that cannot be read are passed over.
+std::vector<CleoTextEntry> ReadCleoTextFolder();
 
 }  // namespace glossmill::sources

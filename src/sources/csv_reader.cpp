@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "host/os.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
-#include "text/stores.h"
 
 namespace glossmill::sources {
 namespace {
@@ -47,84 +45,150 @@ bool IsSeparatorLine(std::u16string_view line) {
     return first.quoted && StartsWithSeparatorMark(csv::FieldValue(first));
 }
 
-// Whether the field's content, once unquoted, is empty.
-bool IsEmptyValue(const RawField& field) {
-    if (!field.quoted) return field.raw.empty();
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < field.raw.size(); ++i) {
-        if (field.raw[i] != u'"') return false;
-        if (inQuotes && i + 1 < field.raw.size() && field.raw[i + 1] == u'"') return false;
-        inQuotes = !inQuotes;
+bool StartsWithUtf16Mark(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+// The decoded text of one read, in one block that the rows point into. A UTF-16 file is its own
+// text: its bytes are read into the block and used where they lie. Any other file's bytes are
+// read into the upper half of a block of as many units as the file has bytes and decoded from
+// there towards its start (UTF-8 never gives more units than bytes), so that the bytes and the
+// text never need two blocks.
+class TextBlock {
+public:
+    // A block for a file of `size` bytes (at least 2) that begins with `head`.
+    TextBlock(std::size_t size, std::string_view head)
+        : size_(size), utf16_(StartsWithUtf16Mark(head)) {
+        block_.reset(new char16_t[utf16_ ? size / 2 + 1 : size]);
     }
-    return true;
+
+    // Where the file's bytes go.
+    char* Bytes() {
+        char* base = reinterpret_cast<char*>(block_.get());
+        return utf16_ ? base : base + size_;
+    }
+
+    // Decodes the bytes in place; the text stays in the block.
+    std::u16string_view Decode() {
+        if (utf16_) {
+            const std::size_t units = (size_ - 2) / 2;
+            char16_t* text = block_.get() + 1;
+            if constexpr (std::endian::native != std::endian::little) {
+                const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+                for (std::size_t i = 0; i < units; ++i) {
+                    text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+                }
+            }
+            return {text, units};
+        }
+        std::string_view bytes(Bytes(), size_);
+        if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+        return {block_.get(), encoding::DecodeUtf8Into(bytes, block_.get())};
+    }
+
+    // The block, for the rows to keep; the text's spans stay valid.
+    std::unique_ptr<char16_t[]> Release() { return std::move(block_); }
+    // A writable pointer to a unit of the decoded text.
+    char16_t* Writable(const char16_t* at) { return block_.get() + (at - block_.get()); }
+
+private:
+    std::unique_ptr<char16_t[]> block_;
+    std::size_t size_;
+    bool utf16_;
+};
+
+// Removes the quotes of a field where it lies (its content is never longer than the field):
+// quotes dropped, a pair of quotes inside quotes giving one.
+std::u16string_view UnquoteInPlace(TextBlock& block, const RawField& field) {
+    if (!field.quoted) return field.raw;
+    char16_t* const begin = block.Writable(field.raw.data());
+    const char16_t* p = begin;
+    const char16_t* const end = begin + field.raw.size();
+    char16_t* out = begin;
+    bool inQuotes = false;
+    while (p < end) {
+        const char16_t* quote = csv::FindUnit(p, end, u'"');
+        out = std::copy(p, quote, out);
+        if (quote == end) break;
+        if (inQuotes && quote + 1 < end && quote[1] == u'"') {
+            *out++ = u'"';
+            p = quote + 2;
+        } else {
+            inQuotes = !inQuotes;
+            p = quote + 1;
+        }
+    }
+    return {begin, static_cast<std::size_t>(out - begin)};
 }
 
 // San Andreas takes the key name and, where the row has none, the key hash text. The other games
 // take the key name; a row too short to have one (possible only in a file without any language
 // column) gets the empty key rather than the key hash text, which those games never use as a key.
-RawField KeyField(const RowFields& row, host::Game game) {
-    if (row.count >= 3 && (game != host::Game::SA || !IsEmptyValue(row.keyName))) {
-        return row.keyName;
+std::u16string_view KeyOf(TextBlock& block, const RowFields& row, host::Game game) {
+    if (row.count >= 3) {
+        const std::u16string_view name = UnquoteInPlace(block, row.keyName);
+        if (game != host::Game::SA || !name.empty()) return name;
     }
-    if (game == host::Game::SA && row.count >= 2) return row.keyHash;
-    return RawField{};
+    if (game == host::Game::SA && row.count >= 2) return UnquoteInPlace(block, row.keyHash);
+    return {};
 }
 
-// Refills the main rows and the mission table map in place, in two steps: Add() takes the rows
-// of the file and counts them per table, Fill() then sizes every table once to its count and
-// writes the rows. A row of the previous read is overwritten by the row that now takes its place
-// in its table, so reading the same file again, as every text load of the game does, reuses the
-// memory of its strings instead of freeing and allocating every one of them; on a first read each
-// table is allocated once at its full size instead of growing row by row. Rows and tables that
-// the new read does not reach are removed; the result is the same as emptying the stores first.
-class StoreRefill {
+// The rows of a read as they are found, each with its table, then grouped by table into the
+// rows' one block: MAIN first, then the mission tables ordered by name.
+class RowCollector {
 public:
-    explicit StoreRefill(std::size_t contentUnits) : missions_(text::MissionTableMap()) {
-        tables_.reserve(missions_.size() + 16);
-        tables_.push_back(TableFill{std::u16string(kMainTable), &text::MainRows(), 0});
-        for (auto& [name, rows] : missions_) tables_.push_back(TableFill{name, &rows, 0});
-        Rehash();
+    explicit RowCollector(std::size_t textUnits) {
+        tables_.push_back(Table{kMainTable, std::u16string(kMainTable), 0});
+        slots_.assign(64, 0);
+        Insert(0);
         // Catalogue rows are a few hundred units long; the guess only spares early regrowth.
-        pending_.reserve(contentUnits / 128 + 16);
+        found_.reserve(textUnits / 128 + 16);
     }
 
-    void Add(const RowFields& row, host::Game game) {
-        const std::size_t table = TableOf(row.table);
-        ++tables_[table].used;
-        pending_.push_back(PendingRow{KeyField(row, game), row.text, table});
+    void Add(std::u16string_view table, std::u16string_view key, std::u16string_view text) {
+        const std::uint32_t index = TableOf(table);
+        ++tables_[index].count;
+        found_.push_back(FoundRow{{key, text}, index});
     }
 
-    void Fill() {
-        for (std::size_t i = 0; i < tables_.size(); ++i) {
-            if (i > 0 && tables_[i].used == 0) {
-                missions_.erase(tables_[i].name);
-            } else {
-                tables_[i].rows->resize(tables_[i].used);
-            }
-            tables_[i].used = 0;
+    TextRows Assemble(TextBlock& block) {
+        // Mission tables by name; MAIN stays first. Each table's first row in the block follows.
+        std::vector<std::uint32_t> order(tables_.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin() + 1, order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return tables_[a].copy < tables_[b].copy;
+        });
+        std::vector<std::size_t> next(tables_.size());
+        std::size_t first = 0;
+        for (std::uint32_t index : order) {
+            next[index] = first;
+            first += tables_[index].count;
         }
-        for (const PendingRow& row : pending_) {
-            TableFill& fill = tables_[row.table];
-            text::TextRow& slot = (*fill.rows)[fill.used++];
-            slot.table.assign(fill.name);
-            csv::AssignFieldValue(slot.key, row.key);
-            csv::AssignFieldValue(slot.text, row.text);
+
+        std::unique_ptr<TextRow[]> rows(new TextRow[found_.size()]);
+        for (const FoundRow& row : found_) rows[next[row.table]++] = row.row;
+        std::unique_ptr<TextTable[]> missions(new TextTable[tables_.size() - 1]);
+        first = tables_[0].count;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const Table& table = tables_[order[i]];
+            missions[i - 1] = TextTable{table.name, {rows.get() + first, table.count}};
+            first += table.count;
         }
+        return TextRows(block.Release(), nullptr, std::move(rows), tables_[0].count,
+                        std::move(missions), tables_.size() - 1);
     }
 
 private:
-    // One table of the stores: "MAIN" (always the first) and every mission table, whether the
-    // previous read left it or this read creates it.
-    struct TableFill {
-        std::u16string name;
-        text::RowList* rows;
-        std::size_t used;  // rows counted by Add(), then rows written by Fill()
+    struct Table {
+        std::u16string_view name;  // its first row's table field, kept with the text
+        // A copy to compare with: the first row may lie far back in the text, out of the cache.
+        std::u16string copy;
+        std::size_t count;
     };
-    // A row between Add() and Fill(): views into the content, which outlives the refill.
-    struct PendingRow {
-        RawField key;
-        RawField text;
-        std::size_t table;
+    struct FoundRow {
+        TextRow row;
+        std::uint32_t table;
     };
 
     // Table names are short: FNV-1a over their units hashes them faster than the standard hash.
@@ -134,48 +198,41 @@ private:
         return h;
     }
 
-    // The index of the table that the field names, created on its first row. Rows of one table
-    // are often far apart (the key catalogue sorts by key), so a table is found by its name's hash
-    // in an open-addressed index rather than by comparing with the previous row's table alone.
-    std::size_t TableOf(const csv::RawField& field) {
-        std::u16string_view name = field.raw;
-        if (field.quoted) {
-            csv::AssignFieldValue(unquoted_, field);
-            name = unquoted_;
-        }
-        if (tables_[last_].name == name) return last_;
+    // The index of the table of this name, created on its first row. Rows of one table are often
+    // far apart (the key catalogue sorts by key), so a table is found by its name's hash in an
+    // open-addressed index rather than by comparing with the previous row's table alone.
+    std::uint32_t TableOf(std::u16string_view name) {
+        if (tables_[last_].copy == name) return last_;
         const std::size_t mask = slots_.size() - 1;
         std::size_t at = NameHash(name) & mask;
         for (; slots_[at] != 0; at = (at + 1) & mask) {
-            const std::size_t index = slots_[at] - 1;
-            if (tables_[index].name == name) return last_ = index;
+            const std::uint32_t index = slots_[at] - 1;
+            if (tables_[index].copy == name) return last_ = index;
         }
-        std::u16string owned(name);
-        text::RowList& rows = missions_[owned];
-        tables_.push_back(TableFill{std::move(owned), &rows, 0});
-        slots_[at] = tables_.size();
+        tables_.push_back(Table{name, std::u16string(name), 0});
+        last_ = static_cast<std::uint32_t>(tables_.size() - 1);
+        slots_[at] = last_ + 1;
         if (tables_.size() * 2 > slots_.size()) Rehash();
-        return last_ = tables_.size() - 1;
+        return last_;
+    }
+
+    void Insert(std::uint32_t index) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = NameHash(tables_[index].copy) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = index + 1;
     }
 
     // Rebuilds the index with room for twice the tables known.
     void Rehash() {
-        std::size_t size = 64;
-        while (size < tables_.size() * 4) size *= 2;
-        slots_.assign(size, 0);
-        for (std::size_t i = 0; i < tables_.size(); ++i) {
-            std::size_t at = NameHash(tables_[i].name) & (size - 1);
-            while (slots_[at] != 0) at = (at + 1) & (size - 1);
-            slots_[at] = i + 1;
-        }
+        slots_.assign(slots_.size() * 4, 0);
+        for (std::uint32_t i = 0; i < tables_.size(); ++i) Insert(i);
     }
 
-    std::map<std::u16string, text::RowList>& missions_;
-    std::vector<TableFill> tables_;
-    std::vector<std::size_t> slots_;  // index + 1 into tables_; 0 for a free slot
-    std::size_t last_ = 0;            // the table of the previous row
-    std::u16string unquoted_;
-    std::vector<PendingRow> pending_;
+    std::vector<Table> tables_;
+    std::vector<std::uint32_t> slots_;  // index + 1 into tables_; 0 for a free slot
+    std::uint32_t last_ = 0;            // the table of the previous row
+    std::vector<FoundRow> found_;
 };
 
 // The header row of the decoded text, after a separator line; false when the text holds nothing
@@ -190,34 +247,48 @@ bool TakeHeaderRow(csv::LineCursor& lines, std::vector<std::u16string>& header) 
 }
 
 // The read from the decoded text on: separator line, header row, language column, rows.
-bool ReadDecodedContent(std::u16string_view content, int languageNumber, host::Game game) {
-    csv::LineCursor lines(content);
+bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOptions& options,
+                 TextRows& into) {
+    csv::LineCursor lines(text);
     std::vector<std::u16string> header;
     if (!TakeHeaderRow(lines, header)) return false;
-    const std::size_t languageColumn = LanguageColumnIndex(header, languageNumber);
+    const std::size_t languageColumn = LanguageColumnIndex(header, options.languageNumber);
 
+    RowCollector collector(text.size());
+    csv::RowScanner scanner(text, lines.Position());
+    RowFields row;
+    while (scanner.Next(languageColumn, row)) {
+        if (row.count <= languageColumn) continue;
+        const std::u16string_view table = UnquoteInPlace(block, row.table);
+        const std::u16string_view key = KeyOf(block, row, options.game);
+        // Without a language column the text is the table field itself, already unquoted.
+        const std::u16string_view rowText =
+            languageColumn == 0 ? table : UnquoteInPlace(block, row.text);
+        collector.Add(table, key, rowText);
+    }
+    into = collector.Assemble(block);
+    return true;
+}
+
+// Reads the bytes that `fill` writes into a block made for them; false when they cannot be had.
+template <class Fill>
+bool ReadBlock(std::size_t size, std::string_view head, const CsvReadOptions& options,
+               TextRows& into, Fill fill) {
+    if (size < 2) return false;
+    // Out of memory: the rows stay as they were, not a mix of two reads.
     try {
-        StoreRefill refill(content.size());
-        csv::RowScanner rows(content, lines.Position());
-        RowFields row;
-        while (rows.Next(languageColumn, row)) {
-            if (row.count > languageColumn) refill.Add(row, game);
-        }
-        refill.Fill();
+        TextBlock block(size, head);
+        if (!fill(block.Bytes())) return false;
+        return ReadDecoded(block, block.Decode(), options, into);
     } catch (const std::bad_alloc&) {
-        // Out of memory half way: empty stores rather than a mix of two reads.
-        text::MainRows().clear();
-        text::MissionTableMap().clear();
         return false;
     }
-    return true;
 }
 
 }  // namespace
 
 std::u16string DecodeCsvContent(std::string_view bytes) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (StartsWithUtf16Mark(bytes)) {
         const std::size_t units = (bytes.size() - 2) / 2;
         std::u16string out;
         out.resize(units);
@@ -258,50 +329,36 @@ std::size_t CsvDataRowsStart(std::u16string_view content) {
     return std::min(lines.Position(), content.size());
 }
 
-bool ReadCustomTextCsvContent(std::string_view bytes, int languageNumber, host::Game game) {
-    if (bytes.size() < 2) return false;
-    return ReadDecodedContent(DecodeCsvContent(bytes), languageNumber, game);
+bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& options,
+                              TextRows& rows) {
+    return ReadBlock(bytes.size(), bytes, options, rows, [bytes](char* to) {
+        std::memcpy(to, bytes.data(), bytes.size());
+        return true;
+    });
 }
 
-bool ReadCustomTextCsvFile(const char* path, int languageNumber, host::Game game) {
+bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows) {
     if (!path) return false;
     std::FILE* file = os::OpenShared(path, "rb");
     if (!file) return false;
-    // A file too large for this process's memory is left unread, as one that cannot be opened.
-    try {
-        // The bytes go into a buffer of 16-bit units: a UTF-16 file is then read in place,
-        // without a decoded copy beside it.
-        std::unique_ptr<char16_t[]> buffer;
-        std::size_t size = 0;
-        bool readWhole = false;
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            const long end = std::ftell(file);
-            if (end >= 2 && std::fseek(file, 0, SEEK_SET) == 0) {
-                size = static_cast<std::size_t>(end);
-                buffer.reset(new char16_t[size / 2 + 1]);
-                readWhole = std::fread(buffer.get(), 1, size, file) == size;
-            }
+    bool used = false;
+    char head[2] = {};
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long end = std::ftell(file);
+        if (end >= 2 && std::fseek(file, 0, SEEK_SET) == 0 && std::fread(head, 1, 2, file) == 2 &&
+            std::fseek(file, 0, SEEK_SET) == 0) {
+            const auto size = static_cast<std::size_t>(end);
+            used =
+                ReadBlock(size, std::string_view(head, 2), options, rows,
+                          [file, size](char* to) { return std::fread(to, 1, size, file) == size; });
         }
-        std::fclose(file);
-        file = nullptr;
-        if (!readWhole) return false;
-        const std::string_view bytes(reinterpret_cast<const char*>(buffer.get()), size);
-        if constexpr (std::endian::native == std::endian::little) {
-            if (bytes.substr(0, 2) == "\xFF\xFE") {
-                return ReadDecodedContent(std::u16string_view(buffer.get() + 1, (size - 2) / 2),
-                                          languageNumber, game);
-            }
-        }
-        return ReadCustomTextCsvContent(bytes, languageNumber, game);
-    } catch (const std::bad_alloc&) {
-        if (file) std::fclose(file);
-        return false;
     }
+    std::fclose(file);
+    return used;
 }
 
-void ReadCustomTextCsv(const char* path) {
-    if (!path) return;
-    ReadCustomTextCsvFile(path, host::LanguageNumber(), host::ActiveGame().game);
+CsvReadOptions GameCsvReadOptions() {
+    return CsvReadOptions{host::LanguageNumber(), host::ActiveGame().game};
 }
 
 }  // namespace glossmill::sources

@@ -7,8 +7,16 @@
 #include <vector>
 
 #include "host/games.h"
+#include "sources/text_rows.h"
 
 namespace glossmill::sources {
+
+// What a read needs to know besides the file: the language whose column it takes and the game
+// whose key column rule applies.
+struct CsvReadOptions {
+    int languageNumber = 0;
+    host::Game game = host::Game::III;
+};
 
 // The file's bytes to UTF-16 text.
 std::u16string DecodeCsvContent(std::string_view bytes);
@@ -23,19 +31,18 @@ std::vector<std::u16string> CsvHeaderRow(std::u16string_view content);
 // Where the data rows of the decoded text start: after the separator line and the header row.
 std::size_t CsvDataRowsStart(std::u16string_view content);
 
-// Reads the file's bytes into the main rows and the mission table map, taking the column of
-// `languageNumber` and the key column rule of `game`. Returns false when the content cannot be
-// used (shorter than 2 bytes, or nothing but a separator line); the stores are then left exactly
-// as they were. Should memory run out while the rows are stored, both stores are left empty and
-// the result is false.
-bool ReadCustomTextCsvContent(std::string_view bytes, int languageNumber, host::Game game);
+// Reads the file's bytes into `rows`, replacing what they held. Returns false when the content
+// cannot be used (shorter than 2 bytes, or nothing but a separator line) or memory runs out; the
+// rows are then left exactly as they were.
+bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& options,
+                              TextRows& rows);
 
 // Reads the file at `path` (absolute; nullptr reads nothing) with one read of its whole size, as
-// ReadCustomTextCsvContent does. Returns false, the stores left as they were, when the file
-// cannot be opened or read whole, is shorter than 2 bytes, or does not fit in memory.
-bool ReadCustomTextCsvFile(const char* path, int languageNumber, host::Game game);
+// ReadCustomTextCsvContent does. Returns false, the rows left as they were, when the file cannot
+// be opened or read whole, is shorter than 2 bytes, or does not fit in memory.
+bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows);
 
-// ReadCustomTextCsvFile with the game's current language number and the active game's rules.
-void ReadCustomTextCsv(const char* path);
+// The options of a read in the running game: its current language number and its key rule.
+CsvReadOptions GameCsvReadOptions();
 
 }  // namespace glossmill::sources

@@ -173,13 +173,33 @@ bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
 
     // A double quote switches quoting on, the next one off again (a pair inside quotes: off and
     // at once on), so quote parity tells whether a comma separates fields. A line feed ends the
-    // line wherever it stands.
-    row = RowFields();
+    // line wherever it stands. The walker's cursor and the row are kept in locals here, where
+    // the compiler can hold them in registers, and written back once the row is complete.
+    RowFields fields;
+    const char16_t* block = walker_.block_;
+    std::size_t cursor = walker_.cursor_;
+    std::size_t count = walker_.count_;
     const char16_t* fieldStart = p_;
     bool quoted = false;
     bool inQuotes = false;
-    for (const char16_t* at = p_;; ++at) {
-        at = walker_.NextFrom(at);
+    for (const char16_t* from = p_;;) {
+        const char16_t* at;
+        for (;;) {
+            if (cursor < count) {
+                at = block + walker_.places_[cursor++];
+                if (at >= from) break;
+                continue;
+            }
+            if (walker_.next_ >= end_) {
+                at = end_;
+                break;
+            }
+            walker_.ListBlock();
+            block = walker_.block_;
+            cursor = 0;
+            count = walker_.count_;
+        }
+        from = at + 1;
         const char16_t unit = at == end_ ? u'\n' : *at;
         if (unit == u'"') {
             quoted = true;
@@ -192,13 +212,15 @@ bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
         RawField field{std::u16string_view(fieldStart, static_cast<std::size_t>(at - fieldStart)),
                        quoted};
         if (lineEnds) field.raw = WithoutFinalCarriageReturn(field.raw);
-        if (row.count == 0) row.table = field;
-        if (row.count == 1) row.keyHash = field;
-        if (row.count == 2) row.keyName = field;
-        if (row.count == languageColumn) row.text = field;
-        ++row.count;
+        if (fields.count == 0) fields.table = field;
+        if (fields.count == 1) fields.keyHash = field;
+        if (fields.count == 2) fields.keyName = field;
+        if (fields.count == languageColumn) fields.text = field;
+        ++fields.count;
         if (lineEnds) {
             p_ = at == end_ ? end_ : at + 1;
+            walker_.cursor_ = cursor;
+            row = fields;
             return true;
         }
         fieldStart = at + 1;

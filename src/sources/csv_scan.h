@@ -139,6 +139,7 @@ public:
     }
 
 private:
+    friend class RowScanner;  // walks the places with its own copies of the cursor, in registers
     static constexpr std::size_t kBlockUnits = 4096;
 
     void ListBlock();  // lists the places of the block at next_, which then moves on

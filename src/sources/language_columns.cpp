@@ -29,22 +29,10 @@ bool IsDropped(char16_t u) {
     return u == u'\t' || u == u'\n' || u == u'\r' || u == u' ';
 }
 
-// Compares the normalised cell with `name` without building it.
-bool NormalisedEquals(std::u16string_view cell, std::u16string_view name) {
-    std::size_t n = 0;
-    for (char16_t u : cell) {
-        if (IsDropped(u)) continue;
-        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u - u'A' + u'a');
-        if (n == name.size() || name[n] != u) return false;
-        ++n;
-    }
-    return n == name.size();
-}
-
-// The first language column whose name is `name`, or 0.
+// The first language column whose normalised name is `name`, or 0.
 std::size_t FindColumn(const std::vector<std::u16string>& header, std::u16string_view name) {
     for (std::size_t i = kFirstLanguageColumn; i < header.size(); ++i) {
-        if (NormalisedEquals(header[i], name)) return i;
+        if (NormaliseHeaderName(header[i]) == name) return i;
     }
     return 0;
 }

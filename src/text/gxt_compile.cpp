@@ -48,12 +48,12 @@ bool FitsNameField(std::u16string_view name) {
 }
 
 // The keys of one table in key-array order, as the 16-bit layouts store them.
-std::vector<gxt::GxtWideKey> WideKeys(const RowList& rows, std::u16string_view table,
-                                      CompiledGxt& out) {
+std::vector<gxt::GxtWideKey> WideKeys(std::span<const sources::TextRow> rows,
+                                      std::u16string_view table, CompiledGxt& out) {
     std::vector<gxt::GxtWideKey> keys;
     keys.reserve(rows.size());
     for (const std::uint32_t i : KeyArrayOrder(rows)) {
-        const TextRow& row = rows[i];
+        const sources::TextRow& row = rows[i];
         gxt::GxtWideKey& key = keys.emplace_back();
         key.name = LowBytes(row.key, kNameBytes);
         key.text = row.text;
@@ -69,7 +69,7 @@ std::vector<gxt::GxtWideKey> WideKeys(const RowList& rows, std::u16string_view t
     return keys;
 }
 
-std::vector<gxt::GxtHashedKey> HashedKeys(const RowList& rows) {
+std::vector<gxt::GxtHashedKey> HashedKeys(std::span<const sources::TextRow> rows) {
     std::vector<gxt::GxtHashedKey> keys;
     keys.reserve(rows.size());
     for (const std::uint32_t i : KeyArrayOrder(rows)) {
@@ -82,15 +82,15 @@ std::vector<gxt::GxtHashedKey> HashedKeys(const RowList& rows) {
 
 }  // namespace
 
-CompiledGxt CompileGxt(const RowList& mainRows,
-                       const std::map<std::u16string, RowList>& missionTables) {
+CompiledGxt CompileGxt(std::span<const sources::TextRow> mainRows,
+                       std::span<const sources::TextTable> missionTables) {
     CompiledGxt out;
     const host::Game game = host::ActiveGame().game;
     const std::size_t maxKeys = game == host::Game::SA ? kMaxKeysSA : kMaxKeysWide;
 
-    // MAIN first, then the mission tables in name order (the map's order).
-    std::vector<std::pair<std::u16string_view, const RowList*>> tables;
-    tables.emplace_back(u"MAIN", &mainRows);
+    // MAIN first, then the mission tables in name order.
+    std::vector<std::pair<std::u16string_view, std::span<const sources::TextRow>>> tables;
+    tables.emplace_back(u"MAIN", mainRows);
     for (const auto& [name, rows] : missionTables) {
         if (game == host::Game::III) {
             out.warnings.push_back("table " + Printable(name) +
@@ -101,16 +101,16 @@ CompiledGxt CompileGxt(const RowList& mainRows,
                                    " left out: " + std::to_string(rows.size()) +
                                    " rows (a table name holds 1 to 8 characters up to U+00FF)");
         } else {
-            tables.emplace_back(name, &rows);
+            tables.emplace_back(name, rows);
         }
     }
     for (const auto& [name, rows] : tables) {
-        if (rows->size() > maxKeys) {
-            out.error = "table " + Printable(name) + " has " + std::to_string(rows->size()) +
+        if (rows.size() > maxKeys) {
+            out.error = "table " + Printable(name) + " has " + std::to_string(rows.size()) +
                         " keys; the game serves at most " + std::to_string(maxKeys);
             return out;
         }
-        out.keys += rows->size();
+        out.keys += rows.size();
     }
     out.tables = tables.size();
 
@@ -119,13 +119,13 @@ CompiledGxt CompileGxt(const RowList& mainRows,
     } else if (game == host::Game::VC) {
         std::vector<gxt::GxtTableKeys<gxt::GxtWideKey>> wide;
         for (const auto& [name, rows] : tables) {
-            wide.push_back({LowBytes(name, kNameBytes), WideKeys(*rows, name, out)});
+            wide.push_back({LowBytes(name, kNameBytes), WideKeys(rows, name, out)});
         }
         out.bytes = gxt::WriteTableGxt(wide);
     } else {
         std::vector<gxt::GxtTableKeys<gxt::GxtHashedKey>> hashed;
         for (const auto& [name, rows] : tables) {
-            hashed.push_back({LowBytes(name, kNameBytes), HashedKeys(*rows)});
+            hashed.push_back({LowBytes(name, kNameBytes), HashedKeys(rows)});
         }
         out.bytes = gxt::WriteHashedTableGxt(hashed);
     }

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "text/stores.h"
+#include "sources/text_rows.h"
 
 namespace glossmill::text {
 
@@ -32,7 +32,8 @@ struct CompiledGxt {
 // where that changes it. A table with more keys than the game's search serves (32,767 in III and
 // Vice City, whose search holds its indices in 16 bits; 65,535 in San Andreas, whose key count is
 // 16 bits) gives an error and no file.
-CompiledGxt CompileGxt(const RowList& mainRows,
-                       const std::map<std::u16string, RowList>& missionTables);
+// `missionTables` in name order, as sources::TextRows::Missions() holds them.
+CompiledGxt CompileGxt(std::span<const sources::TextRow> mainRows,
+                       std::span<const sources::TextTable> missionTables);
 
 }  // namespace glossmill::text

@@ -107,7 +107,7 @@ struct SortedWide {
     std::uint32_t index;
 };
 
-std::vector<SortedWide> SortWide(const RowList& rows) {
+std::vector<SortedWide> SortWide(std::span<const sources::TextRow> rows) {
     std::vector<SortedWide> sorted(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         char bytes[8];
@@ -128,7 +128,7 @@ struct SortedHash {
     std::uint32_t index;
 };
 
-std::vector<SortedHash> SortByHash(const RowList& rows, std::size_t count) {
+std::vector<SortedHash> SortByHash(std::span<const sources::TextRow> rows, std::size_t count) {
     std::vector<SortedHash> sorted(count);
     for (std::size_t i = 0; i < count; ++i) {
         sorted[i] = {KeyValue(rows[i].key), static_cast<std::uint32_t>(i)};
@@ -139,13 +139,13 @@ std::vector<SortedHash> SortByHash(const RowList& rows, std::size_t count) {
     return sorted;
 }
 
-void BuildWide(const RowList& rows, TablePairId which) {
+void BuildWide(std::span<const sources::TextRow> rows, TablePairId which) {
     TablePair* pair = PairOf(which);
     if (!pair) return;
 
     const std::vector<SortedWide> sorted = SortWide(rows);
     std::uint64_t totalUnits = 0;
-    for (const TextRow& row : rows) totalUnits += row.text.size() + 1;
+    for (const sources::TextRow& row : rows) totalUnits += row.text.size() + 1;
 
     const PairAllocator allocator;
     EngineFlag(which) = allocator.UsesEngine();
@@ -165,20 +165,21 @@ void BuildWide(const RowList& rows, TablePairId which) {
     char16_t* texts = host::GamePtr<char16_t>(block);
     std::size_t cursor = 0;
     for (std::size_t k = 0; k < sorted.size(); ++k) {
-        const TextRow& row = rows[sorted[k].index];
+        const sources::TextRow& row = rows[sorted[k].index];
         KeyEntry& entry = entries[k];
         KeyBytes(row.key, entry.key);
         entry.text = static_cast<GameAddress>(block + cursor * sizeof(char16_t));
         // The whole stored text and its terminator: the game reads up to the first 0 unit, so a 0
         // inside the text ends it there, and the units after it stay in the block unread.
-        std::memcpy(texts + cursor, row.text.c_str(), (row.text.size() + 1) * sizeof(char16_t));
+        std::memcpy(texts + cursor, row.text.data(), row.text.size() * sizeof(char16_t));
+        texts[cursor + row.text.size()] = u'\0';
         cursor += row.text.size() + 1;
     }
 }
 
 constexpr std::size_t kMaxRowsSA = 0xFFFF;  // the game's 16-bit key count
 
-void BuildBytes(const RowList& rows, TablePairId which) {
+void BuildBytes(std::span<const sources::TextRow> rows, TablePairId which) {
     TablePairSA* pair = PairOfSA(which);
     if (!pair) return;
 
@@ -227,7 +228,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-void BuildKeyArray(const RowList& rows, TablePairId which) {
+void BuildKeyArray(std::span<const sources::TextRow> rows, TablePairId which) {
     if (rows.empty()) return;
     // The order of the entries (and San Andreas's texts) is prepared in the plug-in's memory
     // before the game's blocks are taken. When that memory runs out, nothing has been taken and
@@ -296,7 +297,7 @@ void FreeTablePair(TablePairId which) {
     }
 }
 
-std::vector<std::uint32_t> KeyArrayOrder(const RowList& rows) {
+std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows) {
     std::vector<std::uint32_t> order;
     order.reserve(rows.size());
     if (host::ActiveGame().textsAreBytes) {

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
-#include "text/stores.h"
+#include "sources/text_rows.h"
 
 namespace glossmill::text {
 
@@ -26,7 +27,7 @@ enum class TablePairId : std::uint8_t { Main, Mission };
 // San Andreas's key count is 16 bits in the game's object: a table of more than 65,535 rows is
 // built from its first 65,535 rows in file order, so that the count the game reads and the array
 // agree; the rows after them are left out.
-void BuildKeyArray(const RowList& rows, TablePairId which);
+void BuildKeyArray(std::span<const sources::TextRow> rows, TablePairId which);
 
 // Frees the pair's key array and then its text block with the allocator that made them, sets the
 // pointers to null and the count and size to 0 (San Andreas: the 16-bit count only). When the
@@ -38,7 +39,7 @@ void FreeTablePair(TablePairId which);
 // order the game's search needs: III and Vice City by the key bytes the entries keep, San Andreas
 // by key hash; rows with equal keys in file order. Every row is ordered (San Andreas's limit of
 // 65,535 rows per table is the caller's to apply).
-std::vector<std::uint32_t> KeyArrayOrder(const RowList& rows);
+std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows);
 
 // For a release where the game's messages cannot be cleared before a table is freed: empties the
 // pair like FreeTablePair, but keeps its blocks alive, since a message the game still shows or

@@ -25,11 +25,9 @@ std::u16string WidenTableName(const char* name) {
     return wide;
 }
 
-const RowList* MissionRows(const char* name) {
+const sources::TextTable* MissionRows(const char* name) {
     if (!name) return nullptr;
-    const auto& map = MissionTableMap();
-    const auto it = map.find(WidenTableName(name));
-    return it == map.end() ? nullptr : &it->second;
+    return CustomTextRows().FindMission(WidenTableName(name));
 }
 
 }  // namespace
@@ -55,9 +53,9 @@ void GLOSSMILL_GAME_METHOD UnloadTextReplacement(void*) {
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) {
     host::Guarded([table] {
         TableRelease(1).Free(TablePairId::Mission);
-        const RowList* rows = MissionRows(table);
-        if (!rows) return;  // the pair stays empty; the flag and the name keep their values
-        BuildKeyArray(*rows, TablePairId::Mission);
+        const sources::TextTable* mission = MissionRows(table);
+        if (!mission) return;  // the pair stays empty; the flag and the name keep their values
+        BuildKeyArray(mission->rows, TablePairId::Mission);
         if (auto* manager = GameTextManager<TextManagerVC>()) {
             // The name field holds 8 bytes: a longer name is cut so that it stays terminated.
             std::strncpy(manager->missionName, table, sizeof manager->missionName - 1);
@@ -82,9 +80,9 @@ void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void*, std::uint8_t keepMissi
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void*, const char* table) {
     host::Guarded([table] {
         UnloadMissionTable(TableRelease(1));
-        const RowList* rows = MissionRows(table);
-        if (!rows) return;
-        BuildKeyArray(*rows, TablePairId::Mission);
+        const sources::TextTable* mission = MissionRows(table);
+        if (!mission) return;
+        BuildKeyArray(mission->rows, TablePairId::Mission);
         if (auto* manager = GameTextManager<TextManagerSA>()) {
             // 8 bytes, padded with 0; no terminator when the name fills them.
             std::memset(manager->missionName, 0, sizeof manager->missionName);

@@ -115,14 +115,9 @@ CleoList& TheCleoList() {
 
 }  // namespace
 
-RowList& MainRows() {
-    static RowList rows;
+sources::TextRows& CustomTextRows() {
+    static sources::TextRows rows;
     return rows;
-}
-
-std::map<std::u16string, RowList>& MissionTableMap() {
-    static std::map<std::u16string, RowList> map;
-    return map;
 }
 
 void AppendCleoText(std::string_view key, std::u16string text) {

@@ -2,25 +2,16 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "sources/text_rows.h"
 
 namespace glossmill::text {
 
-// One row of the custom-text CSV file: table name, key and the text of the chosen language.
-struct TextRow {
-    std::u16string table;
-    std::u16string key;
-    std::u16string text;
-};
-using RowList = std::vector<TextRow>;
-
-// Rows of the table "MAIN", in file order.
-RowList& MainRows();
-// Rows of every other table by exact table name (ordered by UTF-16 code units).
-std::map<std::u16string, RowList>& MissionTableMap();
+// The rows of the last complete read of the custom-text CSV file: the table "MAIN" and every
+// other table by exact name. Empty at start.
+sources::TextRows& CustomTextRows();
 
 // The CLEO text list: entries of an 8-bit key (at most 7 characters as the reader stores them)
 // and a UTF-16 text, in the order appended. A lookup finds the first entry whose key matches over

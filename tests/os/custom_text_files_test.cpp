@@ -12,7 +12,6 @@
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
-#include "text/stores.h"
 
 namespace glossmill {
 namespace {
@@ -24,14 +23,16 @@ constexpr const char* kCsv = "quarnby_mods\\Glossmill\\gxt.csv";
 
 using testing::Utf16File;
 
-void FillStoresWithPreviousRows() {
-    text::MainRows() = {{u"MAIN", u"OLD", u"old"}};
-    text::MissionTableMap() = {{u"OLDTAB", {{u"OLDTAB", u"OLD2", u"old2"}}}};
+sources::TextRows PreviousRows() {
+    sources::TextRows rows;
+    EXPECT_TRUE(sources::ReadCustomTextCsvContent(
+        "T,H,N,american\nMAIN,1,OLD,old\nOLDTAB,2,OLD2,old2\n", {}, rows));
+    return rows;
 }
 
-bool StoresArePrevious() {
-    return text::MainRows().size() == 1 && text::MainRows()[0].key == u"OLD" &&
-           text::MissionTableMap().size() == 1 && text::MissionTableMap().count(u"OLDTAB") == 1;
+bool ArePrevious(const sources::TextRows& rows) {
+    return rows.Main().size() == 1 && rows.Main()[0].key == u"OLD" && rows.Missions().size() == 1 &&
+           rows.FindMission(u"OLDTAB") != nullptr;
 }
 
 TEST(CustomTextCsvFile, ReadsTheWholeFileWhileAnotherHandleWritesIt) {
@@ -42,19 +43,18 @@ TEST(CustomTextCsvFile, ReadsTheWholeFileWhileAnotherHandleWritesIt) {
     const std::string path = dir.Join(kCsv);
     std::FILE* writer = os::OpenShared(path.c_str(), "ab");
     ASSERT_NE(writer, nullptr);
-    FillStoresWithPreviousRows();
-    EXPECT_TRUE(sources::ReadCustomTextCsvFile(path.c_str(), 1, Game::VC));
+    sources::TextRows rows = PreviousRows();
+    EXPECT_TRUE(sources::ReadCustomTextCsvFile(path.c_str(), {1, Game::VC}, rows));
     std::fclose(writer);
-    ASSERT_EQ(text::MainRows().size(), 1u);
-    EXPECT_EQ(text::MainRows()[0].key, u"HELLO");
-    EXPECT_EQ(text::MainRows()[0].text, u"Bonjour");
-    ASSERT_EQ(text::MissionTableMap().size(), 1u);
-    EXPECT_EQ(text::MissionTableMap().at(u"AMMU").at(0).text, u"Acheter, vite");
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
+    ASSERT_EQ(rows.Main().size(), 1u);
+    EXPECT_EQ(rows.Main()[0].key, u"HELLO");
+    EXPECT_EQ(rows.Main()[0].text, u"Bonjour");
+    ASSERT_EQ(rows.Missions().size(), 1u);
+    ASSERT_NE(rows.FindMission(u"AMMU"), nullptr);
+    EXPECT_EQ(rows.FindMission(u"AMMU")->rows[0].text, u"Acheter, vite");
 }
 
-TEST(CustomTextCsvFile, UnusableFilesLeaveTheStoresAsTheyWere) {
+TEST(CustomTextCsvFile, UnusableFilesLeaveTheRowsAsTheyWere) {
     TempGameFolder dir;
     dir.Write("one.csv", "M");
     dir.Write("empty.csv", "");
@@ -64,20 +64,30 @@ TEST(CustomTextCsvFile, UnusableFilesLeaveTheStoresAsTheyWere) {
                                  dir.Join("empty.csv"), dir.Join("sep.csv"),
                                  dir.Join("folder.csv")};
     for (const std::string& path : paths) {
-        FillStoresWithPreviousRows();
-        EXPECT_FALSE(sources::ReadCustomTextCsvFile(path.c_str(), 0, Game::SA)) << path;
-        EXPECT_TRUE(StoresArePrevious()) << path;
+        sources::TextRows rows = PreviousRows();
+        EXPECT_FALSE(sources::ReadCustomTextCsvFile(path.c_str(), {0, Game::SA}, rows)) << path;
+        EXPECT_TRUE(ArePrevious(rows)) << path;
     }
-    FillStoresWithPreviousRows();
-    EXPECT_FALSE(sources::ReadCustomTextCsvFile(nullptr, 0, Game::SA));
-    sources::ReadCustomTextCsv(nullptr);
-    EXPECT_TRUE(StoresArePrevious());
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
+    sources::TextRows rows = PreviousRows();
+    EXPECT_FALSE(sources::ReadCustomTextCsvFile(nullptr, {0, Game::SA}, rows));
+    EXPECT_TRUE(ArePrevious(rows));
+}
+
+// The text of the first entry with this key, ASCII letter case ignored, as the CLEO text list
+// finds it; "<none>" when no entry has it.
+std::u16string FirstText(const std::vector<sources::CleoTextEntry>& entries, std::string key) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return s;
+    };
+    for (const auto& e : entries) {
+        if (lower(e.key) == lower(key)) return e.text;
+    }
+    return u"<none>";
 }
 
 // Files in listing order, lines in file order; only plain .fxt files (any letter case) are read.
-TEST(CleoTextFolder, AppendsEveryFxtFileInListingOrder) {
+TEST(CleoTextFolder, ReadsEveryFxtFileInListingOrder) {
     TempGameFolder dir;
     dir.Write("CLEO\\CLEO_TEXT\\first.fxt", "; comment\r\nSAME from first\r\nONLY1 one\r\n");
     dir.Write("CLEO\\CLEO_TEXT\\SECOND.FXT", "same from second\nONLY2\ttwo  \nONLY2 later");
@@ -89,39 +99,30 @@ TEST(CleoTextFolder, AppendsEveryFxtFileInListingOrder) {
     EXPECT_EQ(host::ListFilesWithExtension(folder.c_str(), ".fxt"),
               (std::vector<std::string>{"first.fxt", "SECOND.FXT"}));
 
-    text::ClearCleoTexts();
-    sources::ReadCleoTextFolder();
-    ASSERT_EQ(text::CleoTextCount(), 5u);
-    EXPECT_EQ(std::u16string(text::FindCleoText("SAME")), u"from first");
-    EXPECT_EQ(std::u16string(text::FindCleoText("only1")), u"one");
-    EXPECT_EQ(std::u16string(text::FindCleoText("ONLY2")), u"two  ");
-    EXPECT_EQ(text::FindCleoText("NOTE"), nullptr);
-    EXPECT_EQ(text::FindCleoText("BAK"), nullptr);
-    text::ClearCleoTexts();
+    const auto entries = sources::ReadCleoTextFolder();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(FirstText(entries, "SAME"), u"from first");
+    EXPECT_EQ(FirstText(entries, "only1"), u"one");
+    EXPECT_EQ(FirstText(entries, "ONLY2"), u"two  ");
+    EXPECT_EQ(FirstText(entries, "NOTE"), u"<none>");
+    EXPECT_EQ(FirstText(entries, "BAK"), u"<none>");
 }
 
 // Texts go through the system's ANSI code page conversion.
 TEST(CleoTextFolder, TextsUseTheAnsiCodePage) {
     TempGameFolder dir;
     dir.Write("CLEO\\CLEO_TEXT\\t.fxt", "HI caf\xE9\r\n");
-    text::ClearCleoTexts();
-    sources::ReadCleoTextFolder();
-    ASSERT_NE(text::FindCleoText("HI"), nullptr);
-    EXPECT_EQ(std::u16string(text::FindCleoText("HI")), os::AnsiToUtf16("caf\xE9", 4));
-    text::ClearCleoTexts();
+    EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), os::AnsiToUtf16("caf\xE9", 4));
 }
 
-TEST(CleoTextFolder, MissingFolderOrUnusablePathAddsNothing) {
+TEST(CleoTextFolder, MissingFolderOrUnusablePathReadsNothing) {
     TempGameFolder dir;
-    text::ClearCleoTexts();
-    sources::ReadCleoTextFolder();
-    EXPECT_EQ(text::CleoTextCount(), 0u);
+    EXPECT_TRUE(sources::ReadCleoTextFolder().empty());
     // A game folder so deep that the joined folder path would pass 260 characters.
     const std::string deep = dir.Path() + std::string(250, 'd') + "\\";
     host::SetGameFolder(deep.c_str());
     ASSERT_EQ(host::GameRelativePath("CLEO\\CLEO_TEXT"), nullptr);
-    sources::ReadCleoTextFolder();
-    EXPECT_EQ(text::CleoTextCount(), 0u);
+    EXPECT_TRUE(sources::ReadCleoTextFolder().empty());
     host::SetGameFolder(dir.Path().c_str());
 }
 

@@ -73,12 +73,11 @@ TEST(PathLetterCase, TheCsvFileIsFoundByASettingOfAnotherSpelling) {
     TempGameFolder dir;
     dir.Write("quarnby_mods\\Glossmill\\gxt.csv",
               testing::Utf16File(u"Table,KeyHash,KeyName,american\r\nMAIN,,HELLO,Hello\r\n"));
-    text::MainRows().clear();
+    sources::TextRows rows;
     EXPECT_TRUE(sources::ReadCustomTextCsvFile(dir.Join("Quarnby_Mods\\glossmill\\GXT.CSV").c_str(),
-                                               0, host::Game::VC));
-    ASSERT_EQ(text::MainRows().size(), 1u);
-    EXPECT_EQ(text::MainRows()[0].text, u"Hello");
-    text::MainRows().clear();
+                                               {0, host::Game::VC}, rows));
+    ASSERT_EQ(rows.Main().size(), 1u);
+    EXPECT_EQ(rows.Main()[0].text, u"Hello");
 }
 
 }  // namespace

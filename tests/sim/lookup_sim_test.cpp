@@ -18,6 +18,7 @@
 #include "host/sdk.h"
 #include "sim/sim_game.h"
 #include "support/release_image.h"
+#include "support/text_rows.h"
 #include "text/game_encoding.h"
 #include "text/key_array.h"
 #include "text/replacements.h"
@@ -29,6 +30,7 @@ namespace {
 
 using host::Game;
 using host::GameAddress;
+using testing::Row;
 using text::TablePairId;
 
 // Little-endian reads of game memory, one byte at a time.
@@ -47,10 +49,6 @@ std::u16string WideAt(GameAddress at) {
     std::u16string out;
     for (GameAddress p = at; Bytes16(p) != 0; p += 2) out.push_back(Bytes16(p));
     return out;
-}
-
-text::TextRow Row(std::u16string key, std::u16string text) {
-    return {u"MAIN", std::move(key), std::move(text)};
 }
 
 class LookupSim : public ::testing::TestWithParam<Game> {
@@ -92,8 +90,8 @@ protected:
 };
 
 TEST_P(LookupSim, TablesAsTheGameReadsThemAndTheLookupAtTheGamesAddress) {
-    const text::RowList rows = {Row(u"ZED", u"z\u00e9"), Row(u"FEP_STA", u"Start"),
-                                Row(u"ABCDEFGHIJ", u"eight")};
+    const testing::RowList rows = {Row(u"ZED", u"z\u00e9"), Row(u"FEP_STA", u"Start"),
+                                   Row(u"ABCDEFGHIJ", u"eight")};
     if (Sa()) std::memset(host::GamePtr<char>(manager_ + 6), 0xCC, 2);  // the game's half
     text::BuildKeyArray(rows, TablePairId::Main);
     const GameAddress array = Bytes32(manager_);
@@ -177,8 +175,8 @@ TEST_P(LookupSim, MissingTextBuffer) {
 }
 
 TEST_P(LookupSim, CleoAndMissionTextsThroughTheGamesCall) {
-    text::BuildKeyArray({Row(u"MAINKEY", u"main")}, TablePairId::Main);
-    text::BuildKeyArray({Row(u"MISSKEY", u"mission")}, TablePairId::Mission);
+    text::BuildKeyArray(testing::RowList{Row(u"MAINKEY", u"main")}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{Row(u"MISSKEY", u"mission")}, TablePairId::Mission);
     if (GetParam() != Game::III) *host::GamePtr<std::uint8_t>(manager_ + (Sa() ? 0x23 : 0x22)) = 1;
     text::AppendCleoText("MAINKEY", u"cleo \u00e9");
     text::UseSanAndreasEncoding(text::SanAndreasEncoding::Utf8);
@@ -191,7 +189,7 @@ TEST_P(LookupSim, CleoAndMissionTextsThroughTheGamesCall) {
 
 TEST_P(LookupSim, WithoutEngineTheOwnAllocationServes) {
     sim::RemoveEngine(Desc());
-    text::BuildKeyArray({Row(u"KEY", u"text")}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{Row(u"KEY", u"text")}, TablePairId::Main);
     EXPECT_EQ(sim::TheEngine().allocations, 0u);
     EXPECT_FALSE(text::IsEngineAllocated(TablePairId::Main));
     EXPECT_EQ(GameLookup("KEY"), u"text");
@@ -203,7 +201,7 @@ TEST_P(LookupSim, WithoutEngineTheOwnAllocationServes) {
 
 TEST_P(LookupSim, FailingEngineLeavesTheTableEmpty) {
     sim::TheEngine().failAllocations = true;
-    text::BuildKeyArray({Row(u"KEY", u"text")}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{Row(u"KEY", u"text")}, TablePairId::Main);
     EXPECT_EQ(Bytes32(manager_), 0u);
     EXPECT_EQ(Bytes32(manager_ + 8), 0u);
     EXPECT_EQ(GameLookup("KEY"), u"KEY missing");
@@ -236,7 +234,7 @@ TEST_P(LookupSimIIIRelease, TablesAndMissingTextAtTheReleasesAddresses) {
     host::RedirectJump(lookup, reinterpret_cast<const void*>(&text::GetTextReplacement), false);
     std::memset(host::GamePtr<void>(release->textManager), 0, 0x10);
 
-    text::BuildKeyArray({{u"MAIN", u"KEY", u"text"}}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{{u"MAIN", u"KEY", u"text"}}, TablePairId::Main);
     EXPECT_EQ(Bytes32(release->textManager + 4), 1u);
     EXPECT_EQ(sim::TheEngine().allocations, GetParam() == 100 ? 2u : 0u);
     const GameAddress object = release->textManager;

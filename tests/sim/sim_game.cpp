@@ -89,8 +89,7 @@ void ResetGameProcess(GameAddress moduleBase) {
     host::ForgetRunningRelease();
     text::ForgetRetiredTablesForTests();
     InstallClearMessages(moduleBase);
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
+    text::CustomTextRows() = {};
     text::ClearCleoTexts();
 }
 

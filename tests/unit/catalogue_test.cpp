@@ -6,10 +6,10 @@
 
 #include "host/games.h"
 #include "sources/csv_reader.h"
+#include "sources/text_rows.h"
 #include "support/catalogue_lines.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
-#include "text/stores.h"
 
 namespace glossmill {
 namespace {
@@ -283,31 +283,29 @@ TEST(KeyCatalogueReadBack, TheCsvReaderFindsEveryKeyAgain) {
     };
     for (const Case& c : cases) {
         const std::string bytes = Format({{"american", c.file}}).bytes;
-        text::MainRows().clear();
-        text::MissionTableMap().clear();
-        ASSERT_TRUE(sources::ReadCustomTextCsvContent(bytes, 0, c.game));
-        std::vector<const text::RowList*> tables = {&text::MainRows()};
+        sources::TextRows read;
+        ASSERT_TRUE(sources::ReadCustomTextCsvContent(bytes, {0, c.game}, read));
+        std::vector<sources::TextTable> tables = {{u"MAIN", read.Main()}};
         if (c.game != host::Game::III) {
-            ASSERT_EQ(text::MissionTableMap().size(), 1u);
-            tables.push_back(&text::MissionTableMap().at(u"MISSION"));
+            ASSERT_EQ(read.Missions().size(), 1u);
+            ASSERT_NE(read.FindMission(u"MISSION"), nullptr);
+            tables.push_back(*read.FindMission(u"MISSION"));
         }
-        for (const text::RowList* rows : tables) {
-            ASSERT_EQ(rows->size(), c.expectedKeys.size());
+        for (const sources::TextTable& table : tables) {
+            const auto rows = table.rows;
+            ASSERT_EQ(rows.size(), c.expectedKeys.size());
             for (const GxtKey& k : c.expectedKeys) {
                 const std::string key = c.keyIsHash ? gxt::FormatKeyHash(*k.hash) : k.name;
                 std::u16string wideKey;
                 for (const char c : key) wideKey.push_back(static_cast<unsigned char>(c));
                 const auto row =
-                    std::find_if(rows->begin(), rows->end(),
-                                 [&](const text::TextRow& r) { return r.key == wideKey; });
-                ASSERT_NE(row, rows->end()) << key;
+                    std::find_if(rows.begin(), rows.end(),
+                                 [&](const sources::TextRow& r) { return r.key == wideKey; });
+                ASSERT_NE(row, rows.end()) << key;
                 EXPECT_EQ(row->text, k.text) << key;
-                EXPECT_EQ(row->table, rows == &text::MainRows() ? u"MAIN" : u"MISSION");
             }
         }
     }
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
 }
 
 }  // namespace

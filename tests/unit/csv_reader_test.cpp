@@ -11,7 +11,7 @@
 #include "host/sdk.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
-#include "text/stores.h"
+#include "support/text_rows.h"
 
 namespace glossmill {
 namespace {
@@ -23,49 +23,17 @@ using sources::SplitCsvLine;
 
 using testing::Utf16File;
 
-std::string Printable(std::u16string_view s) {
-    std::string out;
-    for (char16_t u : s) {
-        if (u >= 0x20 && u < 0x7F && u != '\\') {
-            out.push_back(static_cast<char>(u));
-        } else {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
-            out += buf;
-        }
-    }
-    return out;
-}
-
-// Both stores, one row a line, for readable comparisons.
-std::string Stores() {
-    std::string out;
-    auto add = [&out](const text::TextRow& r) {
-        out += Printable(r.table) + "|" + Printable(r.key) + "|" + Printable(r.text) + "\n";
-    };
-    for (const auto& r : text::MainRows()) add(r);
-    for (const auto& [name, rows] : text::MissionTableMap()) {
-        out += "[" + Printable(name) + "]\n";
-        for (const auto& r : rows) add(r);
-    }
-    return out;
-}
+using testing::Listing;
+using testing::Printable;
 
 // Rows that a read must replace, or keep when it stops early.
-void FillStoresWithPreviousRows() {
-    text::MainRows() = {{u"MAIN", u"OLD", u"old text"}};
-    text::MissionTableMap() = {{u"OLDTAB", {{u"OLDTAB", u"OLD2", u"old mission text"}}}};
+sources::TextRows PreviousRows() {
+    sources::TextRows rows;
+    EXPECT_TRUE(ReadCustomTextCsvContent(
+        "T,H,N,american\nMAIN,1,OLD,old text\nOLDTAB,2,OLD2,old mission text\n", {}, rows));
+    return rows;
 }
 const char* const kPreviousRows = "MAIN|OLD|old text\n[OLDTAB]\nOLDTAB|OLD2|old mission text\n";
-
-class CsvReader : public ::testing::Test {
-protected:
-    void SetUp() override { FillStoresWithPreviousRows(); }
-    void TearDown() override {
-        text::MainRows().clear();
-        text::MissionTableMap().clear();
-    }
-};
 
 TEST(DecodeCsvContent, MarksAndEncodings) {
     struct Case {
@@ -161,8 +129,8 @@ std::string CatalogueBytes(const std::vector<CatalogueRow>& rows) {
     return Utf16File(text);
 }
 
-TEST_F(CsvReader, CatalogueReadsBackInEveryLanguageForEveryGame) {
-    const std::vector<CatalogueRow> rows = {
+TEST(CsvReader, CatalogueReadsBackInEveryLanguageForEveryGame) {
+    const std::vector<CatalogueRow> catalogue = {
         {u"MAIN",
          u"0x0056529D",
          u"FEP_STA",
@@ -181,7 +149,7 @@ TEST_F(CsvReader, CatalogueReadsBackInEveryLanguageForEveryGame) {
          {u"lower", u"lower", u"lower", u"lower", u"lower", u"lower"}},
         {u"AMMU", u"0x00000003", u"AMMU_2", {u"1", u"2", u"3", u"4", u"5", u"6"}},
     };
-    const std::string bytes = CatalogueBytes(rows);
+    const std::string bytes = CatalogueBytes(catalogue);
     // Language number -> column (0 american ... 4 spanish; other numbers as 0).
     const std::pair<int, std::size_t> languages[] = {{0, 0}, {1, 2}, {2, 3}, {3, 4},
                                                      {4, 5}, {5, 0}, {-1, 0}};
@@ -189,7 +157,7 @@ TEST_F(CsvReader, CatalogueReadsBackInEveryLanguageForEveryGame) {
         for (const auto& [language, column] : languages) {
             std::string expectedMain, expectedMissions;
             std::map<std::u16string, std::string> missions;
-            for (const CatalogueRow& r : rows) {
+            for (const CatalogueRow& r : catalogue) {
                 const std::u16string key = game == Game::SA && r.name.empty() ? r.hash : r.name;
                 const std::string line = Printable(r.table) + "|" + Printable(key) + "|" +
                                          Printable(r.texts[column]) + "\n";
@@ -202,15 +170,16 @@ TEST_F(CsvReader, CatalogueReadsBackInEveryLanguageForEveryGame) {
             for (const auto& [name, lines] : missions) {
                 expectedMissions += "[" + Printable(name) + "]\n" + lines;
             }
-            ASSERT_TRUE(ReadCustomTextCsvContent(bytes, language, game));
-            EXPECT_EQ(Stores(), expectedMain + expectedMissions)
+            sources::TextRows rows;
+            ASSERT_TRUE(ReadCustomTextCsvContent(bytes, {language, game}, rows));
+            EXPECT_EQ(Listing(rows), expectedMain + expectedMissions)
                 << "game " << static_cast<int>(game) << " language " << language;
         }
     }
 }
 
 // The same rows in every encoding and line end the reader accepts.
-TEST_F(CsvReader, EncodingsAndLineEndsReadTheSame) {
+TEST(CsvReader, EncodingsAndLineEndsReadTheSame) {
     const std::vector<std::u16string> lines = {
         u"Table,KeyHash,KeyName,american,french",
         u"MAIN,0x1,K1,caf\u00E9 \U0001F600,\"fr, 1\"",
@@ -238,15 +207,15 @@ TEST_F(CsvReader, EncodingsAndLineEndsReadTheSame) {
         {"UTF-16LE, separator line", Utf16File(u"sep=,\r\n" + join(u"\r\n", true))},
     };
     for (const auto& [name, bytes] : files) {
-        FillStoresWithPreviousRows();
-        EXPECT_TRUE(ReadCustomTextCsvContent(bytes, 0, Game::VC)) << name;
-        EXPECT_EQ(Stores(), expected) << name;
+        sources::TextRows rows = PreviousRows();
+        EXPECT_TRUE(ReadCustomTextCsvContent(bytes, {0, Game::VC}, rows)) << name;
+        EXPECT_EQ(Listing(rows), expected) << name;
     }
 }
 
 // Spreadsheet programs write the separator line back quoted and padded; it stays the separator
 // line, and the separator stays the comma whatever the line names.
-TEST_F(CsvReader, SeparatorLineInEveryFormItIsWritten) {
+TEST(CsvReader, SeparatorLineInEveryFormItIsWritten) {
     const std::u16string body = u"Table,KeyHash,KeyName,english\r\nMAIN,0x1,K1,\"a;b\"\r\n";
     const std::u16string firstLines[] = {
         u"sep=,",     u"sep=;",     u"sep=",          u"sep=\t",
@@ -256,22 +225,22 @@ TEST_F(CsvReader, SeparatorLineInEveryFormItIsWritten) {
     for (const std::u16string& first : firstLines) {
         for (const std::string& bytes :
              {Utf16File(first + u"\r\n" + body), encoding::EncodeUtf8(first + u"\n" + body)}) {
-            FillStoresWithPreviousRows();
-            EXPECT_TRUE(ReadCustomTextCsvContent(bytes, 0, Game::SA)) << Printable(first);
-            EXPECT_EQ(Stores(), "MAIN|K1|a;b\n") << Printable(first);
+            sources::TextRows rows = PreviousRows();
+            EXPECT_TRUE(ReadCustomTextCsvContent(bytes, {0, Game::SA}, rows)) << Printable(first);
+            EXPECT_EQ(Listing(rows), "MAIN|K1|a;b\n") << Printable(first);
         }
     }
     // A quoted header that is no separator line stays the header.
-    FillStoresWithPreviousRows();
+    sources::TextRows rows = PreviousRows();
     EXPECT_TRUE(ReadCustomTextCsvContent(
-        Utf16File(u"\"Table\",\"KeyHash\",\"KeyName\",\"english\"\r\nMAIN,0x1,K1,t\r\n"), 0,
-        Game::SA));
-    EXPECT_EQ(Stores(), "MAIN|K1|t\n");
+        Utf16File(u"\"Table\",\"KeyHash\",\"KeyName\",\"english\"\r\nMAIN,0x1,K1,t\r\n"),
+        {0, Game::SA}, rows));
+    EXPECT_EQ(Listing(rows), "MAIN|K1|t\n");
 }
 
 // A read that cannot use the content leaves the stores exactly as they were; a content without
 // rows empties them.
-TEST_F(CsvReader, EarlyStopsKeepTheStoresOtherwiseTheyAreReplaced) {
+TEST(CsvReader, EarlyStopsKeepTheStoresOtherwiseTheyAreReplaced) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -290,27 +259,28 @@ TEST_F(CsvReader, EarlyStopsKeepTheStoresOtherwiseTheyAreReplaced) {
         {"separator line then an empty line", "sep=,\n\n", true, ""},
     };
     for (const Case& c : cases) {
-        FillStoresWithPreviousRows();
-        EXPECT_EQ(ReadCustomTextCsvContent(c.bytes, 0, Game::III), c.used) << c.name;
-        EXPECT_EQ(Stores(), c.stores) << c.name;
+        sources::TextRows rows = PreviousRows();
+        EXPECT_EQ(ReadCustomTextCsvContent(c.bytes, {0, Game::III}, rows), c.used) << c.name;
+        EXPECT_EQ(Listing(rows), c.stores) << c.name;
     }
 }
 
 // FE FF is no mark the reader knows: read as UTF-8, every ASCII character has a NUL before it,
 // so no table is named MAIN; nothing fails.
-TEST_F(CsvReader, BigEndianUtf16IsReadAsUtf8) {
+TEST(CsvReader, BigEndianUtf16IsReadAsUtf8) {
     std::string bytes = "\xFE\xFF";
     for (char c : std::string("T,H,N,american\nMAIN,0x1,K,text\n")) {
         bytes.push_back('\0');
         bytes.push_back(c);
     }
-    ASSERT_TRUE(ReadCustomTextCsvContent(bytes, 0, Game::III));
-    EXPECT_TRUE(text::MainRows().empty());
-    ASSERT_EQ(text::MissionTableMap().size(), 1u);
-    EXPECT_EQ(text::MissionTableMap().begin()->first, std::u16string(u"\0M\0A\0I\0N\0", 9));
+    sources::TextRows rows;
+    ASSERT_TRUE(ReadCustomTextCsvContent(bytes, {0, Game::III}, rows));
+    EXPECT_TRUE(rows.Main().empty());
+    ASSERT_EQ(rows.Missions().size(), 1u);
+    EXPECT_EQ(rows.Missions()[0].name, std::u16string_view(u"\0M\0A\0I\0N\0", 9));
 }
 
-TEST_F(CsvReader, RowsTablesAndLineContent) {
+TEST(CsvReader, RowsTablesAndLineContent) {
     const std::u16string text =
         u"Table,KeyHash,KeyName,american,french\n"
         u"MAIN,0x1,SHORT,only american\n"      // too few fields for french: dropped
@@ -324,8 +294,9 @@ TEST_F(CsvReader, RowsTablesAndLineContent) {
         u"MAIN,0x7,CR,am,in\rside\r\n"  // inner CR stays, final CR goes
         u"MAIN,0x8,QLF,am,\"line\n"     // a quoted line feed ends the row...
         u"break\",x\n";                 // ...and the rest is a row of its own
-    ASSERT_TRUE(ReadCustomTextCsvContent(encoding::EncodeUtf8(text), 1, Game::VC));
-    EXPECT_EQ(Stores(),
+    sources::TextRows rows;
+    ASSERT_TRUE(ReadCustomTextCsvContent(encoding::EncodeUtf8(text), {1, Game::VC}, rows));
+    EXPECT_EQ(Listing(rows),
               "MAIN|EXTRA|fr\n"
               "MAIN|DUP|first\n"
               "MAIN|DUP|second\n"
@@ -340,7 +311,7 @@ TEST_F(CsvReader, RowsTablesAndLineContent) {
 
 // The stores are refilled in place; what a read leaves behind must be exactly what reading the
 // same file into empty stores gives, whatever the previous read held.
-TEST_F(CsvReader, ReadingOverAnotherReadLeavesNothingBehind) {
+TEST(CsvReader, ReadingOverAnotherReadLeavesNothingBehind) {
     const std::string big = encoding::EncodeUtf8(
         u"T,H,N,american\n"
         u"MAIN,1,A,a long text that needs memory of its own\nMAIN,2,B,b\nMAIN,3,C,c\n"
@@ -353,18 +324,16 @@ TEST_F(CsvReader, ReadingOverAnotherReadLeavesNothingBehind) {
     for (Game game : {Game::III, Game::SA}) {
         std::map<std::string, std::string> alone;
         for (const std::string* file : {&big, &small, &empty}) {
-            text::MainRows().clear();
-            text::MissionTableMap().clear();
-            ASSERT_TRUE(ReadCustomTextCsvContent(*file, 0, game));
-            alone[*file] = Stores();
+            sources::TextRows rows;
+            ASSERT_TRUE(ReadCustomTextCsvContent(*file, {0, game}, rows));
+            alone[*file] = Listing(rows);
         }
         for (const std::string* first : {&big, &small, &empty}) {
             for (const std::string* second : {&big, &small, &empty}) {
-                text::MainRows().clear();
-                text::MissionTableMap().clear();
-                ASSERT_TRUE(ReadCustomTextCsvContent(*first, 0, game));
-                ASSERT_TRUE(ReadCustomTextCsvContent(*second, 0, game));
-                EXPECT_EQ(Stores(), alone[*second]);
+                sources::TextRows rows;
+                ASSERT_TRUE(ReadCustomTextCsvContent(*first, {0, game}, rows));
+                ASSERT_TRUE(ReadCustomTextCsvContent(*second, {0, game}, rows));
+                EXPECT_EQ(Listing(rows), alone[*second]);
             }
         }
     }
@@ -372,7 +341,7 @@ TEST_F(CsvReader, ReadingOverAnotherReadLeavesNothingBehind) {
 
 // San Andreas takes the key name, or the key hash text where the name is empty; the other games
 // always take the key name.
-TEST_F(CsvReader, KeyColumnOfEachGame) {
+TEST(CsvReader, KeyColumnOfEachGame) {
     const std::u16string text =
         u"Table,KeyHash,KeyName,american\n"
         u"MAIN,0xAB,NAME,t1\n"
@@ -385,15 +354,16 @@ TEST_F(CsvReader, KeyColumnOfEachGame) {
         {Game::SA, "MAIN|NAME|t1\nMAIN|0xCD|t2\nMAIN|0xEF|t3\nMAIN||t4\n"},
     };
     for (const auto& [game, expected] : cases) {
-        ASSERT_TRUE(ReadCustomTextCsvContent(Utf16File(text), 0, game));
-        EXPECT_EQ(Stores(), expected) << static_cast<int>(game);
+        sources::TextRows rows;
+        ASSERT_TRUE(ReadCustomTextCsvContent(Utf16File(text), {0, game}, rows));
+        EXPECT_EQ(Listing(rows), expected) << static_cast<int>(game);
     }
 }
 
 // Without a language column every row is read, its text being its own table name; rows too
 // short for a key field get the empty key (San Andreas: the key hash text where there is one),
 // and nothing is read past a row's last field.
-TEST_F(CsvReader, HeaderWithoutLanguageColumn) {
+TEST(CsvReader, HeaderWithoutLanguageColumn) {
     const std::u16string text =
         u"Table,KeyHash,KeyName\n"
         u"MAIN,0x1,NAME\n"
@@ -405,20 +375,22 @@ TEST_F(CsvReader, HeaderWithoutLanguageColumn) {
         {Game::SA, "MAIN|NAME|MAIN\nMAIN|0x2|MAIN\nMAIN||MAIN\n"},
     };
     for (const auto& [game, expected] : cases) {
-        ASSERT_TRUE(ReadCustomTextCsvContent(encoding::EncodeUtf8(text), 2, game));
-        EXPECT_EQ(Stores(), expected) << static_cast<int>(game);
+        sources::TextRows rows;
+        ASSERT_TRUE(ReadCustomTextCsvContent(encoding::EncodeUtf8(text), {2, game}, rows));
+        EXPECT_EQ(Listing(rows), expected) << static_cast<int>(game);
     }
 }
 
-TEST_F(CsvReader, InvalidUtf8BecomesReplacementCharacters) {
+TEST(CsvReader, InvalidUtf8BecomesReplacementCharacters) {
+    sources::TextRows rows;
     ASSERT_TRUE(ReadCustomTextCsvContent(
-        "Table,KeyHash,KeyName,american\nMAIN,0x1,K\xC3,t\xED\xA0\x80x\n", 0, Game::III));
-    EXPECT_EQ(Stores(), "MAIN|K\\uFFFD|t\\uFFFD\\uFFFD\\uFFFDx\n");
+        "Table,KeyHash,KeyName,american\nMAIN,0x1,K\xC3,t\xED\xA0\x80x\n", {0, Game::III}, rows));
+    EXPECT_EQ(Listing(rows), "MAIN|K\\uFFFD|t\\uFFFD\\uFFFD\\uFFFDx\n");
 }
 
-// The file wrapper takes the language number from the game's memory (a signed byte in III and
-// San Andreas, 32 bits in Vice City) and the key rule of the active game.
-TEST_F(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
+// The game's read options take the language number from the game's memory (a signed byte in III
+// and San Andreas, 32 bits in Vice City) and the key rule of the active game.
+TEST(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
     struct Case {
         Game game;
         std::int32_t stored;
@@ -444,12 +416,14 @@ TEST_F(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
         dir.Write("quarnby_mods\\Glossmill\\gxt.csv",
                   Utf16File(u"Table,KeyHash,KeyName,american,french,german,spanish\r\n"
                             u"MAIN,0xAB,,am,fr,de,es\r\nMAIN,0xAB,NAME,am,fr,de,es\r\n"));
-        FillStoresWithPreviousRows();
-        sources::ReadCustomTextCsv(host::GameRelativePath("quarnby_mods\\Glossmill\\gxt.csv"));
-        ASSERT_EQ(text::MainRows().size(), 2u) << static_cast<int>(c.game);
-        EXPECT_EQ(text::MainRows()[0].key, c.keyWithoutName) << static_cast<int>(c.game);
-        EXPECT_EQ(text::MainRows()[1].key, u"NAME") << static_cast<int>(c.game);
-        EXPECT_EQ(text::MainRows()[1].text, c.text)
+        sources::TextRows rows = PreviousRows();
+        ASSERT_TRUE(sources::ReadCustomTextCsvFile(
+            host::GameRelativePath("quarnby_mods\\Glossmill\\gxt.csv"),
+            sources::GameCsvReadOptions(), rows));
+        ASSERT_EQ(rows.Main().size(), 2u) << static_cast<int>(c.game);
+        EXPECT_EQ(rows.Main()[0].key, c.keyWithoutName) << static_cast<int>(c.game);
+        EXPECT_EQ(rows.Main()[1].key, u"NAME") << static_cast<int>(c.game);
+        EXPECT_EQ(rows.Main()[1].text, c.text)
             << static_cast<int>(c.game) << " stored " << c.stored;
     }
     host::ResetStandInGame();

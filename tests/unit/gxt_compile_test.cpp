@@ -46,9 +46,11 @@ std::vector<std::string> Tables(const std::vector<GxtEntryView>& entries) {
 
 TEST(CompileGxt, ThreeWithKeysInTheOrderOfTheGamesSearch) {
     TextGame game(Game::III);
-    const text::RowList rows = {Row(u"b", u"lower"), Row(u"B", u"upper"), Row(u"LONGKEY123", u"x"),
-                                Row(u"A\u0141", u"wide"), Row(u"AB", u"ab")};
-    const std::map<std::u16string, text::RowList> missions = {{u"M1", {Row(u"K", u"k", u"M1")}}};
+    const testing::RowList rows = {Row(u"b", u"lower"), Row(u"B", u"upper"),
+                                   Row(u"LONGKEY123", u"x"), Row(u"A\u0141", u"wide"),
+                                   Row(u"AB", u"ab")};
+    const testing::RowList m1 = {Row(u"K", u"k")};
+    const std::vector<sources::TextTable> missions = {{u"M1", m1}};
     const text::CompiledGxt out = text::CompileGxt(rows, missions);
     ASSERT_TRUE(out.error.empty()) << out.error;
     EXPECT_EQ(gxt::RecogniseGxtLayout(out.bytes), gxt::GxtLayout::KeyBlock);
@@ -66,12 +68,13 @@ TEST(CompileGxt, ThreeWithKeysInTheOrderOfTheGamesSearch) {
 
 TEST(CompileGxt, ViceCityMainFirstThenTablesByName) {
     TextGame game(Game::VC);
-    const std::map<std::u16string, text::RowList> missions = {
-        {u"", {Row(u"X", u"x", u"")}},
-        {u"AMBULAE", {Row(u"Z1", u"z", u"AMBULAE"), Row(u"A1", u"a", u"AMBULAE")}},
-        {u"BCESAR2", {Row(u"B", u"b", u"BCESAR2")}},
-        {u"TOOLONGNAME", {Row(u"T", u"t", u"TOOLONGNAME")}}};
-    const text::CompiledGxt out = text::CompileGxt({Row(u"M", u"main")}, missions);
+    const testing::RowList empty = {Row(u"X", u"x")},
+                           ambulae = {Row(u"Z1", u"z"), Row(u"A1", u"a")},
+                           bcesar2 = {Row(u"B", u"b")}, tooLong = {Row(u"T", u"t")},
+                           main = {Row(u"M", u"main")};
+    const std::vector<sources::TextTable> missions = {
+        {u"", empty}, {u"AMBULAE", ambulae}, {u"BCESAR2", bcesar2}, {u"TOOLONGNAME", tooLong}};
+    const text::CompiledGxt out = text::CompileGxt(main, missions);
     ASSERT_TRUE(out.error.empty()) << out.error;
     const auto entries = ReadBack(out.bytes);
     EXPECT_EQ(Tables(entries), (std::vector<std::string>{"MAIN", "AMBULAE", "BCESAR2"}));
@@ -87,10 +90,12 @@ TEST(CompileGxt, SanAndreasHashesKeysAndEncodesTextsAsThePluginDoes) {
         TextGame game(Game::SA);
         core::Settings().SACharEncoding = encoding;
         text::UseSanAndreasEncoding(core::Settings().SanAndreasTextEncoding());
-        const text::RowList rows = {Row(u"FEP_STA", u"caf\u00E9"), Row(u"0x0000001A", u"by hash"),
-                                    Row(u"fec_msl", u"lower case name")};
-        const text::CompiledGxt out =
-            text::CompileGxt(rows, {{u"AMBULAE", {Row(u"0X02", u"\u20AC", u"AMBULAE")}}});
+        const testing::RowList rows = {Row(u"FEP_STA", u"caf\u00E9"),
+                                       Row(u"0x0000001A", u"by hash"),
+                                       Row(u"fec_msl", u"lower case name")};
+        const testing::RowList ambulae = {Row(u"0X02", u"\u20AC")};
+        const std::vector<sources::TextTable> missions = {{u"AMBULAE", ambulae}};
+        const text::CompiledGxt out = text::CompileGxt(rows, missions);
         ASSERT_TRUE(out.error.empty()) << out.error;
         EXPECT_TRUE(out.warnings.empty());
         EXPECT_EQ(out.bytes.substr(0, 8), std::string("\x04\x00\x08\x00TABL", 8));
@@ -117,7 +122,7 @@ TEST(CompileGxt, TooManyKeysForTheGamesSearchIsAnError) {
     };
     for (const Case c : {Case{Game::III, 32767}, Case{Game::VC, 32767}, Case{Game::SA, 65535}}) {
         TextGame game(c.game);
-        text::RowList rows(c.limit, Row(u"K", u""));
+        testing::RowList rows(c.limit, Row(u"K", u""));
         EXPECT_TRUE(text::CompileGxt(rows, {}).error.empty());
         rows.push_back(Row(u"K", u""));
         const text::CompiledGxt out = text::CompileGxt(rows, {});

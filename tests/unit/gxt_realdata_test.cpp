@@ -11,9 +11,9 @@
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
 #include "sources/csv_reader.h"
+#include "sources/text_rows.h"
 #include "support/game_folder.h"
 #include "text/gxt_compile.h"
-#include "text/stores.h"
 #include "text_stand_in.h"
 
 namespace glossmill {
@@ -179,15 +179,17 @@ TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
             }
             EXPECT_EQ(csv.rows, expected.size());
 
-            text::MainRows().clear();
-            text::MissionTableMap().clear();
-            ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv.bytes, 0, g.game));
+            sources::TextRows read;
+            ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv.bytes, {0, g.game}, read));
             std::map<std::pair<std::u16string, std::u16string>, std::vector<std::u16string>> found;
-            auto collect = [&found](const text::RowList& rows) {
-                for (const text::TextRow& r : rows) found[{r.table, r.key}].push_back(r.text);
+            auto collect = [&found](std::u16string_view table,
+                                    std::span<const sources::TextRow> rows) {
+                for (const sources::TextRow& r : rows) {
+                    found[{std::u16string(table), std::u16string(r.key)}].emplace_back(r.text);
+                }
             };
-            collect(text::MainRows());
-            for (const auto& [name, rows] : text::MissionTableMap()) collect(rows);
+            collect(u"MAIN", read.Main());
+            for (const sources::TextTable& table : read.Missions()) collect(table.name, table.rows);
 
             std::size_t checked = 0, withLineFeed = 0;
             for (const auto& [key, x] : expected) {
@@ -210,8 +212,6 @@ TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
             EXPECT_LT(withLineFeed, checked / 10);
         }
     }
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
 }
 
 // Compiling the catalogue of each file gives a file that reads back, through the GXT readers, to
@@ -244,9 +244,9 @@ TEST(RealGxt, CompiledCatalogueOfEachFileReadsBackToTheSameKeys) {
             const gxt::CatalogueText csv = gxt::FormatKeyCatalogue({catalogueFile});
 
             testing::TextGame game(g.game);
-            ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv.bytes, 0, g.game));
-            const text::CompiledGxt compiled =
-                text::CompileGxt(text::MainRows(), text::MissionTableMap());
+            sources::TextRows read;
+            ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv.bytes, {0, g.game}, read));
+            const text::CompiledGxt compiled = text::CompileGxt(read.Main(), read.Missions());
             ASSERT_TRUE(compiled.error.empty()) << compiled.error;
             EXPECT_EQ(gxt::RecogniseGxtLayout(compiled.bytes), g.layout);
             std::vector<GxtEntryView> readBack;
@@ -278,8 +278,6 @@ TEST(RealGxt, CompiledCatalogueOfEachFileReadsBackToTheSameKeys) {
         }
     }
     EXPECT_GE(files, 3u);
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
 }
 
 // The first run over a whole folder of real files, read in place.

@@ -45,12 +45,11 @@ std::string ReadGxt(const std::string& bytes) {
 
 // The main rows after reading `bytes` as the CSV file: "rows|key:textlength|...".
 std::string ReadCsv(const std::string& bytes, Game game = Game::VC) {
-    text::MainRows().clear();
-    text::MissionTableMap().clear();
-    const bool ok = sources::ReadCustomTextCsvContent(bytes, 0, game);
-    std::string out = (ok ? "true " : "false ") + std::to_string(text::MainRows().size());
-    for (std::size_t i = 0; i < text::MainRows().size() && i < 3; ++i) {
-        const text::TextRow& r = text::MainRows()[i];
+    sources::TextRows rows;
+    const bool ok = sources::ReadCustomTextCsvContent(bytes, {0, game}, rows);
+    std::string out = (ok ? "true " : "false ") + std::to_string(rows.Main().size());
+    for (std::size_t i = 0; i < rows.Main().size() && i < 3; ++i) {
+        const sources::TextRow& r = rows.Main()[i];
         out += "|" + std::string(r.key.begin(), r.key.end()) + ":" + std::to_string(r.text.size());
     }
     return out;
@@ -155,7 +154,6 @@ TEST(HostileInputs, EveryCaseEndsWithItsDocumentedResult) {
          "keys of 1 to 7 bytes"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.run(), c.expected) << c.name;
-    text::MainRows().clear();
 }
 
 TEST(HostileInputs, SettingsFileWithHugeLines) {
@@ -173,7 +171,8 @@ TEST(HostileInputs, SettingsFileWithHugeLines) {
     testing::TextGame game(Game::VC);
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini",
               "[Settings]\r\nGxtCsvPath=" + path511 + "\r\n");
-    text::MainRows().push_back(testing::Row(u"KEPT", u"kept"));
+    ASSERT_TRUE(sources::ReadCustomTextCsvContent("T,H,N,american\nMAIN,1,KEPT,kept\n", {},
+                                                  text::CustomTextRows()));
     core::LoadTextReplacement(nullptr);
     EXPECT_EQ(testing::Wide(text::GetTextReplacement(nullptr, "KEPT")), u"kept");
 }
@@ -201,7 +200,7 @@ TEST(HostileInputs, HundredThousandCleoEntries) {
 TEST(HostileInputs, OneTableOfSeventyThousandRows) {
     for (Game g : {Game::VC, Game::SA}) {
         testing::TextGame game(g);
-        text::RowList rows;
+        testing::RowList rows;
         for (int i = 0; i < 70000; ++i) {
             const std::string key = "R" + std::to_string(i);
             rows.push_back(testing::Row(std::u16string(key.begin(), key.end()), u"t"));

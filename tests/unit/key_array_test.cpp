@@ -43,7 +43,7 @@ std::string KeyBytesAt(GameAddress entry) {
 TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
     for (Game game : {Game::III, Game::VC}) {
         TextGame g(game);
-        const text::RowList rows = {
+        const testing::RowList rows = {
             Row(u"ZED", u"last"),
             Row(u"ABCDEFGHIJ", u"long key"),                // stored as its first 8 characters
             Row(u"ABCDEFGHXY", u"long key 2"),              // equal to it in the entry
@@ -90,7 +90,7 @@ TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
     TextGame g(Game::SA);
     // The upper half of the count field belongs to the game and keeps its value.
     TextGame::Put32(TextGame::Manager() + 4, 0xBEEF0000u);
-    const text::RowList rows = {
+    const testing::RowList rows = {
         Row(u"LG_28", u"caf\u00e9"),
         Row(u"FEP_STA", u"Start"),
         Row(u"0x10", u"hex"),
@@ -130,7 +130,7 @@ TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
 TEST(KeyArraySA, Utf8SettingEncodesTheTexts) {
     TextGame g(Game::SA);
     text::UseSanAndreasEncoding(text::SanAndreasEncoding::Utf8);
-    text::BuildKeyArray({Row(u"0x1", u"caf\u00e9 \u0141")}, TablePairId::Mission);
+    text::BuildKeyArray(testing::RowList{Row(u"0x1", u"caf\u00e9 \u0141")}, TablePairId::Mission);
     const RawPair p = ReadPair(TablePairId::Mission);
     EXPECT_EQ(std::string(host::GamePtr<char>(p.textBlock)), "caf\xC3\xA9 \xC5\x81");
     EXPECT_EQ(p.size, 9u);
@@ -138,7 +138,7 @@ TEST(KeyArraySA, Utf8SettingEncodesTheTexts) {
 
 TEST(KeyArraySA, MoreRowsThanTheSixteenBitCountKeepsTheFirstRows) {
     TextGame g(Game::SA);
-    text::RowList rows;
+    testing::RowList rows;
     for (unsigned i = 0; i < 70000; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "0x%X", 70000 - i);  // descending: the sort has work
@@ -157,11 +157,11 @@ TEST(KeyArray, EmptyRowsChangeNothing) {
     for (Game game : {Game::III, Game::VC, Game::SA}) {
         TextGame g(game);
         g.InstallEngine();
-        text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+        text::BuildKeyArray(testing::RowList{Row(u"A", u"a")}, TablePairId::Main);
         text::FreeTablePair(TablePairId::Main);
         ASSERT_TRUE(text::IsEngineAllocated(TablePairId::Main));
         g.RemoveEngine();
-        text::BuildKeyArray({}, TablePairId::Main);
+        text::BuildKeyArray(testing::RowList{}, TablePairId::Main);
         const RawPair p = ReadPair(TablePairId::Main);
         EXPECT_EQ(p.keyArray, 0u);
         EXPECT_EQ(p.textBlock, 0u);
@@ -176,7 +176,7 @@ TEST(KeyArray, IIIHasNoMissionPair) {
     TextGame g(Game::III);
     const GameAddress after = TextGame::Manager() + 0x10;
     TextGame::Put32(after, 0x12345678u);
-    text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Mission);
+    text::BuildKeyArray(testing::RowList{Row(u"A", u"a")}, TablePairId::Mission);
     text::FreeTablePair(TablePairId::Mission);
     EXPECT_EQ(TextGame::Get32(after), 0x12345678u) << "memory after III's object is not touched";
 }
@@ -186,7 +186,7 @@ TEST(KeyArray, EachPairIsFreedByTheAllocatorThatMadeIt) {
     for (Game game : {Game::VC, Game::SA}) {
         TextGame g(game);
         g.InstallEngine();
-        text::BuildKeyArray({Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
+        text::BuildKeyArray(testing::RowList{Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
         EXPECT_TRUE(text::IsEngineAllocated(TablePairId::Main));
         EXPECT_EQ(g.engine.allocations, 2u);
         EXPECT_EQ(g.engine.lastHint, game == Game::SA ? 0x40000u : 0u);
@@ -194,7 +194,7 @@ TEST(KeyArray, EachPairIsFreedByTheAllocatorThatMadeIt) {
         EXPECT_EQ(g.engine.live, (std::set<GameAddress>{main.keyArray, main.textBlock}));
 
         g.RemoveEngine();
-        text::BuildKeyArray({Row(u"M", u"m")}, TablePairId::Mission);
+        text::BuildKeyArray(testing::RowList{Row(u"M", u"m")}, TablePairId::Mission);
         EXPECT_FALSE(text::IsEngineAllocated(TablePairId::Mission));
         EXPECT_EQ(g.engine.allocations, 2u) << "own allocation without an engine";
         EXPECT_NE(ReadPair(TablePairId::Mission).keyArray, 0u);
@@ -218,13 +218,13 @@ TEST(KeyArray, EachPairIsFreedByTheAllocatorThatMadeIt) {
 TEST(KeyArray, EngineGoneBeforeTheFreeLetsTheBlocksGo) {
     TextGame g(Game::VC);
     g.InstallEngine();
-    text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{Row(u"A", u"a")}, TablePairId::Main);
     g.RemoveEngine();
     text::FreeTablePair(TablePairId::Main);
     EXPECT_EQ(g.engine.frees, 0u);
     EXPECT_EQ(ReadPair(TablePairId::Main).keyArray, 0u);
     // The plug-in's own heap was never handed the engine's blocks: its next block is its first.
-    text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{Row(u"A", u"a")}, TablePairId::Main);
     EXPECT_EQ(ReadPair(TablePairId::Main).textBlock, 0xC0000000u);
 }
 
@@ -235,7 +235,7 @@ TEST(KeyArray, RetiredBlocksLiveUntilTheNextRetirement) {
         TextGame g(game);
         g.InstallEngine();
         const bool bytes = game == Game::SA;
-        text::BuildKeyArray({Row(u"A", u"first")}, TablePairId::Main);
+        text::BuildKeyArray(testing::RowList{Row(u"A", u"first")}, TablePairId::Main);
         const RawPair first = ReadPair(TablePairId::Main);
         text::RetireTablePair(TablePairId::Main);
         const RawPair p = ReadPair(TablePairId::Main);
@@ -248,7 +248,7 @@ TEST(KeyArray, RetiredBlocksLiveUntilTheNextRetirement) {
         else
             EXPECT_EQ(WideAt(first.textBlock), u"first");
 
-        text::BuildKeyArray({Row(u"A", u"second")}, TablePairId::Main);
+        text::BuildKeyArray(testing::RowList{Row(u"A", u"second")}, TablePairId::Main);
         const RawPair second = ReadPair(TablePairId::Main);
         text::RetireTablePair(TablePairId::Main);
         EXPECT_EQ(g.engine.live, (std::set<GameAddress>{second.keyArray, second.textBlock}))
@@ -275,7 +275,7 @@ TEST(KeyArray, FailedAllocationLeavesThePairEmpty) {
         } else {
             host::SetOwnAllocationLimitForTests(c.allowed);
         }
-        text::BuildKeyArray({Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
+        text::BuildKeyArray(testing::RowList{Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
         const RawPair p = ReadPair(TablePairId::Main);
         EXPECT_EQ(p.keyArray | p.textBlock | (p.count & 0xFFFF) | p.size, 0u)
             << host::Describe(c.game).shortName << " allowed " << c.allowed;
@@ -283,7 +283,7 @@ TEST(KeyArray, FailedAllocationLeavesThePairEmpty) {
         host::SetOwnAllocationLimitForTests(-1);
         if (!c.engine && c.allowed == 1) {
             // Everything own was freed: the next block starts the heap again.
-            text::BuildKeyArray({Row(u"A", u"a")}, TablePairId::Main);
+            text::BuildKeyArray(testing::RowList{Row(u"A", u"a")}, TablePairId::Main);
             EXPECT_EQ(ReadPair(TablePairId::Main).textBlock, 0xC0000000u);
         }
     }

@@ -47,11 +47,12 @@ void SetMissionLoaded(bool loaded) {
 
 // The main and mission tables and the CLEO texts most cases use.
 void Fill() {
+    text::BuildKeyArray(testing::RowList{Row(u"INTRO1", u"main intro"),
+                                         Row(u"SHARED", u"main shared"), Row(u"CASE", u"upper")},
+                        TablePairId::Main);
     text::BuildKeyArray(
-        {Row(u"INTRO1", u"main intro"), Row(u"SHARED", u"main shared"), Row(u"CASE", u"upper")},
-        TablePairId::Main);
-    text::BuildKeyArray({Row(u"MONLY", u"mission only"), Row(u"SHARED", u"mission shared")},
-                        TablePairId::Mission);
+        testing::RowList{Row(u"MONLY", u"mission only"), Row(u"SHARED", u"mission shared")},
+        TablePairId::Mission);
     SetMissionLoaded(true);
     text::AppendCleoText("INTRO1", u"cleo intro");
     text::AppendCleoText("CL", u"cleo only");
@@ -145,7 +146,7 @@ TEST(Lookup, FoundEntryWithoutTextIsMissing) {
 
 TEST(Lookup, TwoNamesWithOneKeyHashGiveOneText) {
     TextGame g(Game::SA);
-    text::BuildKeyArray({Row(u"0x0056529D", u"start")}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{Row(u"0x0056529D", u"start")}, TablePairId::Main);
     EXPECT_EQ(Lookup("FEP_STA"), u"start");
     EXPECT_EQ(Lookup("fep_sta"), u"start");
 }
@@ -237,7 +238,7 @@ std::u16string KeyOf(unsigned i) {
 TEST(Lookup, LargeTablesAreSearchedWhole) {
     for (Game game : kAllGames) {
         TextGame g(game);
-        text::RowList rows;
+        testing::RowList rows;
         for (unsigned i = 0; i < 40000; ++i) rows.push_back(Row(KeyOf(i), KeyOf(i) + u" text"));
         text::BuildKeyArray(rows, TablePairId::Main);
         for (unsigned i : {0u, 1u, 20000u, 32767u, 32768u, 39999u}) {
@@ -285,7 +286,7 @@ GameAddress GameSearch(const char* key) {
 TEST(Lookup, FindsWhatTheGamesSearchFindsAmongDuplicates) {
     for (Game game : kAllGames) {
         TextGame g(game);
-        text::RowList rows;
+        testing::RowList rows;
         for (unsigned i = 0; i < 32767; ++i) {
             rows.push_back(Row(KeyOf(i % 997), KeyOf(i)));  // each key about 33 times
         }
@@ -311,7 +312,7 @@ TEST(Lookup, FindsWhatTheGamesSearchFindsAmongDuplicates) {
 TEST(Lookup, OutOfMemoryWhileBuildingLeavesThePairEmpty) {
     for (Game game : kAllGames) {
         TextGame g(game);
-        const text::RowList rows = {Row(u"A", u"a"), Row(u"B", u"b")};
+        const testing::RowList rows = {Row(u"A", u"a"), Row(u"B", u"b")};
         testing::FailAllocations(true);
         bool thrown = false;
         try {

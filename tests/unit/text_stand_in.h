@@ -17,6 +17,7 @@
 #include "host/release.h"
 #include "host/sdk.h"
 #include "support/release_image.h"
+#include "support/text_rows.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/key_array.h"
@@ -52,8 +53,7 @@ public:
         core::Settings().Reset();
         text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         text::ClearCleoTexts();
-        text::MainRows().clear();
-        text::MissionTableMap().clear();
+        text::CustomTextRows() = {};
         text::ForgetRetiredTablesForTests();
         host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr,
                                                [this](const char* key) {
@@ -120,10 +120,6 @@ public:
     StandInEngine engine;
     unsigned keyHashCalls = 0;
 };
-
-inline text::TextRow Row(std::u16string key, std::u16string text, std::u16string table = u"MAIN") {
-    return {std::move(table), std::move(key), std::move(text)};
-}
 
 // A game string of 16-bit characters as UTF-16, for comparisons.
 inline std::u16string Wide(const char16_t* text) {

@@ -1,0 +1,58 @@
+// Rows made by hand for the table tests, and the rows of a CSV read as readable lines.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sources/text_rows.h"
+
+namespace glossmill::testing {
+
+// A row's key and text are views: the texts of rows made by hand are kept here for the rest of
+// the test run.
+inline std::u16string_view Keep(std::u16string text) {
+    static std::deque<std::u16string> kept;
+    return kept.emplace_back(std::move(text));
+}
+
+inline sources::TextRow Row(std::u16string key, std::u16string text) {
+    return {Keep(std::move(key)), Keep(std::move(text))};
+}
+
+using RowList = std::vector<sources::TextRow>;
+
+// UTF-16 as ASCII, every other unit as \uXXXX.
+inline std::string Printable(std::u16string_view s) {
+    std::string out;
+    for (char16_t u : s) {
+        if (u >= 0x20 && u < 0x7F && u != '\\') {
+            out.push_back(static_cast<char>(u));
+        } else {
+            char buf[12];
+            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// Every row of a read, one "table|key|text" line each: MAIN's rows, then each mission table
+// after a "[name]" line.
+inline std::string Listing(const sources::TextRows& rows) {
+    std::string out;
+    auto add = [&out](std::u16string_view table, const sources::TextRow& r) {
+        out += Printable(table) + "|" + Printable(r.key) + "|" + Printable(r.text) + "\n";
+    };
+    for (const auto& r : rows.Main()) add(u"MAIN", r);
+    for (const auto& table : rows.Missions()) {
+        out += "[" + Printable(table.name) + "]\n";
+        for (const auto& r : table.rows) add(table.name, r);
+    }
+    return out;
+}
+
+}  // namespace glossmill::testing
