@@ -234,7 +234,7 @@ TEST_P(LookupSimIIIRelease, TablesAndMissingTextAtTheReleasesAddresses) {
     host::RedirectJump(lookup, reinterpret_cast<const void*>(&text::GetTextReplacement), false);
     std::memset(host::GamePtr<void>(release->textManager), 0, 0x10);
 
-    text::BuildKeyArray(testing::RowList{{u"MAIN", u"KEY", u"text"}}, TablePairId::Main);
+    text::BuildKeyArray(testing::RowList{Row(u"KEY", u"text")}, TablePairId::Main);
     EXPECT_EQ(Bytes32(release->textManager + 4), 1u);
     EXPECT_EQ(sim::TheEngine().allocations, GetParam() == 100 ? 2u : 0u);
     const GameAddress object = release->textManager;
