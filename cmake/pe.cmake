@@ -3,10 +3,10 @@
 # configuration: one ctest entry per scenario, each its own process, so that they run in parallel.
 # Every release the plug-ins install on runs the first run and a session; one release per game
 # runs the rest; every refused release checks that the game's code stays as it was.
-set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 sa_1001 sa_1002)
+set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 sa_1001 sa_1002 sa_1011)
 set(GLOSSMILL_PE_ONE_PER_GAME iii_100 vc_10 sa_1001)
-set(GLOSSMILL_PE_REFUSING sa_1111 sa_3200 sa_3210 sa_unknown iii_unknown)
-set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups)
+set(GLOSSMILL_PE_REFUSING vc_11 vc_steam sa_1101 sa_1111 sa_3200 sa_3210 sa_unknown iii_unknown)
+set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups MessagesClearedBeforeTablesFreed)
 set(GLOSSMILL_PE_ONE_RELEASE SecondLoadAfterCsvChanged AllocationFailureInCsvRead Disabled
   AwayFromPreferredBase DetachWithTextsLoaded CallsIntoTheGame)
 

@@ -38,40 +38,43 @@ struct ReleaseFacts {
     std::uint32_t lookup, load, unload, loadMission;  // CText::Get, Load, Unload, LoadMissionText
     std::uint32_t textManager;                        // TheText
     bool engineAllocator;  // tables come from the engine's allocator (else the plug-in's own)
+    bool messagesKnown;    // the game's messages function lies at the game's address
 };
 
 // Signatures: III and Vice City check the bytes 55 89 E5 53 of one function per release; San
 // Andreas a value per release.
 inline constexpr std::array<ReleaseFacts, 15> kReleases{{
     {GameId::III, "iii_100", 0x5C1E70, 0x53E58955, true, 0x52C5A0, 0x52C3C0, 0x52C580, 0, 0x941520,
-     true},
+     true, true},
     {GameId::III, "iii_110", 0x5C2130, 0x53E58955, true, 0x52C7E0, 0x52C600, 0x52C7C0, 0, 0x9416D8,
-     false},
+     false, false},
     {GameId::III, "iii_120", 0x5C6FD0, 0x53E58955, true, 0x52C770, 0x52C590, 0x52C750, 0, 0x951818,
-     false},
+     false, false},
     {GameId::VC, "vc_10", 0x667BF0, 0x53E58955, true, 0x584F30, 0x5854F0, 0x5850B0, 0x585150,
-     0x94B220, true},
+     0x94B220, true, true},
     {GameId::VC, "vc_11", 0x667C40, 0x53E58955, false, 0x584F30, 0x5854F0, 0x5850B0, 0x585150,
-     0x94B220, true},
+     0x94B220, true, false},
     {GameId::VC, "vc_steam", 0x666BA0, 0x53E58955, false, 0x584F30, 0x5854F0, 0x5850B0, 0x585150,
-     0x94B220, true},
+     0x94B220, true, false},
     {GameId::SA, "sa_1001", 0x401000, 0x53EC8B55, true, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0,
-     0xC1B340, true},
+     0xC1B340, true, true},
     {GameId::SA, "sa_1002", 0x401000, 0x16197BE9, true, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0,
-     0xC1B340, true},
+     0xC1B340, true, true},
     {GameId::SA, "sa_1011", 0x8245BC, 0x000094BF, true, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0,
-     0xC1B340, true},
+     0xC1B340, true, true},
     {GameId::SA, "sa_1101", 0x8252FC, 0x000094BF, false, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0,
-     0xC1B340, true},
+     0xC1B340, true, false},
     {GameId::SA, "sa_1111", 0x82533C, 0x000094BF, false, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0,
-     0xC1B340, true},
+     0xC1B340, true, false},
     {GameId::SA, "sa_3200", 0x858D51, 0x3539F633, false, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0,
-     0xC1B340, true},
+     0xC1B340, true, false},
     {GameId::SA, "sa_3210", 0x858C61, 0x3539F633, false, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0,
-     0xC1B340, true},
+     0xC1B340, true, false},
     // Executables none of whose signatures match.
-    {GameId::III, "iii_unknown", 0, 0, false, 0x52C5A0, 0x52C3C0, 0x52C580, 0, 0x941520, true},
-    {GameId::SA, "sa_unknown", 0, 0, false, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0, 0xC1B340, true},
+    {GameId::III, "iii_unknown", 0, 0, false, 0x52C5A0, 0x52C3C0, 0x52C580, 0, 0x941520, true,
+     false},
+    {GameId::SA, "sa_unknown", 0, 0, false, 0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0, 0xC1B340, true,
+     false},
 }};
 
 const GameFacts& FactsOf(GameId game);

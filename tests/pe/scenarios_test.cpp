@@ -240,6 +240,36 @@ TEST_P(Installs, CallsIntoTheGame) {
     EXPECT_EQ(freed, given.size()) << "the second load frees every block of the first";
 }
 
+// The game's messages may point into the text tables: every load and unload clears them (through
+// CMessages::ClearAllMessagesDisplayedByGame) before it frees any table, and only on releases
+// where that function's address is known.
+TEST_P(Installs, MessagesClearedBeforeTablesFreed) {
+    PrepareTexts();
+    Start();
+    GameLoad();
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t from = GameCalls().size();
+        if (round == 0)
+            GameLoad();
+        else
+            GameUnload();
+        bool cleared = false;
+        for (std::size_t i = from; i < GameCalls().size(); ++i) {
+            const GameCall& c = GameCalls()[i];
+            if (c.kind == GameCall::ClearMessages) cleared = true;
+            if (c.kind == GameCall::Free) {
+                EXPECT_TRUE(cleared) << (round ? "unload" : "load")
+                                     << ": a table was freed before the messages were cleared";
+            }
+        }
+        if (release_->messagesKnown) {
+            EXPECT_TRUE(cleared) << (round ? "unload" : "load") << ": messages not cleared";
+        } else {
+            EXPECT_FALSE(cleared) << "called a messages function this release does not have there";
+        }
+    }
+}
+
 TEST_P(Missions, MissionTables) {
     PrepareTexts();
     Start();
