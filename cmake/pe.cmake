@@ -6,8 +6,8 @@
 set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 sa_1001 sa_1002 sa_1011)
 set(GLOSSMILL_PE_ONE_PER_GAME iii_100 vc_10 sa_1001)
 set(GLOSSMILL_PE_REFUSING vc_11 vc_steam sa_1101 sa_1111 sa_3200 sa_3210 sa_unknown iii_unknown)
-set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups MessagesClearedBeforeTablesFreed)
-set(GLOSSMILL_PE_ONE_RELEASE SecondLoadAfterCsvChanged AllocationFailureInCsvRead Disabled
+set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups)
+set(GLOSSMILL_PE_ONE_RELEASE MessagesClearedBeforeTablesFreed SecondLoadAfterCsvChanged AllocationFailureInCsvRead Disabled
   AwayFromPreferredBase DetachWithTextsLoaded CallsIntoTheGame)
 
 if(GLOSSMILL_TIER STREQUAL "pe")
@@ -44,6 +44,9 @@ foreach(release ${GLOSSMILL_PE_ONE_PER_GAME})
     glossmill_pe_test(${release}.${scenario} Release/Installs.${scenario}/${release})
   endforeach()
 endforeach()
+# III 1.1 does not have the messages function at 1.0's address: nothing may be called there.
+glossmill_pe_test(iii_110.MessagesClearedBeforeTablesFreed
+  Release/Installs.MessagesClearedBeforeTablesFreed/iii_110)
 foreach(release vc_10 sa_1001)
   glossmill_pe_test(${release}.MissionTables Release/Missions.MissionTables/${release})
 endforeach()

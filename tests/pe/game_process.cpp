@@ -76,6 +76,8 @@ std::uint32_t __attribute__((cdecl)) GameKeyHash(const char* key) {
     return crc;
 }
 
+// III and Vice City pass nothing (the value read is whatever lies on the stack); San Andreas
+// passes one byte.
 void __attribute__((cdecl)) GameClearMessages(std::uint32_t argument) {
     GameCalls().push_back({GameCall::ClearMessages, argument & 0xFF});
 }
@@ -196,11 +198,11 @@ void GameLoad(std::uint8_t keepMission) {
     }
 }
 
-void GameUnload(std::uint8_t unloadMission) {
+void GameUnload(std::uint8_t keepMission) {
     void* object = reinterpret_cast<void*>(g_release->textManager);
     if (g_game->id == GameId::SA) {
         using Fn = void(__attribute__((thiscall))*)(void*, std::uint8_t);
-        reinterpret_cast<Fn>(g_release->unload)(object, unloadMission);
+        reinterpret_cast<Fn>(g_release->unload)(object, keepMission);
     } else {
         using Fn = void(__attribute__((thiscall))*)(void*);
         reinterpret_cast<Fn>(g_release->unload)(object);
@@ -236,10 +238,11 @@ std::string GameLookupRaw(const char* key) {
 }
 
 void SetGameLanguage(int number) {
+    const std::uint32_t at = g_release->languageAt ? g_release->languageAt : g_game->languageAt;
     if (g_game->language32Bit)
-        Put32(g_game->languageAt, static_cast<std::uint32_t>(number));
+        Put32(at, static_cast<std::uint32_t>(number));
     else
-        *reinterpret_cast<std::int8_t*>(g_game->languageAt) = static_cast<std::int8_t>(number);
+        *reinterpret_cast<std::int8_t*>(at) = static_cast<std::int8_t>(number);
 }
 
 void SetEngineFails(bool fails) {

@@ -50,7 +50,7 @@ std::uint32_t JumpTarget(std::uint32_t address);
 
 // The game's calls of its text functions (thiscall: the text manager in ECX).
 void GameLoad(std::uint8_t keepMission = 1);
-void GameUnload(std::uint8_t unloadMission = 1);
+void GameUnload(std::uint8_t keepMission = 0);  // San Andreas: 0 frees the mission table too
 void GameLoadMission(const char* name);
 // The text as the game receives it, as hexadecimal units (III, VC) or bytes (SA), the form of
 // `glossmill show --raw`.

@@ -39,6 +39,7 @@ struct ReleaseFacts {
     std::uint32_t textManager;                        // TheText
     bool engineAllocator;  // tables come from the engine's allocator (else the plug-in's own)
     bool messagesKnown;    // the game's messages function lies at the game's address
+    std::uint32_t languageAt = 0;  // the language number's address when it is not the game's
 };
 
 // Signatures: III and Vice City check the bytes 55 89 E5 53 of one function per release; San
@@ -47,9 +48,9 @@ inline constexpr std::array<ReleaseFacts, 15> kReleases{{
     {GameId::III, "iii_100", 0x5C1E70, 0x53E58955, true, 0x52C5A0, 0x52C3C0, 0x52C580, 0, 0x941520,
      true, true},
     {GameId::III, "iii_110", 0x5C2130, 0x53E58955, true, 0x52C7E0, 0x52C600, 0x52C7C0, 0, 0x9416D8,
-     false, false},
+     false, false, 0x9413F0},
     {GameId::III, "iii_120", 0x5C6FD0, 0x53E58955, true, 0x52C770, 0x52C590, 0x52C750, 0, 0x951818,
-     false, false},
+     false, false, 0x951530},
     {GameId::VC, "vc_10", 0x667BF0, 0x53E58955, true, 0x584F30, 0x5854F0, 0x5850B0, 0x585150,
      0x94B220, true, true},
     {GameId::VC, "vc_11", 0x667C40, 0x53E58955, false, 0x584F30, 0x5854F0, 0x5850B0, 0x585150,

@@ -256,7 +256,12 @@ TEST_P(Installs, MessagesClearedBeforeTablesFreed) {
         bool cleared = false;
         for (std::size_t i = from; i < GameCalls().size(); ++i) {
             const GameCall& c = GameCalls()[i];
-            if (c.kind == GameCall::ClearMessages) cleared = true;
+            if (c.kind == GameCall::ClearMessages) {
+                cleared = true;
+                if (game_->id == GameId::SA) {
+                    EXPECT_EQ(c.value, 0u) << "San Andreas's load and unload pass 0";
+                }
+            }
             if (c.kind == GameCall::Free) {
                 EXPECT_TRUE(cleared) << (round ? "unload" : "load")
                                      << ": a table was freed before the messages were cleared";
