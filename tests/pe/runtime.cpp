@@ -90,6 +90,10 @@ std::size_t GLOSSMILL_CDECL Strlen(const char* s) {
 char* GLOSSMILL_CDECL Strncpy(char* d, const char* s, std::size_t n) {
     return std::strncpy(d, s, n);
 }
+// The "C" locale, which a DLL's C runtime keeps: only A-Z change.
+int GLOSSMILL_CDECL Tolower(int c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 int GLOSSMILL_CDECL Atoi(const char* s) {
     return std::atoi(s);
 }
@@ -183,6 +187,7 @@ std::vector<StandIn> RuntimeStandIns() {
         {"msvcrt.dll", "strlen", Address(&Strlen)},
         {"msvcrt.dll", "strncpy", Address(&Strncpy)},
         {"msvcrt.dll", "atoi", Address(&Atoi)},
+        {"msvcrt.dll", "tolower", Address(&Tolower)},
         {"msvcrt.dll", "wcslen", Address(&Wcslen)},
         {"msvcrt.dll", "_errno", Address(&Errno)},
         {"msvcrt.dll", "_initterm", Address(&Initterm)},
