@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace glossmill::host {
@@ -135,7 +136,12 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
             profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
         }
     } else {
-        profile.lines.push_back("[" + std::string(section) + "]");
+        // Built by appending: GCC 12 at -O3 takes "[" + string + "]" for an overlapping copy
+        // (a false -Wrestrict error that stops the i686 build).
+        std::string header = "[";
+        header.append(section);
+        header.push_back(']');
+        profile.lines.push_back(std::move(header));
         profile.lines.push_back(entry);
         profile.endsWithNewline = true;
     }
