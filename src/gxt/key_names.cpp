@@ -5,6 +5,9 @@
 namespace glossmill::gxt {
 namespace {
 
+// The scripts' type byte of a string written as its length and its characters, unterminated.
+constexpr char kLengthStringType = 0x0E;
+
 char UpperCase(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -30,6 +33,14 @@ void ForEachKeyNameCandidate(std::string_view bytes,
     std::size_t i = 0;
     while (i < bytes.size()) {
         if (!IsKeyNameCharacter(bytes[i])) {
+            if (bytes[i] == kLengthStringType && i + 2 < bytes.size()) {
+                const auto length = static_cast<unsigned char>(bytes[i + 1]);
+                const std::string_view name = bytes.substr(i + 2, length);
+                if (length >= 1 && length <= kMaxKeyNameLength && name.size() == length &&
+                    std::all_of(name.begin(), name.end(), IsKeyNameCharacter)) {
+                    found(name);
+                }
+            }
             ++i;
             continue;
         }

@@ -21,10 +21,12 @@ bool IsKeyNameCharacter(char c);
 // The longest key name the game's files hold: 7 characters and a terminator in 8 bytes.
 inline constexpr std::size_t kMaxKeyNameLength = 7;
 
-// Calls `found` with every key name candidate in `bytes`: a whole run of 1 to 7 key name
-// characters (never a part of a longer run) followed by a zero byte. That is how the game's files
-// hold key names: zero-terminated strings in the executable, zero-padded 8-byte fields in the
-// scripts. A run that goes on past 7 characters, or that ends in any other byte, is no candidate.
+// Calls `found` with every key name candidate in `bytes`, as the game's files hold key names:
+// - a whole run of 1 to 7 key name characters (never a part of a longer run) followed by a zero
+//   byte: the executable's zero-terminated strings, the scripts' zero-padded 8-byte fields;
+// - the scripts' strings of a type byte 0x0E, a length of 1 to 7 and that many key name
+//   characters, which have no terminator.
+// A run that goes on past 7 characters, or that ends in any other byte, is no candidate.
 void ForEachKeyNameCandidate(std::string_view bytes,
                              const std::function<void(std::string_view)>& found);
 

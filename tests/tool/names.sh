@@ -19,35 +19,36 @@ utf8() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r'; }
 # same key hash (0x146A2DB1); NOTFOUND's key is named in no file.
 game="$work/game"
 mkdir -p "$game/text" "$game/data/script" "$game/CLEO/sub"
-printf 'Table,KeyHash,KeyName,american\nMAIN,,FEP_STA,Start\nMAIN,,FEC_MSL,Mouse\nMAIN,,HELP1,Help\nMAIN,,A,One\nMAIN,,JM5RSY8,Shared\nMAIN,,NOTFOUND,x\nAMBULAE,,AMB_01,Mission\n' \
+printf 'Table,KeyHash,KeyName,american\nMAIN,,FEP_STA,Start\nMAIN,,FEC_MSL,Mouse\nMAIN,,HELP1,Help\nMAIN,,A,One\nMAIN,,JM5RSY8,Shared\nMAIN,,NOTFOUND,x\nMAIN,,CLEO_T,Cleo\nAMBULAE,,AMB_01,Mission\n' \
     >"$work/keys.csv"
 check "game's GXT file" quiet "$tool" compile "$work/keys.csv" --game sa --language american \
     -o "$game/text/american.gxt"
 
-# Names among noise: NUL-terminated strings in the executable, 8-byte fields in the scripts.
+# Names among noise: NUL-terminated strings in the executable, 8-byte fields in the scripts, a
+# string of its length (type 0x0E) in a CLEO script.
 printf 'MZ\x90\x00\x03FEP_STA\x00\x00xyzABC\x01XFEC_MSLONG\x00JM5RSY8\x00A\x00' >"$game/gta_sa.exe"
 printf '\x03\x00\x09HELP1\x00\x00\x00\x09UH5ZCTR\x00' >"$game/data/script/main.scm"
-printf '\xa4\x03\x09AMB_01\x00\x00' >"$game/CLEO/sub/mission.cs"
+printf '\xa4\x03\x09AMB_01\x00\x00\xdf\x0a\x0e\x06CLEO_TA\x04' >"$game/CLEO/sub/mission.cs"
 printf 'FEC_MSL\x00' >"$game/CLEO/readme.txt"  # not a script: not read
 
 out=$("$tool" names "$game" -o "$work/names.txt" 2>&1)
 check "names status ($out)" [ $? -eq 0 ]
-check "names found" diff <(printf 'A\nAMB_01\nFEP_STA\nHELP1\n') "$work/names.txt"
+check "names found" diff <(printf 'A\nAMB_01\nCLEO_T\nFEP_STA\nHELP1\n') "$work/names.txt"
 check "shared key reported ($out)" grep -q "1 key left unnamed: two different names give it" <<<"$out"
-check "counts reported ($out)" grep -q "read 3 files: 4 of the game's 7 keys named" <<<"$out"
+check "counts reported ($out)" grep -q "read 3 files: 5 of the game's 8 keys named" <<<"$out"
 
 # A list file adds FEC_MSL; a line that is no name is reported.
 printf 'fec_msl\r\n0x0056529D\n\nNOTAKEY\n' >"$work/list.txt"
 out=$("$tool" names "$game" --names "$work/list.txt" -o "$work/names2.txt" 2>&1)
 check "list status ($out)" [ $? -eq 0 ]
-check "list names" diff <(printf 'A\nAMB_01\nFEP_STA\nHELP1\nfec_msl\n') "$work/names2.txt"
+check "list names" diff <(printf 'A\nAMB_01\nCLEO_T\nFEP_STA\nHELP1\nfec_msl\n') "$work/names2.txt"
 check "bad list line reported ($out)" grep -q "list.txt:2: warning: not a key name" <<<"$out"
 
 # catalogue --names GAME_DIR names the rows; --names FILE too.
 check "catalogue without names" quiet "$tool" catalogue "$game" --game sa -o "$work/plain.csv"
 out=$("$tool" catalogue "$game" --game sa --names "$game" -o "$work/named.csv" 2>&1)
 check "catalogue --names status ($out)" [ $? -eq 0 ]
-check "catalogue --names report ($out)" grep -q "4 rows named from 3 files (1 key that two" <<<"$out"
+check "catalogue --names report ($out)" grep -q "5 rows named from 3 files (1 key that two" <<<"$out"
 check "catalogue FEP_STA named" grep -q "^MAIN,0x0056529D,FEP_STA,Start$" <(utf8 "$work/named.csv")
 check "catalogue mission key named" grep -q "^AMBULAE,0x[0-9A-F]*,AMB_01,Mission$" \
     <(utf8 "$work/named.csv")
@@ -66,7 +67,7 @@ check "into same rows as catalogue --names" \
     diff <(utf8 "$work/filled.csv" | sort) <(utf8 "$work/named.csv" | sort)
 check "into moves no row" diff <(utf8 "$work/filled.csv" | cut -d, -f1,2) \
     <(utf8 "$work/plain.csv" | cut -d, -f1,2)
-check "into report ($out)" grep -q "filled 4 KeyName cells; 3 key hashes still without a name" \
+check "into report ($out)" grep -q "filled 5 KeyName cells; 3 key hashes still without a name" \
     <<<"$out"
 # A UTF-8 file with its own quoting and line ends: only the empty KeyName cells change.
 printf 'sep=,\nTable,KeyHash,KeyName,american\r\nMAIN,"0x0056529D",,"a, ""b"""\r\nMAIN,0x005EDBCF,MINE,x\nMAIN,0x146A2DB1,,y' \

@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
+#include "gxt/key_names.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"
 #include "support/game_folder.h"
 #include "text/gxt_compile.h"
+#include "text/sa_key_hash.h"
 #include "text_stand_in.h"
 
 namespace glossmill {
@@ -278,6 +281,54 @@ TEST(RealGxt, CompiledCatalogueOfEachFileReadsBackToTheSameKeys) {
         }
     }
     EXPECT_GE(files, 3u);
+}
+
+// The key names of the III and Vice City files name about 1,170 keys of each San Andreas file,
+// through San Andreas's key hash; the catalogue of each file gives those rows their names.
+TEST(RealGxt, NamesOfTheOtherGamesNameSanAndreasKeys) {
+    SKIP_WITHOUT_REALDATA();
+    std::set<std::string> names;
+    for (const char* folder : {"III", "VC"}) {
+        for (const fs::path& file : FilesOf(folder)) {
+            const std::string bytes = ReadAll(file);
+            std::vector<GxtEntryView> entries;
+            ASSERT_TRUE(gxt::ScanGxtBytes(bytes, entries));
+            for (const GxtEntryView& e : entries) names.emplace(e.keyName);
+        }
+    }
+    for (const fs::path& file : FilesOf("SA")) {
+        if (IsForeign(file)) continue;
+        SCOPED_TRACE(file.string());
+        const std::string bytes = ReadAll(file);
+        gxt::CatalogueFile catalogueFile{"american", {}};
+        ASSERT_TRUE(gxt::ScanGxtBytes(bytes, catalogueFile.entries));
+        std::unordered_set<std::uint32_t> keys;
+        for (const GxtEntryView& e : catalogueFile.entries) keys.insert(e.keyHash);
+        gxt::KeyNameMatcher matcher(keys, &text::SanAndreasKeyHash);
+        for (const std::string& name : names) matcher.Offer(name);
+        const gxt::KeyNameMap named = matcher.Names();
+        EXPECT_GT(named.size(), 1000u);
+        EXPECT_EQ(named.count(0x0056529Du), 1u);  // FEP_STA
+        EXPECT_EQ(named.at(0x0056529Du), "FEP_STA");
+
+        gxt::KeyCatalogueBuilder builder({"american"});
+        builder.UseKeyNames(&named);
+        builder.BeginFile(0);
+        ASSERT_TRUE(gxt::ScanGxtBytes(bytes, builder));
+        builder.Write([](std::string_view) {});
+        // Every row of a named key, in every table that holds it.
+        std::size_t rows = 0;
+        std::set<std::pair<std::string_view, std::uint32_t>> distinct;
+        for (const GxtEntryView& e : catalogueFile.entries) {
+            if (named.count(e.keyHash) && distinct.emplace(e.table, e.keyHash).second) ++rows;
+        }
+        EXPECT_EQ(builder.RowsNamed(), rows);
+        std::printf(
+            "[ names    ] %s: %zu of %zu keys named from %zu III and Vice City names, "
+            "%zu rows, %zu keys that two names give\n",
+            file.filename().string().c_str(), named.size(), keys.size(), names.size(), rows,
+            matcher.AmbiguousKeys());
+    }
 }
 
 // The first run over a whole folder of real files, read in place.

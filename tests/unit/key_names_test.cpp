@@ -38,6 +38,9 @@ TEST(KeyNameCandidates, WholeRunsOfUpToSevenKeyCharactersEndedByAZeroByte) {
         {"FEP_STA\x01"s, {}},
         {"FEP STA\x00"s, {"STA"}},
         {"\xC1\xC2\x00"s, {}},
+        {"\x0E\x05HELP2A\x04"s, {"HELP2"}},  // a script string of its length, unterminated
+        {"\x0E\x05HEL\x01"s, {}},            // shorter than its length
+        {"\x0E\x08LONGNAME"s, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Candidates(c.bytes), c.found) << c.bytes;
 }
