@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(Folder().Bytes()) / (1024.0 * 1024.0));
     PrepareOutputFolder();
     RemoveOutput();
-    const gxt::CatalogueSummary check =
-        gxt::WriteKeyCatalogueFromFolders({Folder().Join("text")}, OutputPath(), false);
+    const gxt::CatalogueSummary check = gxt::WriteKeyCatalogueFromFolders(
+        {Folder().Join("text")}, OutputPath(), gxt::ExistingOutput::Keep);
     if (check.outcome != gxt::CatalogueOutcome::Written || check.rows != Folder().Keys() ||
         check.languages.size() != 6) {
         std::printf("the catalogue of the generated folder is wrong: %zu rows, %zu languages\n",

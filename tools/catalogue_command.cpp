@@ -137,8 +137,11 @@ int RunCatalogue(const std::vector<std::string>& args) {
         }
     }
 
+    const bool replacing = force && os::FileAttributes(output.c_str()) != os::kInvalidAttributes;
     const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
-        folders, output, force, nameSources.empty() ? nullptr : &names.names);
+        folders, output,
+        force ? gxt::ExistingOutput::ReplaceKeepingBackup : gxt::ExistingOutput::Keep,
+        nameSources.empty() ? nullptr : &names.names);
     switch (s.outcome) {
         case gxt::CatalogueOutcome::NoGxtFiles:
             return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
@@ -149,6 +152,9 @@ int RunCatalogue(const std::vector<std::string>& args) {
             return Failure(output + " already exists; use --force to replace it");
         case gxt::CatalogueOutcome::CannotWrite:
             return Failure("cannot write " + output);
+        case gxt::CatalogueOutcome::BackupFailed:
+            return Failure("cannot rename " + output + " to " + gxt::BackupCataloguePath(output) +
+                           "; nothing was replaced");
         case gxt::CatalogueOutcome::OutOfMemory:
             return Failure("not enough memory for the catalogue of " + s.folder);
         case gxt::CatalogueOutcome::Written:
@@ -168,6 +174,10 @@ int RunCatalogue(const std::vector<std::string>& args) {
                     kName, Plural(s.rowsNamed, "row", "rows").c_str(),
                     Plural(names.filesRead, "file", "files").c_str(), names.ambiguousKeys,
                     names.ambiguousKeys == 1 ? "key" : "keys");
+    }
+    if (replacing) {
+        std::printf("%s: kept the replaced file as %s\n", kName,
+                    gxt::BackupCataloguePath(output).c_str());
     }
     std::printf("%s: wrote %s\n", kName, output.c_str());
     return 0;

@@ -20,7 +20,7 @@ bool Exists(const std::string& path) {
 // Writes the catalogue under the temporary name and renames the complete file to `outputPath`;
 // on any failure the temporary file is removed and nothing stands at `outputPath` that was not
 // there before.
-CatalogueOutcome WriteCompleteFile(const std::string& outputPath, bool replaceExisting,
+CatalogueOutcome WriteCompleteFile(const std::string& outputPath, ExistingOutput existing,
                                    KeyCatalogueBuilder& catalogue, CatalogueSummary& summary) {
     const std::string temporary = TemporaryCataloguePath(outputPath);
     std::FILE* file = os::OpenShared(temporary.c_str(), "wb");
@@ -40,18 +40,32 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, bool replaceEx
     summary.rows = text.rows;
     complete = std::fflush(file) == 0 && complete;
     complete = std::fclose(file) == 0 && complete;
-    if (complete && os::MoveFile(temporary.c_str(), outputPath.c_str(), replaceExisting)) {
+    if (complete && existing == ExistingOutput::ReplaceKeepingBackup && Exists(outputPath)) {
+        const std::string backup = BackupCataloguePath(outputPath);
+        if (!os::MoveFile(outputPath.c_str(), backup.c_str(), true)) {
+            os::RemoveFile(temporary.c_str());
+            return CatalogueOutcome::BackupFailed;
+        }
+        if (os::MoveFile(temporary.c_str(), outputPath.c_str(), false)) {
+            return CatalogueOutcome::Written;
+        }
+        os::MoveFile(backup.c_str(), outputPath.c_str(), false);  // the file goes back in place
+        os::RemoveFile(temporary.c_str());
+        return CatalogueOutcome::CannotWrite;
+    }
+    const bool replace = existing != ExistingOutput::Keep;
+    if (complete && os::MoveFile(temporary.c_str(), outputPath.c_str(), replace)) {
         return CatalogueOutcome::Written;
     }
     os::RemoveFile(temporary.c_str());
     // The move refuses a file that appeared at the output path in the meantime.
-    if (!replaceExisting && Exists(outputPath)) return CatalogueOutcome::OutputExists;
+    if (!replace && Exists(outputPath)) return CatalogueOutcome::OutputExists;
     return CatalogueOutcome::CannotWrite;
 }
 
 void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
-                  bool replaceExisting, const KeyNameMap* names, const encoding::FontTable* letters,
-                  CatalogueSummary& summary) {
+                  ExistingOutput existing, const KeyNameMap* names,
+                  const encoding::FontTable* letters, CatalogueSummary& summary) {
     for (const std::string& folder : textFolders) {
         summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
         if (summary.files.empty()) continue;
@@ -97,13 +111,17 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
     }
     summary.keysRead = catalogue.KeysAdded();
     summary.rowsNamed = catalogue.RowsNamed();
-    summary.outcome = WriteCompleteFile(outputPath, replaceExisting, catalogue, summary);
+    summary.outcome = WriteCompleteFile(outputPath, existing, catalogue, summary);
 }
 
 }  // namespace
 
 std::string TemporaryCataloguePath(const std::string& outputPath) {
     return outputPath + ".partial";
+}
+
+std::string BackupCataloguePath(const std::string& outputPath) {
+    return outputPath + ".bak";
 }
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
@@ -118,18 +136,18 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }
 
 CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
-                                              const std::string& outputPath, bool replaceExisting,
-                                              const KeyNameMap* names,
+                                              const std::string& outputPath,
+                                              ExistingOutput existing, const KeyNameMap* names,
                                               const encoding::FontTable* letters) {
     CatalogueSummary summary;
-    if (!replaceExisting && Exists(outputPath)) {
+    if (existing == ExistingOutput::Keep && Exists(outputPath)) {
         summary.outcome = CatalogueOutcome::OutputExists;
         return summary;
     }
     // The catalogue is built in memory (a few times the GXT files' size); when the process
     // cannot have that much, nothing is written.
     try {
-        ReadAndWrite(textFolders, outputPath, replaceExisting, names, letters, summary);
+        ReadAndWrite(textFolders, outputPath, existing, names, letters, summary);
     } catch (const std::bad_alloc&) {
         summary.outcome = CatalogueOutcome::OutOfMemory;
     }
@@ -142,7 +160,9 @@ CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,
                                           const encoding::FontTable* letters) {
     std::vector<std::string> folders;
     for (const char* name : folderOrder) folders.push_back(JoinPath(gameFolder, name));
-    return WriteKeyCatalogueFromFolders(folders, outputPath, replaceExisting, nullptr, letters);
+    return WriteKeyCatalogueFromFolders(
+        folders, outputPath, replaceExisting ? ExistingOutput::Replace : ExistingOutput::Keep,
+        nullptr, letters);
 }
 
 void WriteKeyCatalogue(const char* outputPath, const encoding::FontTable* letters) {
@@ -154,7 +174,7 @@ void WriteKeyCatalogue(const char* outputPath, const encoding::FontTable* letter
         for (const char* name : host::ActiveGame().gxtFolders) {
             if (const char* folder = host::GameRelativePath(name)) folders.emplace_back(folder);
         }
-        WriteKeyCatalogueFromFolders(folders, output, false, nullptr, letters);
+        WriteKeyCatalogueFromFolders(folders, output, ExistingOutput::Keep, nullptr, letters);
     } catch (const std::bad_alloc&) {
         // Start-up goes on without a catalogue.
     }

@@ -96,6 +96,14 @@ enum class CatalogueOutcome {
     OutputExists,    // a file stands at the output path and may not be replaced
     CannotWrite,     // the output (or its temporary file) could not be written
     OutOfMemory,     // the process could not have the memory to build the catalogue
+    BackupFailed,    // the file to be replaced could not be kept as its backup: none replaced
+};
+
+// What becomes of a file that stands at the output path.
+enum class ExistingOutput {
+    Keep,                  // it stays, and no catalogue is written
+    Replace,               // the new catalogue replaces it
+    ReplaceKeepingBackup,  // it is renamed to BackupCataloguePath first
 };
 
 struct CatalogueSummary {
@@ -112,11 +120,13 @@ struct CatalogueSummary {
 // Reads the .gxt files of the first folder of `textFolders` that lists any (a later folder is
 // tried only when the earlier ones list none) and writes the catalogue to `outputPath`. The file
 // is written under a temporary name beside it and renamed into place only once complete, so a
-// crash or a full disk never leaves half a catalogue. Without `replaceExisting` a file at
-// `outputPath` is never replaced, and nothing is read when one is there already.
+// crash or a full disk never leaves half a catalogue. A file at `outputPath` is dealt with as
+// `existing` says; when it is kept, nothing is read. The backup is made only once the new
+// catalogue is complete, and the file is put back should the rename then fail.
 // San Andreas's rows take their names from `names` where given (KeyCatalogueBuilder::UseKeyNames).
 CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
-                                              const std::string& outputPath, bool replaceExisting,
+                                              const std::string& outputPath,
+                                              ExistingOutput existing,
                                               const KeyNameMap* names = nullptr,
                                               const encoding::FontTable* letters = nullptr);
 
@@ -132,5 +142,7 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 
 // The temporary file the catalogue is written to before it is renamed to `outputPath`.
 std::string TemporaryCataloguePath(const std::string& outputPath);
+// Where ExistingOutput::ReplaceKeepingBackup keeps the replaced file: its name and ".bak".
+std::string BackupCataloguePath(const std::string& outputPath);
 
 }  // namespace glossmill::gxt

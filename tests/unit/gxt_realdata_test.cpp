@@ -337,7 +337,7 @@ TEST(RealGxt, FolderCatalogueHasAColumnPerFile) {
     for (const GameFolder& g : kGames) {
         testing::TempGameFolder out;
         const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
-            {(kGxtFolder / g.folder).string()}, out.Join("gxt.csv"), false);
+            {(kGxtFolder / g.folder).string()}, out.Join("gxt.csv"), gxt::ExistingOutput::Keep);
         EXPECT_EQ(s.outcome, gxt::CatalogueOutcome::Written) << g.folder;
         EXPECT_TRUE(s.skipped.empty()) << g.folder;
         EXPECT_EQ(s.languages.size(), FilesOf(g.folder).size()) << g.folder;
