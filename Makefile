@@ -1,5 +1,6 @@
 # make        installs what is missing, builds dist/glossmill-{iii,vc,sa}.asi, dist/glossmill and
 #             dist/glossmill.exe (only those: the tests are built by make test)
+# make dist   the same, then the release archive dist/glossmill-VERSION.zip
 # make test   installs what is missing, builds every tier and runs all tests (one ctest summary)
 # make bench  builds and runs the benchmarks
 # make fuzz SECONDS=N  runs every fuzz target for N seconds
@@ -7,7 +8,7 @@ SECONDS ?= 60
 JOBS ?= $(shell nproc)
 TIERS := native asan windows sim dist pe fuzz
 
-.PHONY: all deps native-tool windows-tool test bench fuzz clean $(addprefix tier-,$(TIERS))
+.PHONY: all deps native-tool windows-tool dist test bench fuzz clean $(addprefix tier-,$(TIERS))
 
 all: deps
 	@$(MAKE) --no-print-directory tier-dist native-tool windows-tool
@@ -16,6 +17,10 @@ all: deps
 	cp build/native/glossmill dist/glossmill
 	cp build/windows/glossmill.exe dist/glossmill.exe
 	@echo "built: dist/glossmill-iii.asi dist/glossmill-vc.asi dist/glossmill-sa.asi dist/glossmill dist/glossmill.exe"
+
+# The release archive: the plug-ins, glossmill.exe, README.txt, the translators' guide, the licence.
+dist: all
+	@bash scripts/make-dist.sh build dist
 
 # The tool alone, for Linux and for Windows, without the tests of the native and windows tiers.
 native-tool:

@@ -59,6 +59,8 @@ add_test(NAME sim.game_simulation COMMAND qemu-i386 ${GLOSSMILL_BUILD_ROOT}/sim/
 add_test(NAME deliverables.pe_check COMMAND ${CMAKE_SOURCE_DIR}/tests/deliverables/check.sh
   ${GLOSSMILL_BUILD_ROOT}/dist)
 include(${CMAKE_SOURCE_DIR}/cmake/pe.cmake)
+add_test(NAME dist.archive COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dist/archive.sh
+  ${GLOSSMILL_BUILD_ROOT} $<TARGET_FILE:glossmill>)
 add_test(NAME style.format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
 file(GLOB GLOSSMILL_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tool/*.sh)
 foreach(script ${GLOSSMILL_TOOL_TESTS})

@@ -11,6 +11,7 @@ packages=(
   binutils-mingw-w64-i686                               # objdump for the deliverables check
   wine64                                                # runs the windows test tier
   g++-multilib qemu-user                                # the 32-bit game simulation
+  zip unzip                                             # the release archive and its test
 )
 
 missing=()

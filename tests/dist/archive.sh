@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The release archive as players and translators download it: made by scripts/make-dist.sh from
+# the built plug-ins and Windows tool, named after the version both tools report, holding exactly
+# the three plug-ins, glossmill.exe, README.txt, the translators' guide and the licence.
+#   tests/dist/archive.sh BUILD_ROOT NATIVE_TOOL
+set -u
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(realpath "$1")"
+tool="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { # description, then a command that must succeed
+    local what="$1"
+    shift
+    "$@" || { echo "FAIL $what"; fail=1; }
+}
+
+version=$("$tool" --version | sed -n 's/^glossmill \([0-9][0-9.]*\)$/\1/p')
+check "the tool reports a version" [ -n "$version" ]
+bash "$root/scripts/make-dist.sh" "$build" "$work/out" >/dev/null || { echo "FAIL make-dist"; exit 1; }
+zip="$work/out/glossmill-$version.zip"
+check "archive named after the version ($(ls "$work/out"))" [ -f "$zip" ]
+check "archive intact" unzip -tqq "$zip"
+names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+d="glossmill-$version"
+want="$d/ $d/LICENSE.txt $d/README.txt $d/glossmill-iii.asi $d/glossmill-sa.asi $d/glossmill-vc.asi $d/glossmill.exe $d/translators-guide.txt "
+check "exactly these files: $names" [ "$names" == "$want" ]
+
+unzip -q "$zip" -d "$work/x"
+x="$work/x/$d"
+for f in glossmill-iii.asi glossmill-vc.asi glossmill-sa.asi; do
+    check "$f as built" cmp -s "$x/$f" "$build/dist/$f"
+done
+check "glossmill.exe as built" cmp -s "$x/glossmill.exe" "$build/windows/glossmill.exe"
+check "licence" cmp -s <(tr -d '\r' <"$x/LICENSE.txt") "$root/LICENSE"
+for f in README.txt translators-guide.txt LICENSE.txt; do
+    check "$f has Windows line ends" [ "$(grep -c $'\r$' "$x/$f")" -eq "$(wc -l <"$x/$f")" ]
+done
+readme=$(tr -d '\r' <"$x/README.txt")
+for phrase in "Glossmill $version" "Copy the plug-in for your game into the game folder" \
+    "### Supported game releases" "| San Andreas |" "glossmill.ini" "Enable=0" \
+    "To remove Glossmill, delete the \`.asi\` file"; do
+    check "README.txt: $phrase" grep -qF -- "$phrase" <<<"$readme"
+done
+check "README.txt stays short" [ "$(wc -c <"$x/README.txt")" -lt 12000 ]
+guide=$(tr -d '\r' <"$x/translators-guide.txt")
+for phrase in "### The CSV file" "### CLEO texts" "glossmill show GAME_DIR" "glossmill catalogue GAME_DIR"; do
+    check "translators' guide: $phrase" grep -qF -- "$phrase" <<<"$guide"
+done
+
+# The Windows tool in the archive reports the same version.
+wine=/usr/lib/wine/wine64
+command -v wine64 >/dev/null 2>&1 && wine=$(command -v wine64)
+exeVersion=$(WINEPREFIX="$build/windows/wineprefix" WINEDEBUG=-all "$wine" "$x/glossmill.exe" --version | tr -d '\r')
+check "glossmill.exe --version ($exeVersion)" [ "$exeVersion" == "glossmill $version" ]
+[ $fail -eq 0 ] && echo "archive: all checks passed"
+exit $fail
