@@ -2,6 +2,7 @@
 // Writes one language of a custom-text CSV file as a GXT file in the game's own layout: what the
 // plug-in would hand the game in that language, for players who do not use the plug-in.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "commands.h"
@@ -100,6 +101,12 @@ int RunCompile(const std::vector<std::string>& args) {
     if (output.empty()) return UsageError("-o OUT.gxt is missing");
     if (!encodingName.empty() && encodingName != "1252" && encodingName != "utf-8") {
         return UsageError("unknown encoding '" + encodingName + "' (1252 or utf-8)");
+    }
+
+    // Writing the GXT file over the CSV file would lose the translation.
+    std::error_code sameFileError;
+    if (std::filesystem::equivalent(csvPath, output, sameFileError) && !sameFileError) {
+        return Failure(output + " is the CSV file itself; give another name to -o");
     }
 
     std::string bytes;

@@ -71,6 +71,10 @@ check "missing CSV nothing written" [ ! -e "$work/none.gxt" ]
 out=$("$tool" compile "$work/iii.csv" --game iii --language american -o "$work/no/dir/x.gxt" 2>&1)
 check "unwritable status ($out)" [ $? -eq 1 ]
 check "unwritable names the file" grep -q "cannot write .*x.gxt" <<<"$out"
+cp "$work/iii.csv" "$work/same.csv"
+out=$("$tool" compile "$work/same.csv" --game iii --language american -o "$work/same.csv" 2>&1)
+check "CSV as output status ($out)" [ $? -eq 1 ]
+check "CSV as output kept" cmp -s "$work/same.csv" "$work/iii.csv"
 printf 'Table,KeyHash,KeyName\nMAIN,,A\n' >"$work/nolang.csv"
 out=$("$tool" compile "$work/nolang.csv" --game iii --language american -o "$work/nl.gxt" 2>&1)
 check "no language column status ($out)" [ $? -eq 1 ]
