@@ -7,22 +7,11 @@
 
 #include <vector>
 
+#include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 
 namespace glossmill::os::portable {
 namespace {
-
-// Upper case of one UTF-16 unit for the letters of the Latin, Greek and Cyrillic alphabets that
-// Windows' upper-case table maps one to one; every other unit stays as it is.
-char16_t UpperCase(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);  // à..þ
-    if (c == 0xFF) return 0x178;                                                      // ÿ
-    if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : static_cast<char16_t>(c - 0x20);
-    if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);  // а..я
-    if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);  // ѐ..џ
-    return c;
-}
 
 // A name as Windows compares it: decoded from UTF-8 (the names this platform gives) and
 // upper-cased. A name that is not valid UTF-8 is compared byte by byte, its ASCII letters
@@ -35,7 +24,7 @@ std::u16string Folded(std::string_view name) {
         for (const char c : name) units.push_back(static_cast<unsigned char>(c));
     }
     for (char16_t& u : units) {
-        if (!bytes || u < 0x80) u = UpperCase(u);
+        if (!bytes || u < 0x80) u = encoding::UpperCase(u);
     }
     return units;
 }
