@@ -51,5 +51,23 @@ status "unknown option" 2 "$tool" find "$game" --game vc --bogus city
 status "unknown game" 2 "$tool" find "$game" --game gta4 city
 status "bad language" 2 "$tool" find "$game" --game vc --language x city
 status "missing folder" 1 "$tool" find "$work/none" --game vc city
+# On catalogues of real GXT files (read in place, never copied): the key find gives for a line is
+# the key show answers with that line, San Andreas's by its hash.
+realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}/gxt"
+if [ -d "$realdata" ]; then
+    for g in "vc VC/vcupdatedscm_american.gxt Accuracy" "sa SA/tbone_american.gxt Stats"; do
+        set -- $g
+        real="$work/real-$1"
+        mkdir -p "$real/TEXT"
+        cp "$realdata/$2" "$real/TEXT/american.gxt"
+        "$tool" catalogue "$real" --game "$1" >/dev/null 2>&1 || { echo "FAIL real $1 catalogue"; fail=1; }
+        line=$("$tool" find "$real" --game "$1" "$3" 2>&1 | grep -m1 -P "^MAIN\t[^\t]+\t$3\$")
+        key=$(cut -f2 <<<"$line")
+        [ -n "$key" ] || { echo "FAIL real $1: no row holds $3"; fail=1; continue; }
+        expect "real $1: show $key" "$3" "$tool" show "$real" --game "$1" "$key"
+    done
+else
+    echo "skipped the real GXT files: $realdata is not there"
+fi
 [ $fail -eq 0 ] && echo "find: all checks passed"
 exit $fail
