@@ -14,7 +14,7 @@ void PrintUsage(std::FILE* to) {
                  "\n"
                  "usage:\n"
                  "  glossmill show GAME_DIR --game iii|vc|sa [--language N] [--mission TABLE]\n"
-                 "                 [--raw] [--] KEY...\n"
+                 "                 [--raw] [-v] [--] KEY...\n"
                  "      prints the texts the game would show for the keys (San Andreas: a key\n"
                  "      written 0x and 8 hexadecimal digits is the key hash)\n"
                  "  glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT\n"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands.h"
+#include "core/log.h"
 #include "core/settings.h"
 #include "core/text_load.h"
 #include "encoding/code_page_1252.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glossmill show GAME_DIR --game iii|vc|sa [--language N] [--mission TABLE] [--raw] "
-    "[--] KEY...";
+    "[-v] [--] KEY...";
 
 int UsageError(const std::string& problem) {
     std::fprintf(stderr, "glossmill show: %s\n%s\n", problem.c_str(), kUsage);
@@ -86,7 +87,7 @@ std::string Hex(unsigned value, int digits) {
 int RunShow(const std::vector<std::string>& args) {
     std::string folder, gameName, mission;
     long language = 0;
-    bool raw = false, haveMission = false, optionsEnded = false;
+    bool raw = false, haveMission = false, optionsEnded = false, verbose = false;
     std::vector<std::string> keys;
     // Options may stand anywhere, as "--name value" or "--name=value"; after "--" every argument
     // is a key, so that a key that starts with '-' can be asked for.
@@ -119,6 +120,8 @@ int RunShow(const std::vector<std::string>& args) {
                 return UsageError("bad language '" + value + "'");
         } else if (a == "--raw" && !hasValue) {
             raw = true;
+        } else if ((a == "-v" || a == "--verbose") && !hasValue) {
+            verbose = true;
         } else {
             return UsageError("unknown option " + args[i] +
                               " (a key that starts with '-' goes after --)");
@@ -156,11 +159,18 @@ int RunShow(const std::vector<std::string>& args) {
 
     PrepareStandInGame(game, static_cast<int>(language), folder.c_str());
     core::Settings().Reset();
+    // The load's log lines go to standard error with -v; the game folder is never written.
+    core::Log().SetFileOutput(false);
     const bool sa = game == host::Game::SA;
     if (sa)
         core::LoadTextReplacementSA(nullptr, 1);
     else
         core::LoadTextReplacement(nullptr);
+    if (verbose) {
+        std::string lines(core::Log().LoadText());
+        for (std::size_t at; (at = lines.find('\r')) != std::string::npos;) lines.erase(at, 1);
+        os::WriteText(stderr, lines);
+    }
     if (haveMission) {
         if (sa)
             text::LoadMissionTextReplacementSA(nullptr, mission.c_str());

@@ -1,6 +1,8 @@
 #include "core/startup.h"
 
 #include "core/first_run.h"
+#include "core/load_log.h"
+#include "core/log.h"
 #include "core/redirections.h"
 #include "core/settings.h"
 #include "host/release.h"
@@ -11,15 +13,20 @@ namespace glossmill::core {
 
 void PluginStartup() {
     PluginSettings& settings = Settings();
+    PluginLog& log = Log();
+    log.BeginStartup();
+    LogStartupHeader(log);
     settings.Reset();
     FirstRunStep(settings);
-    settings.Read();
+    const bool read = settings.Read();
     text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
-    if (!settings.Enable) return;
+    LogSettings(log, settings, read);
     // On a release whose text functions lie elsewhere, a jump would damage the game's code:
     // then nothing is installed and the game keeps its own texts.
     const auto functions = host::RedirectedFunctions();
-    if (!functions) return;
+    LogRedirections(log, settings, functions);
+    log.WriteFile();
+    if (!settings.Enable || !functions) return;
     for (const Redirection& row : RedirectionTable(host::ActiveGame().game, *functions)) {
         host::RedirectJump(row.address, row.replacement, true);
     }

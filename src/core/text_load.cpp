@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/load_log.h"
+#include "core/log.h"
 #include "core/settings.h"
 #include "host/sdk.h"
 #include "sources/cleo_text.h"
@@ -16,21 +18,33 @@ namespace glossmill::core {
 namespace {
 
 // Steps shared by every game's text load, after its main table pair was freed: the settings,
-// the CSV file into the rows, the main table, then the CLEO texts.
+// the CSV file into the rows, the main table, then the CLEO texts. Each load replaces the log's
+// previous load lines with its own and writes the log.
 void ReloadMainTable() {
     text::ClearCleoTexts();
     PluginSettings& settings = Settings();
-    settings.Read();
+    PluginLog& log = Log();
+    log.BeginLoad();
+    LogLine(log) << "text load:";
+    const bool read = settings.Read();
     text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
-    if (const char* joined = host::GameRelativePath(settings.GxtCsvPath)) {
+    LogSettings(log, settings, read);
+    sources::CsvReadReport csv;
+    sources::CsvReadOptions options = sources::GameCsvReadOptions();
+    options.report = &csv;
+    const char* joined = host::GameRelativePath(settings.GxtCsvPath);
+    if (joined) {
         const std::string path = joined;  // the joined path's buffer is shared: copy it first
-        sources::ReadCustomTextCsvFile(path.c_str(), sources::GameCsvReadOptions(),
-                                       text::CustomTextRows());
+        sources::ReadCustomTextCsvFile(path.c_str(), options, text::CustomTextRows());
     }
+    LogCsvRead(log, settings, joined, options.languageNumber, csv);
     text::BuildKeyArray(text::CustomTextRows().Main(), text::TablePairId::Main);
-    for (sources::CleoTextEntry& entry : sources::ReadCleoTextFolder()) {
+    sources::CleoFolderReport cleo;
+    for (sources::CleoTextEntry& entry : sources::ReadCleoTextFolder(&cleo)) {
         text::AppendCleoText(entry.key, std::move(entry.text));
     }
+    LogCleoRead(log, cleo);
+    log.WriteFile();
 }
 
 }  // namespace

@@ -67,12 +67,19 @@ std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
     return entries;
 }
 
-std::vector<CleoTextEntry> ReadCleoTextFolder() {
+std::vector<CleoTextEntry> ReadCleoTextFolder(CleoFolderReport* report) {
+    CleoFolderReport ignored;
+    CleoFolderReport& r = report ? *report : ignored;
+    r = CleoFolderReport{};
     std::vector<CleoTextEntry> entries;
     const char* joined = host::GameRelativePath("CLEO\\CLEO_TEXT");
-    if (!joined) return entries;
+    if (!joined) {
+        r.folderPathFits = false;
+        return entries;
+    }
     const std::string folder = joined;
     for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
+        ++r.files;
         const std::string path = folder + "\\" + name;
         std::FILE* file = os::OpenShared(path.c_str(), "rb");
         if (!file) continue;
@@ -83,6 +90,8 @@ std::vector<CleoTextEntry> ReadCleoTextFolder() {
             std::fclose(file);
             file = nullptr;
             std::vector<CleoTextEntry> parsed = ParseCleoText(bytes);
+            ++r.filesRead;
+            r.entries += parsed.size();
             if (entries.empty()) {
                 entries = std::move(parsed);
             } else {

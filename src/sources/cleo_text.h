@@ -1,11 +1,20 @@
 // The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace glossmill::sources {
+
+// What one read of the CLEO text folder saw, for the plug-in's log and the tool.
+struct CleoFolderReport {
+    bool folderPathFits = true;  // false: the joined folder path is too long to use
+    std::size_t files = 0;       // .fxt files listed
+    std::size_t filesRead = 0;   // of them, read (the others could not be opened or held)
+    std::size_t entries = 0;     // entries read
+};
 
 struct CleoTextEntry {
     std::string key;      // 1 to 7 bytes as they stand in the file
@@ -22,6 +31,6 @@ std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes);
 
 // The entries of every .fxt file in the game's CLEO\CLEO_TEXT folder, files in listing order.
 // Files that cannot be read are passed over.
-std::vector<CleoTextEntry> ReadCleoTextFolder();
+std::vector<CleoTextEntry> ReadCleoTextFolder(CleoFolderReport* report = nullptr);
 
 }  // namespace glossmill::sources

@@ -246,27 +246,75 @@ bool TakeHeaderRow(csv::LineCursor& lines, std::vector<std::u16string>& header) 
     return true;
 }
 
+// Counts the lines of the text up to a row, going forward from the previous row counted: only
+// the first few skipped rows are placed, so the count costs nothing on a sound file.
+class LineNumbers {
+public:
+    explicit LineNumbers(std::u16string_view text) : text_(text) {}
+    std::size_t Of(const char16_t* rowStart) {
+        const std::size_t to = static_cast<std::size_t>(rowStart - text_.data());
+        for (; counted_ < to; ++counted_) {
+            if (text_[counted_] == u'\n') ++line_;
+        }
+        return line_;
+    }
+
+private:
+    std::u16string_view text_;
+    std::size_t counted_ = 0;
+    std::size_t line_ = 1;
+};
+
+void RecordHeader(const std::vector<std::u16string>& header, std::size_t languageColumn,
+                  CsvReadReport& report) {
+    report.headerFields = header.size();
+    report.languageColumn = languageColumn;
+    if (languageColumn == 0) return;
+    const std::u16string& name = header[languageColumn];
+    report.columnNameSize = std::min(name.size(), CsvReadReport::kColumnNameSize);
+    std::copy_n(name.begin(), report.columnNameSize, report.columnName);
+}
+
+CsvReadReport::Encoding EncodingOf(std::string_view head) {
+    if (StartsWithUtf16Mark(head)) return CsvReadReport::Encoding::Utf16;
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") return CsvReadReport::Encoding::Utf8WithMark;
+    return CsvReadReport::Encoding::Utf8;
+}
+
 // The read from the decoded text on: separator line, header row, language column, rows.
 bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOptions& options,
-                 TextRows& into) {
+                 TextRows& into, CsvReadReport& report) {
     csv::LineCursor lines(text);
     std::vector<std::u16string> header;
-    if (!TakeHeaderRow(lines, header)) return false;
+    if (!TakeHeaderRow(lines, header)) {
+        report.outcome = CsvReadReport::Outcome::OnlySeparatorLine;
+        return false;
+    }
     const std::size_t languageColumn = LanguageColumnIndex(header, options.languageNumber);
+    RecordHeader(header, languageColumn, report);
 
     RowCollector collector(text.size());
     csv::RowScanner scanner(text, lines.Position());
+    LineNumbers lineNumbers(text);
     RowFields row;
     while (scanner.Next(languageColumn, row)) {
-        if (row.count <= languageColumn) continue;
+        if (row.count <= languageColumn) {
+            if (report.rowsSkipped++ < CsvReadReport::kSkippedLinesKept) {
+                report.skippedLines[report.rowsSkipped - 1] = lineNumbers.Of(row.table.raw.data());
+            }
+            continue;
+        }
         const std::u16string_view table = UnquoteInPlace(block, row.table);
         const std::u16string_view key = KeyOf(block, row, options.game);
         // Without a language column the text is the table field itself, already unquoted.
         const std::u16string_view rowText =
             languageColumn == 0 ? table : UnquoteInPlace(block, row.text);
         collector.Add(table, key, rowText);
+        ++report.rowsRead;
     }
     into = collector.Assemble(block);
+    report.missionTables = into.Missions().size();
+    report.outcome = CsvReadReport::Outcome::Read;
     return true;
 }
 
@@ -274,15 +322,35 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
 template <class Fill>
 bool ReadBlock(std::size_t size, std::string_view head, const CsvReadOptions& options,
                TextRows& into, Fill fill) {
-    if (size < 2) return false;
+    CsvReadReport ignored;
+    CsvReadReport& report = options.report ? *options.report : ignored;
+    report = CsvReadReport{};
+    if (size < 2) {
+        report.outcome = CsvReadReport::Outcome::TooShort;
+        return false;
+    }
     // Out of memory: the rows stay as they were, not a mix of two reads.
     try {
         TextBlock block(size, head);
-        if (!fill(block.Bytes())) return false;
-        return ReadDecoded(block, block.Decode(), options, into);
+        if (!fill(block.Bytes())) {
+            report.outcome = CsvReadReport::Outcome::Unreadable;
+            return false;
+        }
+        report.encoding =
+            EncodingOf(std::string_view(block.Bytes(), std::min<std::size_t>(size, 3)));
+        return ReadDecoded(block, block.Decode(), options, into, report);
     } catch (const std::bad_alloc&) {
+        report.outcome = CsvReadReport::Outcome::OutOfMemory;
         return false;
     }
+}
+
+// Why a file could not be opened: nothing there, a folder, or something that refuses reading.
+CsvReadReport::Outcome OpenFailure(const char* path) {
+    const std::uint32_t attributes = os::FileAttributes(path);
+    if (attributes == os::kInvalidAttributes) return CsvReadReport::Outcome::Missing;
+    if (attributes & os::kAttributeDirectory) return CsvReadReport::Outcome::Folder;
+    return CsvReadReport::Outcome::Unreadable;
 }
 
 }  // namespace
@@ -338,22 +406,36 @@ bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& opti
 }
 
 bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows) {
+    if (options.report) *options.report = CsvReadReport{};
     if (!path) return false;
     std::FILE* file = os::OpenShared(path, "rb");
-    if (!file) return false;
+    if (!file) {
+        if (options.report) options.report->outcome = OpenFailure(path);
+        return false;
+    }
     bool used = false;
+    bool readAttempted = false;
     char head[2] = {};
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long end = std::ftell(file);
-        if (end >= 2 && std::fseek(file, 0, SEEK_SET) == 0 && std::fread(head, 1, 2, file) == 2 &&
-            std::fseek(file, 0, SEEK_SET) == 0) {
+        if (end >= 0 && end < 2) {
+            // ReadBlock reports a file too short to use.
+            used = ReadBlock(static_cast<std::size_t>(end), {}, options, rows,
+                             [](char*) { return false; });
+            readAttempted = true;
+        } else if (end >= 2 && std::fseek(file, 0, SEEK_SET) == 0 &&
+                   std::fread(head, 1, 2, file) == 2 && std::fseek(file, 0, SEEK_SET) == 0) {
             const auto size = static_cast<std::size_t>(end);
             used =
                 ReadBlock(size, std::string_view(head, 2), options, rows,
                           [file, size](char* to) { return std::fread(to, 1, size, file) == size; });
+            readAttempted = true;
         }
     }
     std::fclose(file);
+    if (!readAttempted && options.report) {
+        options.report->outcome = CsvReadReport::Outcome::Unreadable;
+    }
     return used;
 }
 

@@ -11,11 +11,45 @@
 
 namespace glossmill::sources {
 
+// What one read of the CSV file saw, for the plug-in's log and the tool: the reader fills it and
+// knows nothing of where it goes.
+struct CsvReadReport {
+    enum class Outcome {
+        NotRead,            // no read was made
+        Read,               // the rows were replaced by the file's
+        Missing,            // nothing at the path
+        Folder,             // a folder at the path
+        Unreadable,         // there, but it could not be opened or read whole
+        TooShort,           // fewer than 2 bytes
+        OnlySeparatorLine,  // nothing after the "sep=" line
+        OutOfMemory,
+    };
+    enum class Encoding { Utf16, Utf8, Utf8WithMark };
+    static constexpr std::size_t kSkippedLinesKept = 5;
+    static constexpr std::size_t kColumnNameSize = 40;
+
+    Outcome outcome = Outcome::NotRead;
+    Encoding encoding = Encoding::Utf8;
+    char16_t separator = u',';
+    std::size_t headerFields = 0;
+    std::size_t languageColumn = 0;             // 0: the header has no language column
+    char16_t columnName[kColumnNameSize] = {};  // its header cell, cut to fit
+    std::size_t columnNameSize = 0;
+    std::size_t rowsRead = 0;
+    // Rows too short to reach the language column; the first few by line number (1-based).
+    std::size_t rowsSkipped = 0;
+    std::size_t skippedLines[kSkippedLinesKept] = {};
+    std::size_t missionTables = 0;
+
+    std::u16string_view ColumnName() const { return {columnName, columnNameSize}; }
+};
+
 // What a read needs to know besides the file: the language whose column it takes and the game
-// whose key column rule applies.
+// whose key column rule applies; and where to say what it saw, if anywhere.
 struct CsvReadOptions {
     int languageNumber = 0;
     host::Game game = host::Game::III;
+    CsvReadReport* report = nullptr;
 };
 
 // The file's bytes to UTF-16 text.

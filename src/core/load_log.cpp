@@ -1,0 +1,184 @@
+#include "core/load_log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/settings_scan.h"
+#include "host/os.h"
+#include "host/release.h"
+#include "host/sdk.h"
+
+namespace glossmill::core {
+namespace {
+
+// The settings file is a few lines; a longer one is checked over its first part.
+constexpr std::size_t kSettingsScanBytes = 4096;
+
+const char* EncodingName(sources::CsvReadReport::Encoding encoding) {
+    switch (encoding) {
+        case sources::CsvReadReport::Encoding::Utf16:
+            return "UTF-16 (little-endian, with its mark)";
+        case sources::CsvReadReport::Encoding::Utf8WithMark:
+            return "UTF-8 with its mark";
+        case sources::CsvReadReport::Encoding::Utf8:
+            return "UTF-8 (no mark)";
+    }
+    return "";
+}
+
+const char* SeparatorName(char16_t separator) {
+    switch (separator) {
+        case u'\t':
+            return "tab";
+        case u';':
+            return "semicolon";
+        default:
+            return "comma";
+    }
+}
+
+}  // namespace
+
+void LogStartupHeader(PluginLog& log) {
+    const host::GameDescription& game = host::ActiveGame();
+    LogLine(log) << "Glossmill " << GLOSSMILL_VERSION << " for " << game.title;
+    const host::GameRelease* release = host::RunningRelease();
+    if (release) {
+        LogLine(log) << "game release: " << release->name << " (" << release->code << ")";
+    } else if (host::ReleasesBegin(game.game) != host::ReleasesEnd(game.game)) {
+        LogLine(log) << "game release: not recognised (no known release's signature found)";
+    }
+}
+
+void LogRedirections(PluginLog& log, const PluginSettings& settings,
+                     const std::optional<host::TextFunctions>& functions) {
+    if (!settings.Enable) {
+        LogLine(log) << "texts: not replaced: Enable=0 in the settings file (the game shows its "
+                        "own texts; set Enable=1 and restart the game)";
+    } else if (!functions) {
+        LogLine(log) << "texts: not replaced: Glossmill does not know where this release keeps "
+                        "its text functions (the game shows its own texts)";
+    } else {
+        LogLine(log) << "texts: replaced (the game's text functions are redirected to Glossmill)";
+    }
+}
+
+void LogSettings(PluginLog& log, const PluginSettings& settings, bool fileRead) {
+    if (!fileRead) {
+        LogLine(log) << "settings file " << kSettingsRelativePath
+                     << ": not found, the defaults are used";
+    } else {
+        LogLine(log) << "settings file " << kSettingsRelativePath << ": read";
+    }
+    {
+        LogLine line(log);
+        line << "settings: Enable=" << (settings.Enable ? 1 : 0)
+             << " GxtCsvPath=" << settings.GxtCsvPath;
+        if (host::ActiveGame().writesCharEncodingSetting) {
+            line << " SACharEncoding=" << settings.SACharEncoding;
+        }
+    }
+    if (!fileRead) return;
+    const char* path = host::GameRelativePath(kSettingsRelativePath);
+    if (!path) return;
+    std::FILE* file = os::OpenShared(path, "rb");
+    if (!file) return;
+    char text[kSettingsScanBytes];
+    const std::size_t size = std::fread(text, 1, sizeof text, file);
+    std::fclose(file);
+    SettingsScanner scanner(std::string_view(text, size));
+    SettingsFinding finding;
+    while (scanner.Next(finding)) {
+        LogLine(log) << "settings file line " << finding.line << ": " << finding.name << ": "
+                     << DescribeSettingsFinding(finding.kind);
+    }
+}
+
+void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* joinedPath,
+                int languageNumber, const sources::CsvReadReport& report) {
+    using Outcome = sources::CsvReadReport::Outcome;
+    const char* csv = settings.GxtCsvPath;
+    if (IsAbsoluteSettingsPath(csv)) {
+        LogLine(log) << "CSV file: none read: GxtCsvPath " << csv
+                     << " is not relative to the game folder (write it as quarnby_mods\\...)";
+        return;
+    }
+    if (!joinedPath) {
+        LogLine(log) << "CSV file: none read: the game folder joined with " << csv
+                     << " is longer than 260 characters";
+        return;
+    }
+    switch (report.outcome) {
+        case Outcome::Read:
+            break;
+        case Outcome::NotRead:
+            return;
+        case Outcome::Missing:
+            LogLine(log) << "CSV file: none read: " << csv << " does not exist";
+            break;
+        case Outcome::Folder:
+            LogLine(log) << "CSV file: none read: " << csv << " is a folder";
+            break;
+        case Outcome::Unreadable:
+            LogLine(log) << "CSV file: none read: " << csv
+                         << " cannot be read (open in another program that locks it?)";
+            break;
+        case Outcome::TooShort:
+            LogLine(log) << "CSV file: none read: " << csv << " is empty";
+            break;
+        case Outcome::OnlySeparatorLine:
+            LogLine(log) << "CSV file: none read: " << csv << " holds nothing but its sep= line";
+            break;
+        case Outcome::OutOfMemory:
+            LogLine(log) << "CSV file: none read: " << csv << " does not fit in memory";
+            break;
+    }
+    if (report.outcome != Outcome::Read) {
+        LogLine(log) << "texts: the previous read's rows are kept (none on the first load)";
+        return;
+    }
+    LogLine(log) << "CSV file: " << csv << ", " << EncodingName(report.encoding) << ", separator "
+                 << SeparatorName(report.separator);
+    if (report.languageColumn == 0) {
+        LogLine(log) << "language " << languageNumber << ": the header has no language column ("
+                     << report.headerFields << " fields): every row's text is its table name";
+    } else {
+        LogLine(log) << "language " << languageNumber << ": column " << report.languageColumn + 1
+                     << " \"" << report.ColumnName() << "\"";
+    }
+    LogLine(log) << "rows read: " << report.rowsRead;
+    if (report.rowsSkipped > 0) {
+        LogLine line(log);
+        line << "rows skipped: " << report.rowsSkipped << " (line";
+        const std::size_t shown =
+            std::min(report.rowsSkipped, sources::CsvReadReport::kSkippedLinesKept);
+        if (shown > 1) line << "s";
+        for (std::size_t i = 0; i < shown; ++i) {
+            line << (i == 0 ? " " : ", ") << report.skippedLines[i];
+        }
+        if (report.rowsSkipped > shown) line << ", ...";
+        line << "): fewer fields than the language column needs";
+    }
+    if (host::ActiveGame().hasMissionTable) {
+        LogLine(log) << "mission tables: " << report.missionTables;
+    } else if (report.missionTables > 0) {
+        LogLine(log) << "tables other than MAIN: " << report.missionTables
+                     << " (never shown: this game has no mission tables)";
+    }
+}
+
+void LogCleoRead(PluginLog& log, const sources::CleoFolderReport& report) {
+    if (!report.folderPathFits) {
+        LogLine(log) << "CLEO texts: none read: the folder's path is longer than 260 characters";
+        return;
+    }
+    LogLine line(log);
+    line << "CLEO texts: " << report.files << " file" << (report.files == 1 ? "" : "s")
+         << " in CLEO\\CLEO_TEXT, " << report.entries << " entr"
+         << (report.entries == 1 ? "y" : "ies") << " read";
+    if (report.filesRead < report.files) {
+        line << "; " << report.files - report.filesRead << " could not be read";
+    }
+}
+
+}  // namespace glossmill::core

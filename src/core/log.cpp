@@ -1,0 +1,137 @@
+#include "core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "host/os.h"
+#include "host/sdk.h"
+
+namespace glossmill::core {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFullNote = "(the log is full: later lines are left out)\r\n";
+
+constinit PluginLog g_log;
+
+}  // namespace
+
+PluginLog& Log() {
+    return g_log;
+}
+
+void PluginLog::BeginStartup() {
+    used_ = 0;
+    loadStart_ = 0;
+    inStartup_ = true;
+    full_ = false;
+}
+
+void PluginLog::BeginLoad() {
+    if (inStartup_) {
+        loadStart_ = used_;
+        inStartup_ = false;
+    }
+    used_ = loadStart_;
+    full_ = false;
+}
+
+void PluginLog::Line(std::string_view text) {
+    if (full_) return;
+    // Room is kept for the note that says the log is full.
+    const std::size_t room = kCapacity - kFullNote.size();
+    if (used_ + text.size() + kLineEnd.size() > room) {
+        std::memcpy(buffer_ + used_, kFullNote.data(), kFullNote.size());
+        used_ += kFullNote.size();
+        full_ = true;
+        return;
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+    std::memcpy(buffer_ + used_, kLineEnd.data(), kLineEnd.size());
+    used_ += kLineEnd.size();
+}
+
+std::string_view PluginLog::Text() const {
+    return std::string_view(buffer_, used_);
+}
+
+std::string_view PluginLog::LoadText() const {
+    return std::string_view(buffer_ + loadStart_, used_ - loadStart_);
+}
+
+void PluginLog::WriteFile() const {
+    if (!fileOutput_) return;
+    const char* path = host::GameRelativePath(kLogRelativePath);
+    if (!path) return;
+    std::FILE* file = os::OpenShared(path, "wb");
+    if (!file) return;
+    std::fwrite(buffer_, 1, used_, file);
+    std::fclose(file);
+}
+
+LogLine& LogLine::operator<<(std::string_view text) {
+    const std::size_t n = std::min(text.size(), kLineSize - used_);
+    std::memcpy(text_ + used_, text.data(), n);
+    used_ += n;
+    return *this;
+}
+
+LogLine& LogLine::operator<<(std::u16string_view text) {
+    char bytes[4];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        std::size_t n;
+        if (c < 0x80) {
+            // Control characters would break the line: shown as a space.
+            bytes[0] = c < 0x20 ? ' ' : static_cast<char>(c);
+            n = 1;
+        } else if (c < 0x800) {
+            bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+            bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+            n = 2;
+        } else if (c < 0x10000) {
+            bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+            bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+            n = 3;
+        } else {
+            bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+            bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+            n = 4;
+        }
+        if (used_ + n > kLineSize) break;  // never half a character
+        *this << std::string_view(bytes, n);
+    }
+    return *this;
+}
+
+LogLine& LogLine::operator<<(unsigned long long value) {
+    char digits[24];
+    std::size_t n = 0;
+    do {
+        digits[sizeof digits - ++n] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return *this << std::string_view(digits + sizeof digits - n, n);
+}
+
+LogLine& LogLine::operator<<(long long value) {
+    if (value < 0) {
+        *this << "-";
+        return *this << (0ull - static_cast<unsigned long long>(value));
+    }
+    return *this << static_cast<unsigned long long>(value);
+}
+
+}  // namespace glossmill::core
