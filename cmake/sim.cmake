@@ -11,6 +11,7 @@ add_executable(glossmill_sim_tests ${GLOSSMILL_SIM_TESTS} ${GLOSSMILL_TEST_SUPPO
   $<TARGET_OBJECTS:glossmill_lib>)
 target_include_directories(glossmill_sim_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(glossmill_sim_tests PRIVATE ${GLOSSMILL_WARNINGS})
+target_compile_definitions(glossmill_sim_tests PRIVATE GLOSSMILL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(glossmill_sim_tests PRIVATE gtest gtest_main)
 # The simulated game's pages lie at the game's own addresses (0x400000 and up): link the test
 # program high enough to leave them free.

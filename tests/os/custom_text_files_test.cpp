@@ -60,12 +60,19 @@ TEST(CustomTextCsvFile, UnusableFilesLeaveTheRowsAsTheyWere) {
     dir.Write("empty.csv", "");
     dir.Write("sep.csv", "sep=,\r\n");
     dir.MakeFolder("folder.csv");
-    const std::string paths[] = {dir.Join("missing.csv"), dir.Join("one.csv"),
-                                 dir.Join("empty.csv"), dir.Join("sep.csv"),
-                                 dir.Join("folder.csv")};
-    for (const std::string& path : paths) {
+    using Outcome = sources::CsvReadReport::Outcome;
+    const std::pair<std::string, Outcome> cases[] = {
+        {dir.Join("missing.csv"), Outcome::Missing},
+        {dir.Join("one.csv"), Outcome::TooShort},
+        {dir.Join("empty.csv"), Outcome::TooShort},
+        {dir.Join("sep.csv"), Outcome::OnlySeparatorLine},
+        {dir.Join("folder.csv"), Outcome::Folder}};
+    for (const auto& [path, outcome] : cases) {
         sources::TextRows rows = PreviousRows();
-        EXPECT_FALSE(sources::ReadCustomTextCsvFile(path.c_str(), {0, Game::SA}, rows)) << path;
+        sources::CsvReadReport report;
+        EXPECT_FALSE(sources::ReadCustomTextCsvFile(path.c_str(), {0, Game::SA, &report}, rows))
+            << path;
+        EXPECT_EQ(report.outcome, outcome) << path;
         EXPECT_TRUE(ArePrevious(rows)) << path;
     }
     sources::TextRows rows = PreviousRows();

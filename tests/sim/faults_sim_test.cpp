@@ -127,7 +127,9 @@ TEST_F(Faults, DiskThatFillsUpWhileTheCatalogueIsWritten) {
     Start();
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(dir_.FileExists(kCsv)) << "no half catalogue where the user's file belongs";
-    EXPECT_EQ(FilesIn("quarnby_mods/Glossmill"), 1u) << "only the settings file, no temporary";
+    EXPECT_TRUE(dir_.FileExists("quarnby_mods\\Glossmill\\glossmill.log"));
+    EXPECT_EQ(FilesIn("quarnby_mods/Glossmill"), 2u)
+        << "the settings file and the log, no temporary";
     Load();
     EXPECT_EQ(Get("K1"), "K1 missing") << "the game runs on";
 }
