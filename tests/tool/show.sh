@@ -35,6 +35,15 @@ for g in iii vc sa; do
     expect "$g lookups" $'from cleo\na, b\ncleo\\x09text\nNOPE missing' \
         "$tool" show "$game" --game "$g" INTRO COMMA CK NOPE
 done
+# -v: the text load's log lines on standard error, the texts on standard output; no log file.
+out=$("$tool" show "$game" --game vc -v --language 1 INTRO 2>"$work/err")
+[ "$out" == "from cleo" ] || { echo "FAIL -v: texts: $out"; fail=1; }
+for line in 'settings file quarnby_mods\Glossmill\glossmill.ini: not found, the defaults are used' \
+    'CSV file: quarnby_mods\Glossmill\gxt.csv, UTF-8 with its mark, separator comma' \
+    'language 1: column 5 "french"' 'rows read: 3' 'mission tables: 1' \
+    'CLEO texts: 1 file in CLEO\CLEO_TEXT, 2 entries read'; do
+    tr -d '\r' <"$work/err" | grep -qxF "$line" || { echo "FAIL -v: no line '$line' in: $(cat "$work/err")"; fail=1; }
+done
 after=$(cd "$game" && find . -type f | sort | xargs md5sum)
 [ "$before" == "$after" ] || { echo "FAIL the game folder was changed"; fail=1; }
 rm "$game/CLEO/CLEO_TEXT/mod.fxt"
