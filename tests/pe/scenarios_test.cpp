@@ -126,6 +126,13 @@ TEST_P(Installs, LoadAndLookups) {
     Start();
     GameLoad();
     EXPECT_EQ(Looked(), Shown(0));
+    // The plug-in's log, written at the start-up and replaced at the load.
+    const std::string log = ReadFile(Folder() + "/quarnby_mods/Glossmill/glossmill.log");
+    EXPECT_EQ(log.rfind("Glossmill ", 0), 0u) << log;
+    EXPECT_NE(log.find("\r\ntexts: replaced "), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\ntext load:\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\nCSV file: quarnby_mods\\Glossmill\\gxt.csv, "), std::string::npos)
+        << log;
     SetGameLanguage(1);
     GameLoad();
     EXPECT_EQ(Looked(), Shown(1));
@@ -187,6 +194,9 @@ TEST_P(Installs, Disabled) {
     for (std::uint32_t f : {release_->lookup, release_->load, release_->unload})
         EXPECT_EQ(JumpTarget(f), 0u) << std::hex << f;
     EXPECT_FALSE(FileExists(Folder() + "/quarnby_mods/Glossmill/gxt.csv"));
+    EXPECT_NE(ReadFile(Folder() + "/quarnby_mods/Glossmill/glossmill.log")
+                  .find("\r\ntexts: not replaced: Enable=0 in the settings file"),
+              std::string::npos);
     EXPECT_TRUE(StopPlugin());
 }
 
