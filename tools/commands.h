@@ -8,6 +8,7 @@
 namespace glossmill::tool {
 
 int RunCatalogue(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
 int RunCompile(const std::vector<std::string>& args);
 int RunFind(const std::vector<std::string>& args);
 int RunNames(const std::vector<std::string>& args);

@@ -17,6 +17,8 @@ void PrintUsage(std::FILE* to) {
                  "                 [--raw] [-v] [--] KEY...\n"
                  "      prints the texts the game would show for the keys (San Andreas: a key\n"
                  "      written 0x and 8 hexadecimal digits is the key hash)\n"
+                 "  glossmill check CSV --game iii|vc|sa\n"
+                 "      lists the problems of a CSV file, one line each\n"
                  "  glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT\n"
                  "      prints table, key and text of every row whose text holds TEXT\n"
                  "  glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force]\n"
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     if (args[0] == "show") return glossmill::tool::RunShow(rest);
     if (args[0] == "catalogue") return glossmill::tool::RunCatalogue(rest);
     if (args[0] == "compile") return glossmill::tool::RunCompile(rest);
+    if (args[0] == "check") return glossmill::tool::RunCheck(rest);
     if (args[0] == "find") return glossmill::tool::RunFind(rest);
     if (args[0] == "names") return glossmill::tool::RunNames(rest);
     std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n",
