@@ -12,6 +12,7 @@ TEST(FolderListing, PlainFilesWithTheExtensionIgnoringCase) {
     dir.Write("TEXT\\FRENCH.GXT", "x");
     dir.Write("TEXT\\notes.txt", "x");
     dir.Write("TEXT\\american.gxt.bak", "x");
+    dir.Write("TEXT\\mod.gxtx", "x");  // its 8.3 short name MOD~1.GXT matches "*.gxt" on Windows
     dir.MakeFolder("TEXT\\old.gxt");
     const auto names = host::ListFilesWithExtension(dir.Join("TEXT").c_str(), ".gxt");
     EXPECT_EQ(names, (std::vector<std::string>{"american.gxt", "FRENCH.GXT"}));
