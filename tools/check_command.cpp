@@ -1,20 +1,82 @@
 // glossmill check: one line per problem of a CSV file, "FILE:LINE: error|warning: message".
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "core/settings.h"
+#include "core/settings_scan.h"
 #include "csv_check.h"
 #include "host/os.h"
+#include "host/sdk.h"
 
 namespace glossmill::tool {
 namespace {
 
-constexpr const char* kUsage = "usage: glossmill check CSV --game iii|vc|sa";
+constexpr const char* kUsage = "usage: glossmill check CSV|GAME_DIR --game iii|vc|sa";
 
 int UsageError(const std::string& problem) {
     std::fprintf(stderr, "glossmill check: %s\n%s\n", problem.c_str(), kUsage);
     return 2;
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+    std::FILE* f = os::OpenShared(path.c_str(), "rb");
+    if (!f) return false;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return true;
+}
+
+void Print(const std::string& file, std::size_t line, bool error, const std::string& message) {
+    os::WriteText(stdout, file + ":" + std::to_string(line) + ": " + (error ? "error" : "warning") +
+                              ": " + message + "\n");
+}
+
+// A game folder: its settings file as the plug-in reads it; the CSV file it names is returned
+// in `csv` (empty when there is none to check).
+bool CheckSettings(std::string folder, std::string& csv) {
+    if (folder.back() != '/' && folder.back() != '\\') {
+        folder.push_back(folder.find('\\') != std::string::npos ? '\\' : '/');
+    }
+    host::SetGameFolder(folder.c_str());
+    core::PluginSettings& settings = core::Settings();
+    settings.Reset();
+    bool anyError = false;
+    std::string ini;
+    if (core::SettingsFilePath(ini) && settings.Read()) {
+        std::string text;
+        ReadWhole(ini, text);
+        core::SettingsScanner scanner(text);
+        core::SettingsFinding finding;
+        while (scanner.Next(finding)) {
+            using Kind = core::SettingsFinding::Kind;
+            const bool error = finding.kind == Kind::Utf8MarkBeforeSection ||
+                               finding.kind == Kind::CommentAfterValue;
+            anyError |= error;
+            Print(ini, finding.line, error,
+                  std::string(finding.name) + ": " + core::DescribeSettingsFinding(finding.kind));
+        }
+    }
+    const char* path = settings.GxtCsvPath;
+    if (core::IsAbsoluteSettingsPath(path)) {
+        Print(ini, 0, true,
+              std::string("GxtCsvPath ") + path +
+                  " is not relative to the game folder: the game reads no CSV file");
+        return true;
+    }
+    const char* joined = host::GameRelativePath(path);
+    if (!joined) {
+        Print(ini, 0, true,
+              std::string("the game folder joined with ") + path +
+                  " is longer than 260 characters: the game reads no CSV file");
+        return true;
+    }
+    csv = joined;
+    return anyError;
 }
 
 }  // namespace
@@ -47,20 +109,22 @@ int RunCheck(const std::vector<std::string>& args) {
     else
         return UsageError(gameName.empty() ? "no --game given"
                                            : "unknown game '" + gameName + "' (iii, vc or sa)");
-    std::FILE* f = os::OpenShared(file.c_str(), "rb");
-    if (!f) {
+    bool anyError = false;
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string csv;
+        anyError = CheckSettings(file, csv);
+        if (csv.empty()) return 1;
+        file = csv;
+    }
+    std::string bytes;
+    if (!ReadWhole(file, bytes)) {
         std::fprintf(stderr, "glossmill check: cannot read %s\n", file.c_str());
         return 1;
     }
-    std::string bytes;
-    char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
-    bool anyError = false;
     for (const CheckProblem& p : CheckCsv(bytes, game)) {
         anyError |= p.error;
-        os::WriteText(stdout, file + ":" + std::to_string(p.line) + ": " +
-                                  (p.error ? "error" : "warning") + ": " + p.message + "\n");
+        Print(file, p.line, p.error, p.message);
     }
     return anyError ? 1 : 0;
 }

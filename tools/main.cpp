@@ -17,7 +17,7 @@ void PrintUsage(std::FILE* to) {
                  "                 [--raw] [-v] [--] KEY...\n"
                  "      prints the texts the game would show for the keys (San Andreas: a key\n"
                  "      written 0x and 8 hexadecimal digits is the key hash)\n"
-                 "  glossmill check CSV --game iii|vc|sa\n"
+                 "  glossmill check CSV|GAME_DIR --game iii|vc|sa\n"
                  "      lists the problems of a CSV file, one line each\n"
                  "  glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT\n"
                  "      prints table, key and text of every row whose text holds TEXT\n"

@@ -65,6 +65,26 @@ done
 "$tool" check "$work/none.csv" --game vc >/dev/null 2>&1
 [ $? -eq 1 ] || { echo "FAIL a missing file: not status 1"; fail=1; }
 
+# A game folder: its settings file, then the CSV file it names.
+game="$work/game"
+mkdir -p "$game/quarnby_mods/Glossmill"
+cp "$good" "$game/quarnby_mods/Glossmill/gxt.csv"
+printf '[Settings]\r\nEnable=1\r\nColour=red\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
+out=$(run "$game" vc)
+sep=/
+[ -n "${GLOSSMILL_WINDOWS_PATHS:-}" ] && sep='\'
+ini="$(shown_path "$game")$sep"'quarnby_mods\Glossmill\glossmill.ini'
+expect_line "unknown key" "$out" "$ini:3: warning: Colour: unknown key, ignored"
+expect_line "game folder status" "$out" "status 0"
+printf '[Settings]\r\nGxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv ; mine\r\n' \
+    >"$game/quarnby_mods/Glossmill/glossmill.ini"
+out=$(run "$game" vc)
+expect_line "comment after the value" "$out" "$ini:2: error: GxtCsvPath: a comment after the value becomes part of the value (put comments on a line of their own)"
+printf '[Settings]\r\nGxtCsvPath=C:\\texts\\gxt.csv\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
+out=$(run "$game" vc)
+expect_line "absolute path" "$out" "$ini:0: error: GxtCsvPath C:\texts\gxt.csv is not relative to the game folder: the game reads no CSV file"
+expect_line "absolute path status" "$out" "status 1"
+
 # Catalogues of real GXT files (read in place, never copied) are sound: no errors.
 realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}/gxt"
 if [ -d "$realdata" ]; then
