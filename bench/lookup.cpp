@@ -17,13 +17,13 @@
 #include "host/game_data.h"
 #include "host/game_memory.h"
 #include "host/games.h"
+#include "host/key_hash.h"
 #include "host/release.h"
 #include "host/sdk.h"
 #include "support/release_image.h"
 #include "support/text_rows.h"
 #include "text/key_array.h"
 #include "text/replacements.h"
-#include "text/sa_key_hash.h"
 #include "text/stores.h"
 
 namespace {
@@ -56,7 +56,9 @@ void PrepareGame(host::Game game, unsigned cleo) {
     host::ResetHostForTests();
     host::SelectGame(game);
     testing::PlaceSupportedRelease(game);
-    host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr, text::SanAndreasKeyHash, nullptr});
+    host::PlaceStandInFunction(
+        *host::kGameSA.keyHashFunction,
+        {nullptr, nullptr, [](const char* key) { return host::SanAndreasKeyHash(key); }, nullptr});
     core::Settings().Reset();
     text::BuildKeyArray(Rows("MAIN", kMainRows), text::TablePairId::Main);
     text::BuildKeyArray(Rows("MISS", kMissionRows), text::TablePairId::Mission);

@@ -7,8 +7,8 @@
 #include "gxt/gxt_reader.h"
 #include "host/folder_listing.h"
 #include "host/games.h"
+#include "host/key_hash.h"
 #include "host/os.h"
-#include "text/sa_key_hash.h"
 
 namespace glossmill::tool {
 namespace {
@@ -70,10 +70,6 @@ bool ScanGameFolder(const std::string& gameDir, gxt::KeyNameMatcher& matcher,
 
 }  // namespace
 
-std::uint32_t GameKeyHash(const char* name) {
-    return text::SanAndreasKeyHash(name);
-}
-
 bool ReadGameKeyHashes(const std::string& gameDir, std::unordered_set<std::uint32_t>& keys,
                        std::string& problem) {
     for (const char* folderName : host::kGameSA.gxtFolders) {
@@ -118,7 +114,7 @@ bool OfferKeyNames(const std::string& source, gxt::KeyNameMatcher& matcher,
 bool CollectKeyNames(const char* command, const std::vector<std::string>& sources,
                      std::unordered_set<std::uint32_t> keys, CollectedKeyNames& out,
                      std::string& problem) {
-    gxt::KeyNameMatcher matcher(std::move(keys), &GameKeyHash);
+    gxt::KeyNameMatcher matcher(std::move(keys), &host::SanAndreasKeyHash);
     for (const std::string& source : sources) {
         NameSourceReport report;
         if (!OfferKeyNames(source, matcher, report, problem)) return false;

@@ -41,7 +41,4 @@ bool CollectKeyNames(const char* command, const std::vector<std::string>& source
                      std::unordered_set<std::uint32_t> keys, CollectedKeyNames& out,
                      std::string& problem);
 
-// San Andreas's key hash as the game computes it.
-std::uint32_t GameKeyHash(const char* name);
-
 }  // namespace glossmill::tool

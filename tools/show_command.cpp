@@ -14,10 +14,10 @@
 #include "core/text_load.h"
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
+#include "host/key_hash.h"
 #include "host/os.h"
 #include "stand_in_game.h"
 #include "text/replacements.h"
-#include "text/sa_key_hash.h"
 #include "text/stores.h"
 
 namespace glossmill::tool {
@@ -71,7 +71,7 @@ std::string KeyToAskFor(const std::string& key) {
     if (!ParseKeyHash(key, hash)) return key;
     for (std::size_t i = 0; i < text::CleoTextCount(); ++i) {
         const std::string cleoKey(text::CleoTextKey(i));
-        if (text::SanAndreasKeyHash(cleoKey.c_str()) == hash) return cleoKey;
+        if (host::SanAndreasKeyHash(cleoKey.c_str()) == hash) return cleoKey;
     }
     return key;
 }

@@ -3,16 +3,16 @@
 #include <cstring>
 
 #include "host/game_memory.h"
+#include "host/key_hash.h"
 #include "host/release.h"
 #include "host/sdk.h"
-#include "text/sa_key_hash.h"
 
 namespace glossmill::tool {
 namespace {
 
 std::uint32_t StandInKeyHash(const char* key) {
     std::uint32_t hash = 0;
-    return ParseKeyHash(key, hash) ? hash : text::SanAndreasKeyHash(key);
+    return ParseKeyHash(key, hash) ? hash : host::SanAndreasKeyHash(key);
 }
 
 }  // namespace
@@ -40,13 +40,9 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     host::ResetStandInGame();
     host::SelectGame(game);
     host::SetGameFolder(gameFolder);
-    // The first release that gets the redirections, so that the per-release data is known.
-    for (const host::GameRelease* r = host::ReleasesBegin(game); r != host::ReleasesEnd(game);
-         ++r) {
-        if (!r->functions) continue;
-        std::memcpy(host::GameToHost(host::TranslateGameAddress(r->signatureAddress)),
-                    &r->signature, sizeof r->signature);
-        break;
+    // A release that gets the redirections, so that the per-release data is known.
+    if (const host::GameRelease* release = host::FirstSupportedRelease(game)) {
+        host::PlaceReleaseSignature(*release);
     }
     host::ForgetRunningRelease();
     const host::GameDescription& g = host::ActiveGame();

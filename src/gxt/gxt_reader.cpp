@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "encoding/code_page_1252.h"
+#include "host/key_hash.h"
 
 namespace glossmill::gxt {
 namespace {
@@ -259,17 +260,6 @@ void Scan(std::string_view bytes, std::vector<GxtEntryView>& out, GxtLayout layo
     Walk(read, layout);
 }
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t v = i;
-        for (int bit = 0; bit < 8; ++bit) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
-        table[i] = v;
-    }
-    return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-
 }  // namespace
 
 GxtLayout RecogniseGxtLayout(std::string_view bytes) {
@@ -343,13 +333,7 @@ bool ReadGxtBytes(std::string_view bytes, std::vector<GxtEntry>& entries) {
 }
 
 std::uint32_t GxtKeyHash(std::string_view name) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char ch : name) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        crc = (crc >> 8) ^ kCrcTable[(crc ^ c) & 0xFFu];
-    }
-    return ~crc;
+    return ~host::SanAndreasKeyHash(name);
 }
 
 std::string FormatKeyHash(std::uint32_t value) {

@@ -117,9 +117,8 @@ bool ReadKeyBlockLayout(const char* path, std::vector<GxtEntry>& entries);
 bool ReadTableLayout(const char* path, std::vector<GxtEntry>& entries);
 bool ReadHashedTableLayout(const char* path, std::vector<GxtEntry>& entries);
 
-// The catalogue's hash of a key name: CRC-32 (zlib's: reflected polynomial 0xEDB88320, initial
-// value 0xFFFFFFFF, final inversion) over the name with a-z upper-cased. Not San Andreas's own
-// key hash, which leaves out the final inversion.
+// The catalogue's hash of a key name: zlib's CRC-32 of the name with a-z upper-cased, the bitwise
+// NOT of San Andreas's own key hash (host::SanAndreasKeyHash).
 std::uint32_t GxtKeyHash(std::string_view name);
 // "0x" and eight upper-case hexadecimal digits.
 std::string FormatKeyHash(std::uint32_t value);

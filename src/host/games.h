@@ -150,8 +150,8 @@ struct GameRelease {
 // 1.0's (the text manager and the error-text buffer both); their language bytes, for which no
 // public source gives an address, are 1.0's moved by the same amounts.
 inline constexpr std::array<GameRelease, 3> kReleasesIII{{
-    {100, "1.0", 0x5C1E70, 0x53E58955, kGameIII.functions, kGameIII.clearMessages, 0x941520,
-     0x95CCB6, true, LanguageSetting{0x941238, 0, false}},
+    {100, "1.0", 0x5C1E70, 0x53E58955, kGameIII.functions, kGameIII.clearMessages,
+     kGameIII.textManager, kGameIII.missingTextBuffer, true, kGameIII.language},
     {110, "1.1", 0x5C2130, 0x53E58955, TextFunctions{0x52C7E0, 0x52C600, 0x52C7C0, std::nullopt},
      std::nullopt, 0x9416D8, 0x95CE6E, false, LanguageSetting{0x9413F0, 0, false}},
     {120, "1.1 (Steam)", 0x5C6FD0, 0x53E58955,

@@ -70,4 +70,17 @@ void ForgetRunningRelease() {
     Cache() = Detected{};
 }
 
+const GameRelease* FirstSupportedRelease(Game game) {
+    for (const GameRelease* r = ReleasesBegin(game); r != ReleasesEnd(game); ++r) {
+        if (r->functions) return r;
+    }
+    return nullptr;
+}
+
+void PlaceReleaseSignature(const GameRelease& release) {
+    std::memcpy(GameToHost(TranslateGameAddress(release.signatureAddress)), &release.signature,
+                sizeof release.signature);
+    ForgetRunningRelease();
+}
+
 }  // namespace glossmill::host

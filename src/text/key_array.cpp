@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/games.h"
+#include "host/key_hash.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
-#include "text/sa_key_hash.h"
 
 namespace glossmill::text {
 namespace {
@@ -331,9 +331,7 @@ std::uint32_t KeyValue(std::u16string_view key) {
         }
         return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
     }
-    const auto& function = host::ActiveGame().keyHashFunction;
-    return function ? host::CallGameKeyHash(*function, narrowed.c_str())
-                    : SanAndreasKeyHash(narrowed.c_str());
+    return host::GameKeyHash(narrowed.c_str());
 }
 
 }  // namespace glossmill::text

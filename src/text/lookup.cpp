@@ -8,10 +8,10 @@
 
 #include "host/game_data.h"
 #include "host/games.h"
+#include "host/key_hash.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/replacements.h"
-#include "text/sa_key_hash.h"
 #include "text/stores.h"
 
 namespace glossmill::text {
@@ -94,11 +94,6 @@ const KeyEntrySA* FindEntrySA(const TablePairSA& pair, std::uint32_t hash) {
     return nullptr;
 }
 
-std::uint32_t GameKeyHash(const char* key) {
-    const auto& function = host::ActiveGame().keyHashFunction;
-    return function ? host::CallGameKeyHash(*function, key) : SanAndreasKeyHash(key);
-}
-
 // The text of `key` in the tables of San Andreas's object; nullptr when there is none.
 const char* FindInTablesSA(const TextManagerSA& m, const char* key) {
     bool hashed = false;
@@ -106,7 +101,7 @@ const char* FindInTablesSA(const TextManagerSA& m, const char* key) {
     const auto search = [&](const TablePairSA& pair) -> const KeyEntrySA* {
         if (pair.keyArray == 0 || pair.keyCount == 0) return nullptr;
         if (!hashed) {
-            hash = GameKeyHash(key);  // once per call, whichever tables are searched
+            hash = host::GameKeyHash(key);  // once per call, whichever tables are searched
             hashed = true;
         }
         return FindEntrySA(pair, hash);

@@ -13,6 +13,7 @@
 #include "core/redirections.h"
 #include "core/settings.h"
 #include "host/game_data.h"
+#include "host/key_hash.h"
 #include "host/os.h"
 #include "host/release.h"
 #include "host/sdk.h"
@@ -22,7 +23,6 @@
 #include "text/game_encoding.h"
 #include "text/key_array.h"
 #include "text/replacements.h"
-#include "text/sa_key_hash.h"
 #include "text/stores.h"
 
 namespace glossmill {
@@ -124,9 +124,9 @@ TEST_P(LookupSim, TablesAsTheGameReadsThemAndTheLookupAtTheGamesAddress) {
         EXPECT_EQ(engine.lastHint, 0x40000u);
         EXPECT_EQ(sim::KeyHashCalls(), 3u) << "every key hashed by the game's function, once";
         std::vector<std::pair<std::uint32_t, std::string>> want = {
-            {text::SanAndreasKeyHash("ZED"), std::string("z\xE9", 2)},
+            {host::SanAndreasKeyHash("ZED"), std::string("z\xE9", 2)},
             {0x0056529Du, "Start"},
-            {text::SanAndreasKeyHash("ABCDEFGHIJ"), "eight"}};
+            {host::SanAndreasKeyHash("ABCDEFGHIJ"), "eight"}};
         std::sort(want.begin(), want.end());
         std::uint32_t offset = 0;
         for (GameAddress i = 0; i < 3; ++i) {
@@ -227,7 +227,7 @@ TEST_P(LookupSimIIIRelease, TablesAndMissingTextAtTheReleasesAddresses) {
     while (release->code != GetParam()) ++release;
     sim::ResetGameProcess();
     host::SelectGame(host::Game::III);
-    testing::PlaceReleaseSignature(*release);
+    host::PlaceReleaseSignature(*release);
     sim::InstallEngine(host::kGameIII);
     text::ClearCleoTexts();
     const GameAddress lookup = release->functions->lookup;

@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/key_hash.h"
 #include "host/os.h"
 #include "host/release.h"
 #include "host/sdk.h"
 #include "text/key_array.h"
-#include "text/sa_key_hash.h"
 #include "text/stores.h"
 
 namespace glossmill::sim {
 namespace {
 
-constexpr GameAddress kKeyHashFunction = 0x53CF30u;
+constexpr GameAddress kKeyHashFunction = *host::kGameSA.keyHashFunction;
 constexpr std::size_t kEngineObjectSize = 0x200;
 
 alignas(16) unsigned char g_engineObject[kEngineObjectSize];
@@ -45,7 +45,7 @@ void __attribute__((cdecl)) EngineFree(void* p) {
 
 std::uint32_t __attribute__((cdecl)) GameKeyHash(const char* key) {
     ++g_keyHashCalls;
-    return text::SanAndreasKeyHash(key);
+    return host::SanAndreasKeyHash(key);
 }
 
 void __attribute__((cdecl)) ClearMessages() {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "gxt/gxt_reader.h"
+#include "host/key_hash.h"
 #include "text/game_encoding.h"
-#include "text/sa_key_hash.h"
 #include "text_stand_in.h"
 
 namespace glossmill {
@@ -102,8 +102,8 @@ TEST(CompileGxt, SanAndreasHashesKeysAndEncodesTextsAsThePluginDoes) {
         std::vector<GxtEntryView> entries = ReadBack(out.bytes);
         ASSERT_EQ(entries.size(), 4u);
         // Key entries sorted by hash; texts in the same order.
-        const std::uint32_t sta = text::SanAndreasKeyHash("FEP_STA");
-        const std::uint32_t msl = text::SanAndreasKeyHash("FEC_MSL");
+        const std::uint32_t sta = host::SanAndreasKeyHash("FEP_STA");
+        const std::uint32_t msl = host::SanAndreasKeyHash("FEC_MSL");
         EXPECT_EQ(sta, 0x0056529Du);
         EXPECT_EQ(entries[0].keyHash, 0x0000001Au);
         EXPECT_EQ(entries[1].keyHash, sta);

@@ -12,11 +12,11 @@
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
 #include "gxt/key_names.h"
+#include "host/key_hash.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"
 #include "support/game_folder.h"
 #include "text/gxt_compile.h"
-#include "text/sa_key_hash.h"
 #include "text_stand_in.h"
 
 namespace glossmill {
@@ -304,7 +304,7 @@ TEST(RealGxt, NamesOfTheOtherGamesNameSanAndreasKeys) {
         ASSERT_TRUE(gxt::ScanGxtBytes(bytes, catalogueFile.entries));
         std::unordered_set<std::uint32_t> keys;
         for (const GxtEntryView& e : catalogueFile.entries) keys.insert(e.keyHash);
-        gxt::KeyNameMatcher matcher(keys, &text::SanAndreasKeyHash);
+        gxt::KeyNameMatcher matcher(keys, &host::SanAndreasKeyHash);
         for (const std::string& name : names) matcher.Offer(name);
         const gxt::KeyNameMap named = matcher.Names();
         EXPECT_GT(named.size(), 1000u);

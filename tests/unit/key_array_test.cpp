@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text/sa_key_hash.h"
+#include "host/key_hash.h"
 #include "text_stand_in.h"
 
 namespace glossmill {
@@ -100,7 +100,7 @@ TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
     const RawPair p = ReadPair(TablePairId::Main);
     EXPECT_EQ(p.count, 0xBEEF0004u);
     EXPECT_EQ(p.size, 5u + 6u + 4u + 3u);
-    const std::uint32_t euro = text::SanAndreasKeyHash("EURO");
+    const std::uint32_t euro = host::SanAndreasKeyHash("EURO");
     std::vector<std::pair<std::uint32_t, std::string>> expected = {
         {0x10u, "hex"},
         {0x0056529Du, "Start"},
@@ -301,7 +301,7 @@ TEST(KeyValue, HexadecimalKeysAndHashedNames) {
         {u"0x12G4", 0x12u},             // stops at the first non-hex character
         {u"0x1FFFFFFFF", 0xFFFFFFFFu},  // too large for 32 bits
         {u"0x0000000000000000FFFFFFFF", 0xFFFFFFFFu},
-        {u"0x", text::SanAndreasKeyHash("0x")},  // two characters: a name
+        {u"0x", host::SanAndreasKeyHash("0x")},  // two characters: a name
         {u"FEP_STA", 0x0056529Du},
         {u"fep_sta", 0x0056529Du},
         {u"LG_28", 0x008F584Cu},
@@ -314,11 +314,11 @@ TEST(KeyValue, HexadecimalKeysAndHashedNames) {
 }
 
 TEST(SanAndreasKeyHash, IsTheGamesCrcWithoutFinalInversion) {
-    EXPECT_EQ(text::SanAndreasKeyHash("FEP_STA"), 0x0056529Du);
-    EXPECT_EQ(text::SanAndreasKeyHash("FEC_MSL"), 0x005EDBCFu);
-    EXPECT_EQ(text::SanAndreasKeyHash("LG_28"), 0x008F584Cu);
-    EXPECT_EQ(text::SanAndreasKeyHash("lg_28"), 0x008F584Cu);
-    EXPECT_EQ(text::SanAndreasKeyHash(""), 0xFFFFFFFFu);
+    EXPECT_EQ(host::SanAndreasKeyHash("FEP_STA"), 0x0056529Du);
+    EXPECT_EQ(host::SanAndreasKeyHash("FEC_MSL"), 0x005EDBCFu);
+    EXPECT_EQ(host::SanAndreasKeyHash("LG_28"), 0x008F584Cu);
+    EXPECT_EQ(host::SanAndreasKeyHash("lg_28"), 0x008F584Cu);
+    EXPECT_EQ(host::SanAndreasKeyHash(""), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "gxt/catalogue.h"
+#include "host/key_hash.h"
 #include "sources/csv_key_names.h"
 #include "support/gxt_writer.h"
-#include "text/sa_key_hash.h"
 
 namespace glossmill {
 namespace {
@@ -69,9 +69,9 @@ TEST(KeyNameMatcher, NamesKeysAndLeavesOutKeysThatTwoNamesGive) {
     EXPECT_EQ(names.at('B'), "BETA");
 
     // The game's hash: a real pair of names that give the same key.
-    const std::uint32_t shared = text::SanAndreasKeyHash("JM5RSY8");
-    ASSERT_EQ(shared, text::SanAndreasKeyHash("UH5ZCTR"));
-    gxt::KeyNameMatcher game({shared, 0x0056529Du}, &text::SanAndreasKeyHash);
+    const std::uint32_t shared = host::SanAndreasKeyHash("JM5RSY8");
+    ASSERT_EQ(shared, host::SanAndreasKeyHash("UH5ZCTR"));
+    gxt::KeyNameMatcher game({shared, 0x0056529Du}, &host::SanAndreasKeyHash);
     for (const char* name : {"JM5RSY8", "FEP_STA", "UH5ZCTR"}) game.Offer(name);
     EXPECT_EQ(game.SortedNames(), std::vector<std::string>{"FEP_STA"});
     EXPECT_EQ(game.AmbiguousKeys(), 1u);

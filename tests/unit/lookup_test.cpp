@@ -259,7 +259,7 @@ GameAddress GameSearch(const char* key) {
     const GameAddress array = TextGame::Get32(TextGame::Manager());
     const bool sa = host::ActiveGame().textsAreBytes;
     const std::int16_t count = static_cast<std::int16_t>(TextGame::Get32(TextGame::Manager() + 4));
-    const std::uint32_t hash = text::SanAndreasKeyHash(key);
+    const std::uint32_t hash = host::SanAndreasKeyHash(key);
     std::int16_t lo = 0, hi = static_cast<std::int16_t>(count - 1);
     while (lo <= hi) {
         const std::int16_t mid = static_cast<std::int16_t>((lo + hi) / 2);

@@ -14,6 +14,7 @@
 #include "host/game_data.h"
 #include "host/game_memory.h"
 #include "host/games.h"
+#include "host/key_hash.h"
 #include "host/release.h"
 #include "host/sdk.h"
 #include "support/release_image.h"
@@ -21,7 +22,6 @@
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/key_array.h"
-#include "text/sa_key_hash.h"
 #include "text/stores.h"
 
 namespace glossmill::testing {
@@ -55,12 +55,13 @@ public:
         text::ClearCleoTexts();
         text::CustomTextRows() = {};
         text::ForgetRetiredTablesForTests();
-        host::PlaceStandInFunction(0x53CF30u, {nullptr, nullptr,
-                                               [this](const char* key) {
-                                                   ++keyHashCalls;
-                                                   return text::SanAndreasKeyHash(key);
-                                               },
-                                               nullptr});
+        host::PlaceStandInFunction(*host::kGameSA.keyHashFunction,
+                                   {nullptr, nullptr,
+                                    [this](const char* key) {
+                                        ++keyHashCalls;
+                                        return host::SanAndreasKeyHash(key);
+                                    },
+                                    nullptr});
     }
     ~TextGame() {
         text::ClearCleoTexts();

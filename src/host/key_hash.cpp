@@ -1,8 +1,11 @@
-#include "text/sa_key_hash.h"
+#include "host/key_hash.h"
 
 #include <array>
 
-namespace glossmill::text {
+#include "host/game_memory.h"
+#include "host/games.h"
+
+namespace glossmill::host {
 namespace {
 
 constexpr std::array<std::uint32_t, 256> MakeTable() {
@@ -19,15 +22,19 @@ constexpr auto kTable = MakeTable();
 
 }  // namespace
 
-std::uint32_t SanAndreasKeyHash(const char* key) {
+std::uint32_t SanAndreasKeyHash(std::string_view key) {
     std::uint32_t crc = 0xFFFFFFFFu;
-    if (!key) return crc;
-    for (const char* p = key; *p; ++p) {
-        unsigned char b = static_cast<unsigned char>(*p);
+    for (const char ch : key) {
+        unsigned char b = static_cast<unsigned char>(ch);
         if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
         crc = kTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
     }
     return crc;
 }
 
-}  // namespace glossmill::text
+std::uint32_t GameKeyHash(const char* key) {
+    const auto& function = ActiveGame().keyHashFunction;
+    return function ? CallGameKeyHash(*function, key) : SanAndreasKeyHash(key);
+}
+
+}  // namespace glossmill::host
