@@ -62,6 +62,7 @@ include(${CMAKE_SOURCE_DIR}/cmake/pe.cmake)
 add_test(NAME dist.archive COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dist/archive.sh
   ${GLOSSMILL_BUILD_ROOT} $<TARGET_FILE:glossmill>)
 add_test(NAME style.format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
+add_test(NAME style.includes COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-includes.sh)
 file(GLOB GLOSSMILL_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tool/*.sh)
 foreach(script ${GLOSSMILL_TOOL_TESTS})
   get_filename_component(name ${script} NAME_WE)
