@@ -1,4 +1,5 @@
-// glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force] [--names FILE|GAME_DIR]...
+// glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force] [--font-table on|off]
+//                    [--names FILE|GAME_DIR]...
 // Writes the key catalogue of a game folder's GXT files, as the plug-in's first run does.
 #include <cstdio>
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "commands.h"
 #include "core/first_run.h"
+#include "core/font_setting.h"
 #include "core/settings.h"
 #include "gxt/catalogue.h"
 #include "host/folder_listing.h"
@@ -28,7 +30,7 @@ constexpr char kSeparator = '/';
 int UsageError(const std::string& problem) {
     std::fprintf(stderr,
                  "%s: %s\nusage: glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] "
-                 "[--force] [--names FILE|GAME_DIR]...\n",
+                 "[--force] [--font-table on|off] [--names FILE|GAME_DIR]...\n",
                  kName, problem.c_str());
     return 2;
 }
@@ -52,16 +54,19 @@ const host::GameDescription* FindGame(const std::string& name) {
     return nullptr;
 }
 
-// The custom-text CSV path below the game folder: the settings file's GxtCsvPath when the game
-// folder has one, as the plug-in would read it, else the default.
-std::string CustomTextCsvPath(const std::string& gameDir) {
+// Reads the game folder's settings file as the plug-in would; false when there is none.
+bool ReadGameSettings(const std::string& gameDir) {
     core::Settings().Reset();
     std::string folder = gameDir;
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += kSeparator;
-    if (folder.size() <= host::kMaxGamePath) {
-        host::SetGameFolder(folder.c_str());
-        core::Settings().Read();
-    }
+    if (folder.size() > host::kMaxGamePath) return false;
+    host::SetGameFolder(folder.c_str());
+    return core::Settings().Read();
+}
+
+// The custom-text CSV path below the game folder: the settings file's GxtCsvPath when the game
+// folder has one, else the default.
+std::string CustomTextCsvPath(const std::string& gameDir) {
     return Join(gameDir, core::Settings().GxtCsvPath);
 }
 
@@ -80,6 +85,7 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 int RunCatalogue(const std::vector<std::string>& args) {
     std::string gameDir, gameName, output;
     std::vector<std::string> nameSources;
+    std::string fontMode;  // "on", "off" or empty: as the settings say
     bool force = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -91,6 +97,13 @@ int RunCatalogue(const std::vector<std::string>& args) {
             nameSources.push_back(args[++i]);
         } else if (a.rfind("--game=", 0) == 0) {
             gameName = a.substr(7);
+        } else if (a == "--font-table" || a.rfind("--font-table=", 0) == 0) {
+            if (a == "--font-table" && i + 1 >= args.size())
+                return UsageError(a + " needs a value");
+            fontMode = a == "--font-table" ? args[++i] : a.substr(13);
+            if (fontMode != "on" && fontMode != "off") {
+                return UsageError("--font-table takes on or off, not '" + fontMode + "'");
+            }
         } else if (a == "--force") {
             force = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -113,6 +126,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
     }
 
     host::SelectGame(game->game);
+    const bool haveSettings = ReadGameSettings(gameDir);
     std::vector<std::string> folders;
     bool anyGxt = false;
     for (const char* name : game->gxtFolders) {
@@ -138,10 +152,25 @@ int RunCatalogue(const std::vector<std::string>& args) {
     }
 
     const bool replacing = force && os::FileAttributes(output.c_str()) != os::kInvalidAttributes;
+    // The font table: as asked; else as the game folder's settings say (a missing key means
+    // none, as for the plug-in); else, with no settings file, as a first run would write it.
+    // "on" keeps a map file that the settings name.
+    const char* fontValue = core::Settings().FontTable;
+    if (fontMode == "off") fontValue = "0";
+    if (!haveSettings && fontMode != "off") fontValue = core::kFirstRunFontTable;
+    const core::FontSetting font = core::FontTableOfSetting(fontValue, *game);
+    if (font.unreadable) return Failure("cannot read the map file " + font.mapFile);
+    for (const encoding::FontMapProblem& p : font.problems) {
+        std::fprintf(stderr, "%s: %s line %zu: %s (skipped)\n", kName, font.mapFile.c_str(), p.line,
+                     p.message.c_str());
+    }
+    std::optional<encoding::FontTable> table = font.table;
+    if (fontMode == "on" && !table) table = encoding::StockFontTable(game->stockFont);
+
     const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
         folders, output,
         force ? gxt::ExistingOutput::ReplaceKeepingBackup : gxt::ExistingOutput::Keep,
-        nameSources.empty() ? nullptr : &names.names);
+        nameSources.empty() ? nullptr : &names.names, table ? &*table : nullptr);
     switch (s.outcome) {
         case gxt::CatalogueOutcome::NoGxtFiles:
             return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
@@ -179,7 +208,10 @@ int RunCatalogue(const std::vector<std::string>& args) {
         std::printf("%s: kept the replaced file as %s\n", kName,
                     gxt::BackupCataloguePath(output).c_str());
     }
-    std::printf("%s: wrote %s\n", kName, output.c_str());
+    const std::string letters = !table                 ? "font codes"
+                                : font.mapFile.empty() ? "letters of the stock font"
+                                                       : "letters of " + font.mapFile;
+    std::printf("%s: wrote %s (%s)\n", kName, output.c_str(), letters.c_str());
     return 0;
 }
 

@@ -11,6 +11,7 @@ int RunCatalogue(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunCompile(const std::vector<std::string>& args);
 int RunFind(const std::vector<std::string>& args);
+int RunConvert(const std::vector<std::string>& args);
 int RunNames(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "core/font_setting.h"
 #include "core/settings.h"
 #include "file_output.h"
 #include "host/games.h"
@@ -127,20 +128,32 @@ int RunCompile(const std::vector<std::string>& args) {
     // beside the CSV file names (where the plug-in's first run puts both), else code page 1252.
     PrepareStandInGame(game->game, language->number, "");
     core::Settings().Reset();
+    const std::string settings = FolderOf(csvPath) + "glossmill.ini";
+    const bool haveSettings = os::FileAttributes(settings.c_str()) != os::kInvalidAttributes;
     if (!encodingName.empty()) {
         core::Settings().SACharEncoding = encodingName == "utf-8" ? 2 : 1;
-    } else {
-        const std::string settings = FolderOf(csvPath) + "glossmill.ini";
-        if (os::FileAttributes(settings.c_str()) != os::kInvalidAttributes) {
-            core::Settings().SACharEncoding =
-                os::ProfileReadInt("Settings", "SACharEncoding", 1, settings.c_str());
-        }
+    } else if (haveSettings) {
+        core::Settings().SACharEncoding =
+            os::ProfileReadInt("Settings", "SACharEncoding", 1, settings.c_str());
     }
+    // The texts through the font table that settings file names (a missing key: none), as the
+    // plug-in's text load would turn them.
+    char fontValue[core::kFontTableSize] = "0";
+    if (haveSettings) {
+        os::ProfileReadString("Settings", "FontTable", "0", fontValue, sizeof fontValue,
+                              settings.c_str());
+    }
+    const std::string mapFolder = FolderOf(csvPath);
+    const core::FontSetting font = core::FontTableOfSetting(fontValue, *game, mapFolder.c_str());
+    if (font.unreadable) return Failure("cannot read the map file " + font.mapFile);
     text::UseSanAndreasEncoding(core::Settings().SanAndreasTextEncoding());
 
     sources::TextRows rows;
     if (!sources::ReadCustomTextCsvContent(bytes, {language->number, game->game}, rows)) {
         return Failure(csvPath + ": no rows can be read");
+    }
+    if (const auto letters = core::GameFontText(font, core::Settings().SanAndreasTextEncoding())) {
+        core::ConvertRowsToFontCodes(rows, *letters);
     }
     const text::CompiledGxt gxt = text::CompileGxt(rows.Main(), rows.Missions());
     if (!gxt.error.empty()) return Failure(csvPath + ": " + gxt.error);

@@ -22,8 +22,11 @@ void PrintUsage(std::FILE* to) {
                  "  glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT\n"
                  "      prints table, key and text of every row whose text holds TEXT\n"
                  "  glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force]\n"
-                 "                 [--names FILE|GAME_DIR]...\n"
+                 "                 [--font-table on|off] [--names FILE|GAME_DIR]...\n"
                  "      writes the key catalogue of the game's GXT files\n"
+                 "  glossmill convert IN (-o OUT | --in-place) [--from utf-8|utf-16|ansi]\n"
+                 "                 [--font-table on|off --game iii|vc|sa]\n"
+                 "      writes a CSV file in the catalogue's form, its texts as letters or codes\n"
                  "  glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt\n"
                  "                 [--encoding 1252|utf-8]\n"
                  "      writes one language of the CSV file as a GXT file of the game\n"
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     if (args[0] == "compile") return glossmill::tool::RunCompile(rest);
     if (args[0] == "check") return glossmill::tool::RunCheck(rest);
     if (args[0] == "find") return glossmill::tool::RunFind(rest);
+    if (args[0] == "convert") return glossmill::tool::RunConvert(rest);
     if (args[0] == "names") return glossmill::tool::RunNames(rest);
     std::fprintf(stderr, "glossmill: unknown command '%s' (see glossmill --help)\n",
                  args[0].c_str());

@@ -6,9 +6,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "commands.h"
+#include "core/font_setting.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/text_load.h"
@@ -185,6 +187,13 @@ int RunShow(const std::vector<std::string>& args) {
                      "these\n",
                      ini.c_str());
     }
+    // What the game draws: with a font table, its codes as their letters.
+    const core::PluginSettings& settings = core::Settings();
+    const text::SanAndreasEncodingChoice saEncoding = settings.SanAndreasTextEncoding();
+    const core::FontSetting font = core::FontTableOfSetting(settings.FontTable, description);
+    const auto units = core::GameFontCodeUnits(description, saEncoding);
+    std::optional<encoding::FontText> letters;
+    if (font.table && units) letters.emplace(*font.table, *units);
     for (const std::string& key : keys) {
         std::string line;
         if (sa) {
@@ -192,15 +201,23 @@ int RunShow(const std::vector<std::string>& args) {
             if (raw) {
                 for (unsigned char b : bytes) line += (line.empty() ? "" : " ") + Hex(b, 2);
             } else {
-                line = Printable(core::Settings().UsesUtf8() ? encoding::DecodeUtf8(bytes)
-                                                             : encoding::DecodeCodePage1252(bytes));
+                std::u16string decoded;
+                if (saEncoding.encoding == text::SanAndreasEncoding::Utf8) {
+                    decoded = encoding::DecodeUtf8(bytes);
+                } else if (saEncoding.encoding == text::SanAndreasEncoding::WindowsCodePage) {
+                    decoded =
+                        os::DecodeWithCodePage(saEncoding.codePage, bytes.data(), bytes.size());
+                } else {
+                    decoded = encoding::DecodeCodePage1252(bytes);
+                }
+                line = Printable(letters ? letters->ToLetters(decoded) : decoded);
             }
         } else {
-            const std::u16string units = text::GetTextReplacement(nullptr, key.c_str());
+            const std::u16string codes = text::GetTextReplacement(nullptr, key.c_str());
             if (raw) {
-                for (char16_t u : units) line += (line.empty() ? "" : " ") + Hex(u, 4);
+                for (char16_t u : codes) line += (line.empty() ? "" : " ") + Hex(u, 4);
             } else {
-                line = Printable(units);
+                line = Printable(letters ? letters->ToLetters(codes) : codes);
             }
         }
         os::WriteText(stdout, line + "\n");

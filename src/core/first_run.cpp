@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/font_setting.h"
 #include "core/profile_file.h"
 #include "gxt/catalogue.h"
+#include "host/games.h"
 #include "host/os.h"
 #include "host/sdk.h"
 
@@ -15,9 +17,13 @@ void FirstRunStep(const PluginSettings& settings) {
     if (ProfileFile(name).Exists()) return;
     CreateFoldersForFile(name.c_str());
     settings.WriteDefaults();
-    // The catalogue writer never replaces a file at the CSV path: a user who deleted only the
+    // The catalogue is written as the settings just written read it: through the stock font
+    // table. The writer never replaces a file at the CSV path: a user who deleted only the
     // settings file keeps the texts they edited.
-    if (const char* csv = host::GameRelativePath(settings.GxtCsvPath)) gxt::WriteKeyCatalogue(csv);
+    const FontSetting font = FontTableOfSetting(kFirstRunFontTable, host::ActiveGame());
+    if (const char* csv = host::GameRelativePath(settings.GxtCsvPath)) {
+        gxt::WriteKeyCatalogue(csv, font.table ? &*font.table : nullptr);
+    }
 }
 
 void CreateFoldersForFile(const char* path) {

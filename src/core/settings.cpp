@@ -40,6 +40,7 @@ void PluginSettings::Reset() {
     Enable = true;
     BoundedCopy(GxtCsvPath, kDefaultCsvPath, sizeof GxtCsvPath);
     SACharEncoding = 1;
+    BoundedCopy(FontTable, "0", sizeof FontTable);
 }
 
 bool PluginSettings::Read() {
@@ -51,6 +52,8 @@ bool PluginSettings::Read() {
     const std::string path = file.ReadString(kSection, "GxtCsvPath", GxtCsvPath);
     BoundedCopy(GxtCsvPath, path.c_str(), sizeof GxtCsvPath);
     SACharEncoding = file.ReadInt(kSection, "SACharEncoding", SACharEncoding);
+    const std::string font = file.ReadString(kSection, "FontTable", FontTable);
+    BoundedCopy(FontTable, font.c_str(), sizeof FontTable);
     return true;
 }
 
@@ -62,7 +65,12 @@ void PluginSettings::WriteDefaults() const {
     file.WriteString(kSection, "GxtCsvPath", GxtCsvPath);
     const host::GameDescription& game = host::ActiveGame();
     if (game.writesCharEncodingSetting) file.WriteInt(kSection, "SACharEncoding", SACharEncoding);
-    file.RewriteWithHeader(game.settingsHeader);
+    file.WriteString(kSection, "FontTable", kFirstRunFontTable);
+    const std::string header =
+        std::string(game.settingsHeader) +
+        "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, "
+        "0 = it holds font codes, or the name of a map file\n";
+    file.RewriteWithHeader(header.c_str());
 }
 
 }  // namespace glossmill::core

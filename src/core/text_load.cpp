@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/font_setting.h"
 #include "core/load_log.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -35,7 +36,14 @@ void ReloadMainTable() {
     const char* joined = host::GameRelativePath(settings.GxtCsvPath);
     if (joined) {
         const std::string path = joined;  // the joined path's buffer is shared: copy it first
-        sources::ReadCustomTextCsvFile(path.c_str(), options, text::CustomTextRows());
+        // With a font table, the letters of the rows just read become the game's font codes
+        // (rows kept from an earlier read were turned then).
+        if (sources::ReadCustomTextCsvFile(path.c_str(), options, text::CustomTextRows())) {
+            const auto letters =
+                GameFontText(FontTableOfSetting(settings.FontTable, host::ActiveGame()),
+                             settings.SanAndreasTextEncoding());
+            if (letters) ConvertRowsToFontCodes(text::CustomTextRows(), *letters);
+        }
     }
     LogCsvRead(log, settings, joined, options.languageNumber, csv);
     text::BuildKeyArray(text::CustomTextRows().Main(), text::TablePairId::Main);

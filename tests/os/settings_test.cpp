@@ -24,17 +24,23 @@ TEST(SettingsFile, FirstRunWritesDefaultsWithTheBuildsHeader) {
     const std::string iiiAndVc =
         "; glossmill.ini - Glossmill configuration\r\n"
         "; Settings for custom GXT replacement\r\n"
+        "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, 0 = "
+        "it holds font codes, or the name of a map file\r\n"
         "[Settings]\r\n"
         "Enable=1\r\n"
-        "GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n";
+        "GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n"
+        "FontTable=1\r\n";
     const std::string sa =
         "; glossmill.ini - Glossmill configuration\r\n"
         "; Settings for custom GXT replacement\r\n"
         "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\r\n"
+        "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, 0 = "
+        "it holds font codes, or the name of a map file\r\n"
         "[Settings]\r\n"
         "Enable=1\r\n"
         "GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n"
-        "SACharEncoding=1\r\n";
+        "SACharEncoding=1\r\n"
+        "FontTable=1\r\n";
     const std::pair<host::Game, std::string> cases[] = {
         {host::Game::III, iiiAndVc}, {host::Game::VC, iiiAndVc}, {host::Game::SA, sa}};
     for (const auto& [game, expected] : cases) {

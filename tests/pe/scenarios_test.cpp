@@ -111,8 +111,12 @@ TEST_P(Installs, FirstRun) {
     std::string want =
         "; glossmill.ini - Glossmill configuration\r\n; Settings for custom GXT replacement\r\n";
     if (game_->id == GameId::SA) want += "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\r\n";
+    want +=
+        "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, 0 = "
+        "it holds font codes, or the name of a map file\r\n";
     want += "[Settings]\r\nEnable=1\r\nGxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n";
     if (game_->id == GameId::SA) want += "SACharEncoding=1\r\n";
+    want += "FontTable=1\r\n";
     EXPECT_EQ(settings, want);
     EXPECT_EQ(ReadFile(Folder() + "/quarnby_mods/Glossmill/gxt.csv"), expected);
     EXPECT_FALSE(FileExists(Folder() + "/quarnby_mods/Glossmill/gxt.csv.partial"));

@@ -64,6 +64,24 @@ rm "$game/quarnby_mods/Glossmill/glossmill.ini"
 after=$(cd "$game" && find . -type f | sort | xargs md5sum)
 [ "$before" == "$after" ] || { echo "FAIL the game folder was changed"; fail=1; }
 
+# A Spanish text typed with real letters: with FontTable=1 the game gets the stock font's codes
+# (¡ at ^ in Vice City and San Andreas, á 0x98, é 0x9E, í 0xA2, ° at | in San Andreas), and show
+# prints the letters again; --raw prints the codes. FontTable=0 passes the letters on as today.
+spanish="$work/spanish"
+mkdir -p "$spanish/quarnby_mods/Glossmill"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,ES,\xc2\xa1Qu\xc3\xa9 d\xc3\xada! 1\xc2\xb0 \xe2\x80\x9cok\xe2\x80\x9d ~k~~PED_FIRE~\r\n' \
+    >"$spanish/quarnby_mods/Glossmill/gxt.csv"
+printf '[Settings]\r\nFontTable=1\r\n' >"$spanish/quarnby_mods/Glossmill/glossmill.ini"
+expect "vc letters shown" '¡Qué día! 1° "ok" ~k~~PED_FIRE~' "$tool" show "$spanish" --game vc ES
+expect "vc font codes" '005E 0051 0075 009E 0020 0064 00A2 0061 0021 0020 0031 005F 0020 0022 006F 006B 0022 0020 007E 006B 007E 007E 0050 0045 0044 005F 0046 0049 0052 0045 007E' \
+    "$tool" show "$spanish" --game vc --raw ES
+expect "sa font codes" '5E 51 75 9E 20 64 A2 61 21 20 31 7C 20 22 6F 6B 22 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E' \
+    "$tool" show "$spanish" --game sa --raw ES
+expect "sa letters shown" '¡Qué día! 1° "ok" ~k~~PED_FIRE~' "$tool" show "$spanish" --game sa ES
+printf '[Settings]\r\nFontTable=0\r\n' >"$spanish/quarnby_mods/Glossmill/glossmill.ini"
+expect "sa without the table" 'A1 51 75 E9 20 64 ED 61 21 20 31 B0 20 93 6F 6B 94 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E' \
+    "$tool" show "$spanish" --game sa --raw ES
+
 status "missing folder" 1 "$tool" show "$work/none" --game iii INTRO
 status "unknown game" 2 "$tool" show "$game" --game gta4 INTRO
 status "bad language" 2 "$tool" show "$game" --game vc --language x INTRO

@@ -8,11 +8,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
+#include "core/font_setting.h"
 #include "encoding/code_page_1252.h"
 #include "encoding/font_text.h"
+#include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
 #include "host/games.h"
+#include "sources/csv_reader.h"
+#include "text/game_encoding.h"
+#include "text_stand_in.h"
 
 namespace glossmill {
 namespace {
@@ -90,6 +96,90 @@ TEST(FontTableRealGxt, EveryTextComesBackThroughItsLetters) {
         }
     }
     EXPECT_GE(files, 3u);
+}
+
+// The whole road: the catalogue of each file written through the game's stock font table, read
+// back by the CSV reader, its texts turned into font codes as the text load turns them with
+// FontTable=1, give the game the texts of the file (San Andreas: the same bytes), but for the
+// counted exceptions above; texts holding a line feed cannot pass through the CSV file.
+TEST(FontTableRealGxt, CatalogueInLettersReadsBackToTheFilesCodes) {
+    if (kGxtFolder.empty() || !fs::is_directory(kGxtFolder)) {
+        GTEST_SKIP() << "skipped: the real GXT files are not there (" << kGxtFolder.string() << ")";
+    }
+    for (const Folder& folder : kFolders) {
+        const host::GameDescription& game = host::Describe(folder.game);
+        const encoding::FontTable table = encoding::StockFontTable(game.stockFont);
+        for (const auto& e : fs::directory_iterator(kGxtFolder / folder.name)) {
+            SCOPED_TRACE(e.path().string());
+            std::string bytes;
+            ASSERT_TRUE(gxt::ReadWholeGxtFile(e.path().string().c_str(), bytes));
+            std::vector<gxt::GxtEntryView> entries;
+            ASSERT_TRUE(gxt::ScanGxtBytes(bytes, entries));
+            gxt::KeyCatalogueBuilder builder({"american"});
+            builder.WriteLettersOf(&table);
+            builder.BeginFile(0);
+            for (const gxt::GxtEntryView& entry : entries) builder.Add(entry);
+            std::string csv;
+            builder.Write([&csv](std::string_view piece) { csv += piece; });
+
+            testing::TextGame stand(folder.game);
+            sources::TextRows rows;
+            ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv, {0, folder.game}, rows));
+            core::FontSetting font;
+            font.table = table;
+            const auto letters = core::GameFontText(font, text::CurrentSanAndreasEncoding());
+            ASSERT_TRUE(letters.has_value());
+            core::ConvertRowsToFontCodes(rows, *letters);
+
+            // What the game gets per table and key: III and Vice City the units, San Andreas the
+            // bytes; the last text of a key in the file, as the catalogue keeps it.
+            const auto gameText = [&](std::u16string_view units) {
+                return game.textsAreBytes ? text::ToGameEncoding(units)
+                                          : std::string(reinterpret_cast<const char*>(units.data()),
+                                                        units.size() * 2);
+            };
+            std::map<std::pair<std::u16string, std::u16string>, std::string> got;
+            const auto collect = [&](std::u16string_view table,
+                                     std::span<const sources::TextRow> tableRows) {
+                for (const sources::TextRow& r : tableRows) {
+                    got[{std::u16string(table), std::u16string(r.key)}] = gameText(r.text);
+                }
+            };
+            collect(u"MAIN", rows.Main());
+            for (const sources::TextTable& t : rows.Missions()) collect(t.name, t.rows);
+            std::map<std::pair<std::u16string, std::u16string>, std::u16string> expected;
+            for (const gxt::GxtEntryView& entry : entries) {
+                std::u16string tableName, key;
+                for (char c : entry.table) tableName.push_back(static_cast<unsigned char>(c));
+                const std::string keyText = entry.keyName.empty()
+                                                ? gxt::FormatKeyHash(entry.keyHash)
+                                                : std::string(entry.keyName);
+                for (char c : keyText) key.push_back(static_cast<unsigned char>(c));
+                expected[{tableName, key}] = gxt::DecodeGxtText(entry.text, entry.encoding);
+            }
+            std::size_t same = 0, exceptions = 0, withLineFeed = 0;
+            for (const auto& [key, written] : expected) {
+                if (written.find(u'\n') != std::u16string::npos) {
+                    ++withLineFeed;
+                    continue;
+                }
+                const auto found = got.find(key);
+                ASSERT_NE(found, got.end());
+                if (found->second == gameText(written)) {
+                    ++same;
+                    continue;
+                }
+                // Only the counted class: the file's units typed back through their letters.
+                EXPECT_EQ(found->second, gameText(letters->ToCodes(letters->ToLetters(written))));
+                ++exceptions;
+            }
+            EXPECT_GT(same, 1000u);
+            std::printf(
+                "[ csv      ] %s/%s: %zu keys give the game the same texts, %zu differ by "
+                "characters outside the table, %zu hold a line feed\n",
+                folder.name, e.path().filename().string().c_str(), same, exceptions, withLineFeed);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// A Spanish text typed with real letters in the CSV file reaches the games (Vice City and San
+// Andreas have Spanish; III has the same font) as the font codes their stock fonts draw those
+// letters at, once the first run has switched the
+// font table on; with FontTable=0 the letters pass on as before.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/startup.h"
+#include "host/game_data.h"
+#include "host/sdk.h"
+#include "sim/sim_game.h"
+#include "support/game_folder.h"
+#include "support/release_image.h"
+
+namespace glossmill {
+namespace {
+
+using host::Game;
+
+constexpr const char* kCsv = "quarnby_mods\\Glossmill\\gxt.csv";
+constexpr const char* kIni = "quarnby_mods\\Glossmill\\glossmill.ini";
+
+// "¡Qué día! ¿Está aquí el 1°? Ñandú – ~k~~PED_FIRE~", UTF-8.
+const std::string kCsvText =
+    "Table,KeyHash,KeyName,american,spanish\r\n"
+    "MAIN,,ES,-,\xc2\xa1Qu\xc3\xa9 d\xc3\xad"
+    "a! \xc2\xbf"
+    "Est\xc3\xa1 aqu\xc3\xad el 1\xc2\xb0? \xc3\x91"
+    "and\xc3\xba \xe2\x80\x93 ~k~~PED_FIRE~\r\n";
+
+class FontSim : public ::testing::TestWithParam<Game> {
+protected:
+    void Start(const char* settings) {
+        sim::ResetGameProcess();
+        host::SetGameFolder(dir_.Path().c_str());
+        game_ = &host::Describe(GetParam());
+        testing::PlaceSupportedRelease(GetParam());
+        sim::InstallEngine(*game_);
+        sim::InstallKeyHash();
+        dir_.Write(kCsv, kCsvText);
+        if (settings) dir_.Write(kIni, settings);
+        core::StartPlugin(GetParam());
+        manager_ = host::TextManagerAddress();
+        std::memset(host::GameToHost(manager_), 0, 0x2C);
+        const host::LanguageSetting& l = game_->language;
+        void* at = host::GameToHost(l.object + l.offset);
+        if (l.is32Bit) {
+            const std::int32_t spanish = 4;
+            std::memcpy(at, &spanish, 4);
+        } else {
+            *static_cast<std::int8_t*>(at) = 4;
+        }
+        if (GetParam() == Game::SA)
+            sim::CallByteArg(game_->functions.load, manager_, 1);
+        else
+            sim::CallNoArgs(game_->functions.load, manager_);
+    }
+    void TearDown() override {
+        if (!game_) return;
+        if (GetParam() == Game::SA)
+            sim::CallByteArg(game_->functions.unload, manager_, 0);
+        else
+            sim::CallNoArgs(game_->functions.unload, manager_);
+    }
+    // The codes the game receives, each as two hexadecimal digits (Vice City's units are all
+    // below 0x100 here).
+    std::string Codes(const char* key) {
+        std::string out;
+        char buf[8];
+        if (GetParam() == Game::SA) {
+            for (const char* p = sim::CallLookupBytes(game_->functions.lookup, manager_, key); *p;
+                 ++p) {
+                std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(*p));
+                out += buf;
+            }
+        } else {
+            for (const char16_t* p = sim::CallLookupWide(game_->functions.lookup, manager_, key);
+                 *p; ++p) {
+                std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned>(*p));
+                out += buf;
+            }
+        }
+        return out;
+    }
+
+    testing::TempGameFolder dir_;
+    const host::GameDescription* game_ = nullptr;
+    host::GameAddress manager_ = 0;
+};
+
+// ¡ 5E (III: B0), é 9E, í A2, ¿ AF, á 98, ° 5F (San Andreas: 7C), Ñ AD, ú AA, – as '-'; the
+// token untouched.
+std::string Expected(Game game) {
+    const std::string degree = game == Game::SA ? "7C" : "5F";
+    return std::string(game == Game::III ? "B0" : "5E") +
+           " 51 75 9E 20 64 A2 61 21 20 AF 45 73 74 98 20 61 71 75 A2 20 65 6C 20 31 " + degree +
+           " 3F 20 AD 61 6E 64 AA 20 2D 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E ";
+}
+
+TEST_P(FontSim, FirstRunTurnsTypedLettersIntoFontCodes) {
+    Start(nullptr);  // no settings file: the first run writes FontTable=1
+    EXPECT_NE(dir_.Read(kIni).find("FontTable=1"), std::string::npos);
+    EXPECT_EQ(Codes("ES"), Expected(GetParam()));
+}
+
+// A text load that finds no CSV file keeps the rows it had, already in font codes: they are not
+// turned a second time (III's ¡ is 0xB0, the unit of °).
+TEST_P(FontSim, RowsKeptFromAnEarlierLoadAreNotTurnedTwice) {
+    Start(nullptr);
+    dir_.Remove(kCsv);
+    if (GetParam() == Game::SA)
+        sim::CallByteArg(game_->functions.load, manager_, 1);
+    else
+        sim::CallNoArgs(game_->functions.load, manager_);
+    EXPECT_EQ(Codes("ES"), Expected(GetParam()));
+}
+
+TEST_P(FontSim, FontTableOffPassesTheLettersOn) {
+    if (GetParam() == Game::III) GTEST_SKIP() << "the same as Vice City";
+    Start("[Settings]\r\nFontTable=0\r\n");
+    // Vice City: the Unicode units; San Andreas: code page 1252 (– is 0x96).
+    const std::string dash = GetParam() == Game::SA ? "96" : "2013";
+    EXPECT_EQ(Codes("ES"),
+              "A1 51 75 E9 20 64 ED 61 21 20 BF 45 73 74 E1 20 61 71 75 ED 20 65 6C "
+              "20 31 B0 3F 20 D1 61 6E 64 FA 20 " +
+                  dash + " 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E ");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllGames, FontSim, ::testing::Values(Game::III, Game::VC, Game::SA),
+                         [](const auto& info) { return host::Describe(info.param).shortName; });
+
+}  // namespace
+}  // namespace glossmill

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# glossmill convert: any CSV the reader takes, written in the catalogue's own form (UTF-16LE, two
+# marks, sep=, CR LF, the catalogue's quoting), its texts turned between font codes and letters.
+set -u
+tool="$1"
+source "$(dirname "$0")/support/paths.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { # description, command...
+    local what="$1"
+    shift
+    "$@" || { echo "FAIL $what"; fail=1; }
+}
+status() { # description, expected status, command...
+    local what="$1" want="$2"
+    shift 2
+    "$@" >/dev/null 2>&1
+    local got=$?
+    [ "$got" -eq "$want" ] || { echo "FAIL $what: status $got, want $want"; fail=1; }
+}
+utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE; }
+hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+# A UTF-8 file: Spanish letters, a comma and a quote in fields, a token, an empty line.
+printf 'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,"\xc2\xa1Qu\xc3\xa9, ""d\xc3\xada""!"\r\n\r\nMAIN,,TK,~k~~PED_FIRE~ 1\xc2\xb0\n' \
+    >"$work/letters.csv"
+"$tool" convert "$work/letters.csv" -o "$work/plain.csv" >/dev/null
+{ printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'
+  utf16 $'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,"¡Qué, ""día""!"\r\nMAIN,,TK,~k~~PED_FIRE~ 1°\r\n'; } \
+    >"$work/plain.want"
+check "utf-8 file in the catalogue's form" cmp -s "$work/plain.csv" "$work/plain.want"
+
+# Letters to Vice City's font codes and back.
+"$tool" convert "$work/letters.csv" -o "$work/codes.csv" --font-table off --game vc >/dev/null
+{ printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'
+  utf16 $'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,"^Qu\u009e, ""d\u00a2a""!"\r\nMAIN,,TK,~k~~PED_FIRE~ 1_\r\n'; } \
+    >"$work/codes.want"
+check "letters to vc font codes" cmp -s "$work/codes.csv" "$work/codes.want"
+"$tool" convert "$work/codes.csv" -o "$work/back.csv" --font-table on --game vc >/dev/null
+check "vc font codes back to letters" cmp -s "$work/back.csv" "$work/plain.want"
+
+# San Andreas: ° is |, its codes are bytes read as code page 1252 (0x9E is U+017E).
+"$tool" convert "$work/letters.csv" -o "$work/sa.csv" --font-table off --game sa >/dev/null
+check "sa degree and code page units" grep -q "$(utf16 $'1|\r' | od -An -tx1 | tr -d ' \n')" \
+    <(hex "$work/sa.csv")
+check "sa e acute as 0x9E's unit" grep -q "$(utf16 $'Qu\u017e' | od -An -tx1 | tr -d ' \n')" \
+    <(hex "$work/sa.csv")
+
+# --in-place through a temporary file; without it an existing OUT is refused.
+cp "$work/letters.csv" "$work/inplace.csv"
+"$tool" convert "$work/inplace.csv" --in-place >/dev/null
+check "in place" cmp -s "$work/inplace.csv" "$work/plain.want"
+check "no temporary file left" test ! -e "$work/inplace.csv.partial"
+status "existing OUT refused" 1 "$tool" convert "$work/letters.csv" -o "$work/plain.csv"
+check "existing OUT untouched" cmp -s "$work/plain.csv" "$work/plain.want"
+
+# --from: a code page 1252 file read as ANSI (the portable layer's ANSI code page is 1252).
+printf 'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,Qu\xe9\r\n' >"$work/ansi.csv"
+"$tool" convert "$work/ansi.csv" -o "$work/ansi.out" --from ansi >/dev/null
+check "ansi input" grep -q "$(utf16 'Qué' | od -An -tx1 | tr -d ' \n')" <(hex "$work/ansi.out")
+
+status "no output" 2 "$tool" convert "$work/letters.csv"
+status "font table without a game" 2 "$tool" convert "$work/letters.csv" -o "$work/x.csv" --font-table on
+status "bad --from" 2 "$tool" convert "$work/letters.csv" -o "$work/x.csv" --from latin1
+status "missing input" 1 "$tool" convert "$work/none.csv" -o "$work/x.csv"
+[ $fail -eq 0 ] && echo "convert: all checks passed"
+exit $fail

@@ -1,0 +1,187 @@
+// glossmill convert IN (-o OUT | --in-place) [--from utf-8|utf-16|ansi]
+//                   [--font-table on|off --game iii|vc|sa]
+// Writes a CSV file the reader accepts in the key catalogue's own form: UTF-16LE with its mark,
+// the "sep=," line, a second mark opening the header, every field quoted as the catalogue quotes
+// it, lines ending in CR LF. With --font-table the texts (every column after KeyName) are turned
+// from font codes into letters (on) or from letters into font codes (off).
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "encoding/font_text.h"
+#include "encoding/utf8.h"
+#include "file_output.h"
+#include "host/games.h"
+#include "host/os.h"
+#include "sources/csv_reader.h"
+
+namespace glossmill::tool {
+namespace {
+
+constexpr const char* kName = "glossmill convert";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr,
+                 "%s: %s\nusage: glossmill convert IN (-o OUT | --in-place) "
+                 "[--from utf-8|utf-16|ansi] [--font-table on|off --game iii|vc|sa]\n",
+                 kName, problem.c_str());
+    return 2;
+}
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    return 1;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+    return bytes.substr(0, mark.size()) == mark;
+}
+
+// The file's text: as the reader decodes it, or in the encoding asked for.
+std::u16string Decode(std::string_view bytes, const std::string& from) {
+    if (from == "utf-8") {
+        if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        return encoding::DecodeUtf8(bytes);
+    }
+    if (from == "utf-16") {
+        if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
+        std::u16string text;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                 static_cast<unsigned char>(bytes[i + 1]) << 8));
+        }
+        return text;
+    }
+    if (from == "ansi") return os::AnsiToUtf16(bytes.data(), bytes.size());
+    return sources::DecodeCsvContent(bytes);
+}
+
+void PutUnit(std::string& out, char16_t u) {
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>(u >> 8));
+}
+
+// A field as the catalogue writes it: quoted, with inner quotes doubled, when it holds a quote,
+// comma, CR or LF.
+void PutField(std::string& out, std::u16string_view field) {
+    const bool quoted = field.find_first_of(u"\",\r\n") != std::u16string_view::npos;
+    if (quoted) PutUnit(out, u'"');
+    for (const char16_t u : field) {
+        if (u == u'"') PutUnit(out, u'"');
+        PutUnit(out, u);
+    }
+    if (quoted) PutUnit(out, u'"');
+}
+
+void PutLine(std::string& out, const std::vector<std::u16string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) PutUnit(out, u',');
+        PutField(out, fields[i]);
+    }
+    PutUnit(out, u'\r');
+    PutUnit(out, u'\n');
+}
+
+const host::GameDescription* FindGame(const std::string& name) {
+    for (const host::GameDescription* g : {&host::kGameIII, &host::kGameVC, &host::kGameSA}) {
+        if (name == g->shortName) return g;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int RunConvert(const std::vector<std::string>& args) {
+    std::string input, output, from, fontMode, gameName;
+    bool inPlace = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o" || a == "--output" || a == "--from" || a == "--font-table" || a == "--game") {
+            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "--from")
+                from = v;
+            else if (a == "--font-table")
+                fontMode = v;
+            else if (a == "--game")
+                gameName = v;
+            else
+                output = v;
+        } else if (a == "--in-place") {
+            inPlace = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else if (input.empty()) {
+            input = a;
+        } else {
+            return UsageError("unexpected argument " + a);
+        }
+    }
+    if (input.empty()) return UsageError("IN is missing");
+    if (inPlace && !output.empty()) return UsageError("-o and --in-place exclude each other");
+    if (!inPlace && output.empty()) return UsageError("-o OUT or --in-place is missing");
+    if (!from.empty() && from != "utf-8" && from != "utf-16" && from != "ansi") {
+        return UsageError("--from takes utf-8, utf-16 or ansi, not '" + from + "'");
+    }
+    if (!fontMode.empty() && fontMode != "on" && fontMode != "off") {
+        return UsageError("--font-table takes on or off, not '" + fontMode + "'");
+    }
+    const host::GameDescription* game = nullptr;
+    if (!gameName.empty()) {
+        game = FindGame(gameName);
+        if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    }
+    // The codes, and where ¡ and ° are, differ between the games.
+    if (!fontMode.empty() && !game) return UsageError("--font-table needs --game iii|vc|sa");
+    if (inPlace) output = input;
+
+    std::string bytes;
+    if (!ReadWholeFile(input, bytes)) return Failure("cannot read " + input);
+    if (!inPlace && os::FileAttributes(output.c_str()) != os::kInvalidAttributes) {
+        return Failure(output + " already exists (use another name, or --in-place)");
+    }
+    const std::u16string content = Decode(bytes, from);
+    std::vector<std::u16string> header = sources::CsvHeaderRow(content);
+    if (header.empty()) return Failure(input + ": no header row");
+    // A catalogue's second mark opens its header; the output puts its own there.
+    if (!header[0].empty() && header[0][0] == 0xFEFF) header[0].erase(0, 1);
+
+    // San Andreas's catalogue holds its bytes as code page 1252 characters.
+    std::optional<encoding::FontText> font;
+    if (game) {
+        font.emplace(encoding::StockFontTable(game->stockFont), game->textsAreBytes
+                                                                    ? encoding::CodePage1252Units()
+                                                                    : encoding::SameValueUnits());
+    }
+
+    std::string out = "\xFF\xFE";
+    for (const char c : std::string_view("sep=,\r\n")) PutUnit(out, static_cast<char16_t>(c));
+    PutUnit(out, 0xFEFF);
+    PutLine(out, header);
+    std::size_t rows = 0;
+    const std::u16string_view text(content);
+    for (std::size_t start = sources::CsvDataRowsStart(content); start < text.size();) {
+        std::size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        std::u16string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        if (line.empty()) continue;  // the reader skips empty lines
+        std::vector<std::u16string> fields = sources::SplitCsvLine(line);
+        for (std::size_t f = 3; font && f < fields.size(); ++f) {
+            fields[f] = fontMode == "on" ? font->ToLetters(fields[f]) : font->ToCodes(fields[f]);
+        }
+        PutLine(out, fields);
+        ++rows;
+    }
+    if (!WriteWholeFile(output, out)) return Failure("cannot write " + output);
+    const char* mode = fontMode == "on"    ? " (texts as letters)"
+                       : fontMode == "off" ? " (texts as font codes)"
+                                           : "";
+    std::printf("%s: wrote %s: %zu columns, %zu rows%s\n", kName, output.c_str(), header.size(),
+                rows, mode);
+    return 0;
+}
+
+}  // namespace glossmill::tool
