@@ -118,9 +118,8 @@ TEST_P(FontSim, RowsKeptFromAnEarlierLoadAreNotTurnedTwice) {
 }
 
 TEST_P(FontSim, FontTableOffPassesTheLettersOn) {
-    if (GetParam() == Game::III) GTEST_SKIP() << "the same as Vice City";
     Start("[Settings]\r\nFontTable=0\r\n");
-    // Vice City: the Unicode units; San Andreas: code page 1252 (– is 0x96).
+    // III and Vice City: the Unicode units; San Andreas: code page 1252 (– is 0x96).
     const std::string dash = GetParam() == Game::SA ? "96" : "2013";
     EXPECT_EQ(Codes("ES"),
               "A1 51 75 E9 20 64 ED 61 21 20 BF 45 73 74 E1 20 61 71 75 ED 20 65 6C "
