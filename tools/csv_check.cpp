@@ -7,11 +7,11 @@
 
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
+#include "host/key_hash.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
 #include "text/key_array.h"
-#include "text/sa_key_hash.h"
 
 namespace glossmill::tool {
 namespace {
@@ -45,7 +45,7 @@ bool IsHashText(std::u16string_view key) {
 
 // San Andreas: a key as the plug-in turns it into a key hash (a "0x" text is the hash itself).
 std::uint32_t HashOf(std::u16string_view key) {
-    return IsHashText(key) ? text::KeyValue(key) : text::SanAndreasKeyHash(Narrow(key).c_str());
+    return IsHashText(key) ? text::KeyValue(key) : host::SanAndreasKeyHash(Narrow(key).c_str());
 }
 
 std::string HashText(std::uint32_t hash) {
