@@ -14,6 +14,7 @@ constexpr KnownKey kKnownKeys[] = {
     {"Enable", false},
     {"GxtCsvPath", true},
     {"SACharEncoding", false},
+    {"FontTable", true},
 };
 
 constexpr std::string_view kBlanks = " \t";

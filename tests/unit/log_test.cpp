@@ -60,8 +60,11 @@ TEST(SettingsScanner, FindsWhatTheProfileApiWouldIgnoreOrMisread) {
     const ScanCase cases[] = {
         {"the file as the first run writes it",
          "; glossmill.ini\r\n[Settings]\r\nEnable=1\r\nGxtCsvPath=quarnby_mods\\g.csv\r\n"
-         "SACharEncoding=1\r\n",
+         "SACharEncoding=1\r\nFontTable=1\r\n",
          {}},
+        {"a map file named by FontTable",
+         "[Settings]\nFontTable=cyrillic.txt ; mine\n",
+         {{Kind::CommentAfterValue, 2}}},
         {"keys match ignoring case, blanks around them",
          "[ settings ]\n  enable = 0\nGXTCSVPATH=a;b.csv\n",
          {}},
