@@ -36,8 +36,7 @@ int UsageError(const std::string& problem) {
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
-    return 1;
+    return ReportFailure(kName, message);
 }
 
 std::string Join(const std::string& folder, const std::string& relative) {

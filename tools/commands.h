@@ -15,4 +15,7 @@ int RunConvert(const std::vector<std::string>& args);
 int RunNames(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
 
+// Prints "COMMAND: MESSAGE" on standard error and returns 1, the status of a failed command.
+int ReportFailure(const char* command, const std::string& message);
+
 }  // namespace glossmill::tool

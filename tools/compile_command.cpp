@@ -41,8 +41,7 @@ int UsageError(const std::string& problem) {
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
-    return 1;
+    return ReportFailure(kName, message);
 }
 
 std::string Narrow(std::u16string_view s) {

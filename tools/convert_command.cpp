@@ -30,8 +30,7 @@ int UsageError(const std::string& problem) {
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
-    return 1;
+    return ReportFailure(kName, message);
 }
 
 bool StartsWith(std::string_view bytes, std::string_view mark) {

@@ -31,8 +31,7 @@ int UsageError(const std::string& problem) {
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
-    return 1;
+    return ReportFailure(kName, message);
 }
 
 // A field made printable on one line: UTF-8, with \\, and \xHH for tabs and the other control
