@@ -65,9 +65,12 @@ std::optional<std::uint32_t> ParseKeyHash(std::u16string_view cell) {
 void ForEachUnnamedRow(
     const std::u16string& units,
     const std::function<void(std::uint32_t, const csv::RawField& keyName)>& visit) {
-    csv::RowScanner rows(units, CsvDataRowsStart(units));
+    char16_t separator = u',';
+    const std::size_t start = CsvDataRowsStart(units, &separator);
+    const std::size_t noTextColumns[csv::RowFields::kTextColumns] = {};
+    csv::RowScanner rows(units, start, separator, noTextColumns);
     csv::RowFields row;
-    while (rows.Next(2, row)) {
+    while (rows.Next(row)) {
         if (row.count < 3 || !csv::FieldValue(row.keyName).empty()) continue;
         if (const auto hash = ParseKeyHash(csv::FieldValue(row.keyHash))) visit(*hash, row.keyName);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -39,7 +40,7 @@ bool StartsWithSeparatorMark(std::u16string_view s) {
 // would be found.
 bool IsSeparatorLine(std::u16string_view line) {
     if (StartsWithSeparatorMark(line)) return true;
-    csv::FieldCursor fields(WithoutFinalCarriageReturn(line));
+    csv::FieldCursor fields(WithoutFinalCarriageReturn(line), u',');
     RawField first;
     fields.Next(first);
     return first.quoted && StartsWithSeparatorMark(csv::FieldValue(first));
@@ -54,7 +55,8 @@ bool StartsWithUtf16Mark(std::string_view bytes) {
 // text: its bytes are read into the block and used where they lie. Any other file's bytes are
 // read into the upper half of a block of as many units as the file has bytes and decoded from
 // there towards its start (UTF-8 never gives more units than bytes), so that the bytes and the
-// text never need two blocks.
+// text never need two blocks. A file without a mark that is not valid UTF-8 is what spreadsheet
+// programs save as plain "CSV": it is read in the ANSI code page.
 class TextBlock {
 public:
     // A block for a file of `size` bytes (at least 2) that begins with `head`.
@@ -83,7 +85,14 @@ public:
             return {text, units};
         }
         std::string_view bytes(Bytes(), size_);
-        if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+        if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+            bytes.remove_prefix(3);
+        } else if (!encoding::IsValidUtf8(bytes)) {
+            const std::u16string ansi = os::AnsiToUtf16(bytes.data(), bytes.size());
+            const std::size_t units = std::min(ansi.size(), size_);
+            std::memcpy(block_.get(), ansi.data(), units * sizeof(char16_t));
+            return {block_.get(), units};
+        }
         return {block_.get(), encoding::DecodeUtf8Into(bytes, block_.get())};
     }
 
@@ -98,40 +107,70 @@ private:
     bool utf16_;
 };
 
-// Removes the quotes of a field where it lies (its content is never longer than the field):
-// quotes dropped, a pair of quotes inside quotes giving one.
-std::u16string_view UnquoteInPlace(TextBlock& block, const RawField& field) {
-    if (!field.quoted) return field.raw;
-    char16_t* const begin = block.Writable(field.raw.data());
-    const char16_t* p = begin;
-    const char16_t* const end = begin + field.raw.size();
-    char16_t* out = begin;
-    bool inQuotes = false;
-    while (p < end) {
-        const char16_t* quote = csv::FindUnit(p, end, u'"');
-        out = std::copy(p, quote, out);
-        if (quote == end) break;
-        if (inQuotes && quote + 1 < end && quote[1] == u'"') {
-            *out++ = u'"';
-            p = quote + 2;
-        } else {
-            inQuotes = !inQuotes;
-            p = quote + 1;
-        }
+// The values of quoted fields. A value is written where its field lies: without a line break it
+// is never longer than the field (its quotes are dropped, a pair of quotes gives one). A value
+// with line breaks, each of which becomes the three units ~n~, goes into blocks of its own,
+// taken a large piece at a time.
+class Unquoter {
+public:
+    explicit Unquoter(TextBlock& block) : block_(block) {}
+
+    std::u16string_view Value(const RawField& field) {
+        if (!field.quoted) return field.raw;
+        bool lineBreaks = false;
+        const std::size_t length = csv::FieldValueLength(field, &lineBreaks);
+        char16_t* at = lineBreaks ? Grown(length) : block_.Writable(field.raw.data());
+        csv::WriteFieldValue(field, at);
+        return {at, length};
     }
-    return {begin, static_cast<std::size_t>(out - begin)};
-}
+
+    std::vector<std::unique_ptr<char16_t[]>> Release() { return std::move(grown_); }
+
+private:
+    static constexpr std::size_t kGrownBlockUnits = 65536;
+
+    char16_t* Grown(std::size_t length) {
+        if (length > grownLeft_) {
+            const std::size_t units = std::max(length, kGrownBlockUnits);
+            grown_.emplace_back(new char16_t[units]);
+            grownNext_ = grown_.back().get();
+            grownLeft_ = units;
+        }
+        char16_t* at = grownNext_;
+        grownNext_ += length;
+        grownLeft_ -= length;
+        return at;
+    }
+
+    TextBlock& block_;
+    std::vector<std::unique_ptr<char16_t[]>> grown_;
+    char16_t* grownNext_ = nullptr;
+    std::size_t grownLeft_ = 0;
+};
 
 // San Andreas takes the key name and, where the row has none, the key hash text. The other games
 // take the key name; a row too short to have one (possible only in a file without any language
 // column) gets the empty key rather than the key hash text, which those games never use as a key.
-std::u16string_view KeyOf(TextBlock& block, const RowFields& row, host::Game game) {
+std::u16string_view KeyOf(Unquoter& unquoter, const RowFields& row, host::Game game) {
     if (row.count >= 3) {
-        const std::u16string_view name = UnquoteInPlace(block, row.keyName);
+        const std::u16string_view name = unquoter.Value(row.keyName);
         if (game != host::Game::SA || !name.empty()) return name;
     }
-    if (game == host::Game::SA && row.count >= 2) return UnquoteInPlace(block, row.keyHash);
+    if (game == host::Game::SA && row.count >= 2) return unquoter.Value(row.keyHash);
     return {};
+}
+
+// Spreadsheet programs save with the separator of the user's locale: a header row that has no
+// comma outside quotes but a tab is split at tabs (Excel's "Unicode Text"), else one with a
+// semicolon at semicolons (Excel's CSV in French, German, Italian or Spanish); otherwise commas.
+char16_t SeparatorOf(std::u16string_view headerLine) {
+    for (char16_t separator : {u',', u'\t', u';'}) {
+        csv::FieldCursor fields(headerLine, separator);
+        RawField field;
+        fields.Next(field);
+        if (fields.Next(field)) return separator;
+    }
+    return u',';
 }
 
 // The rows of a read as they are found, each with its table, then grouped by table into the
@@ -152,7 +191,7 @@ public:
         found_.push_back(FoundRow{{key, text}, index});
     }
 
-    TextRows Assemble(TextBlock& block) {
+    TextRows Assemble(TextBlock& block, Unquoter& unquoter) {
         // Mission tables by name; MAIN stays first. Each table's first row in the block follows.
         std::vector<std::uint32_t> order(tables_.size());
         for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -168,6 +207,7 @@ public:
 
         std::unique_ptr<TextRow[]> rows(new TextRow[found_.size()]);
         for (const FoundRow& row : found_) rows[next[row.table]++] = row.row;
+        std::vector<FoundRow>().swap(found_);
         std::unique_ptr<TextTable[]> missions(new TextTable[tables_.size() - 1]);
         first = tables_[0].count;
         for (std::size_t i = 1; i < order.size(); ++i) {
@@ -175,7 +215,7 @@ public:
             missions[i - 1] = TextTable{table.name, {rows.get() + first, table.count}};
             first += table.count;
         }
-        return TextRows(block.Release(), nullptr, std::move(rows), tables_[0].count,
+        return TextRows(block.Release(), unquoter.Release(), std::move(rows), tables_[0].count,
                         std::move(missions), tables_.size() - 1);
     }
 
@@ -235,13 +275,17 @@ private:
     std::vector<FoundRow> found_;
 };
 
-// The header row of the decoded text, after a separator line; false when the text holds nothing
-// but a separator line. `lines` is left at the first data row.
-bool TakeHeaderRow(csv::LineCursor& lines, std::vector<std::u16string>& header) {
+// The header row of the decoded text, after a separator line, and the separator it names;
+// false when the text holds nothing but a separator line. `lines` is left at the first data row.
+bool TakeHeaderRow(csv::LineCursor& lines, std::vector<std::u16string>& header,
+                   char16_t& separator) {
+    separator = u',';
     std::u16string_view line;
     if (lines.Next(line)) {
         if (IsSeparatorLine(line) && !lines.Next(line)) return false;
-        header = SplitCsvLine(WithoutFinalCarriageReturn(line));
+        line = WithoutFinalCarriageReturn(line);
+        separator = SeparatorOf(line);
+        header = SplitCsvLine(line, separator);
     }
     return true;
 }
@@ -286,33 +330,51 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
                  TextRows& into, CsvReadReport& report) {
     csv::LineCursor lines(text);
     std::vector<std::u16string> header;
-    if (!TakeHeaderRow(lines, header)) {
+    char16_t separator = u',';
+    if (!TakeHeaderRow(lines, header, separator)) {
         report.outcome = CsvReadReport::Outcome::OnlySeparatorLine;
         return false;
     }
-    const std::size_t languageColumn = LanguageColumnIndex(header, options.languageNumber);
-    RecordHeader(header, languageColumn, report);
+    const LanguageColumns columns =
+        ChooseLanguageColumns(header, options.languageNumber, options.columnName);
+    RecordHeader(header, columns.chosen, report);
+    report.separator = separator;
+    // The text columns: the chosen one, then the fallbacks for its empty cells.
+    std::size_t textColumns[RowFields::kTextColumns] = {columns.chosen};
+    if (options.emptyTextFallback) {
+        for (std::size_t k = 0; k < std::size(columns.fallbacks); ++k) {
+            textColumns[k + 1] = columns.fallbacks[k];
+        }
+    }
 
+    Unquoter unquoter(block);
     RowCollector collector(text.size());
-    csv::RowScanner scanner(text, lines.Position());
+    csv::RowScanner scanner(text, lines.Position(), separator, textColumns);
     LineNumbers lineNumbers(text);
     RowFields row;
-    while (scanner.Next(languageColumn, row)) {
-        if (row.count <= languageColumn) {
+    while (scanner.Next(row)) {
+        if (row.count <= columns.chosen) {
             if (report.rowsSkipped++ < CsvReadReport::kSkippedLinesKept) {
                 report.skippedLines[report.rowsSkipped - 1] = lineNumbers.Of(row.table.raw.data());
             }
             continue;
         }
-        const std::u16string_view table = UnquoteInPlace(block, row.table);
-        const std::u16string_view key = KeyOf(block, row, options.game);
+        const std::u16string_view table = unquoter.Value(row.table);
+        const std::u16string_view key = KeyOf(unquoter, row, options.game);
         // Without a language column the text is the table field itself, already unquoted.
-        const std::u16string_view rowText =
-            languageColumn == 0 ? table : UnquoteInPlace(block, row.text);
+        std::u16string_view rowText = table;
+        if (columns.chosen != 0) {
+            rowText = unquoter.Value(row.texts[0]);
+            for (std::size_t k = 1; rowText.empty() && k < RowFields::kTextColumns; ++k) {
+                if (textColumns[k] != 0 && row.count > textColumns[k]) {
+                    rowText = unquoter.Value(row.texts[k]);
+                }
+            }
+        }
         collector.Add(table, key, rowText);
         ++report.rowsRead;
     }
-    into = collector.Assemble(block);
+    into = collector.Assemble(block, unquoter);
     report.missionTables = into.Missions().size();
     report.outcome = CsvReadReport::Outcome::Read;
     return true;
@@ -375,9 +437,9 @@ std::u16string DecodeCsvContent(std::string_view bytes) {
     return encoding::DecodeUtf8(bytes);
 }
 
-std::vector<std::u16string> SplitCsvLine(std::u16string_view line) {
+std::vector<std::u16string> SplitCsvLine(std::u16string_view line, char16_t separator) {
     std::vector<std::u16string> result;
-    csv::FieldCursor fields(line);
+    csv::FieldCursor fields(line, separator);
     RawField field;
     while (fields.Next(field)) result.push_back(csv::FieldValue(field));
     return result;
@@ -386,14 +448,17 @@ std::vector<std::u16string> SplitCsvLine(std::u16string_view line) {
 std::vector<std::u16string> CsvHeaderRow(std::u16string_view content) {
     csv::LineCursor lines(content);
     std::vector<std::u16string> header;
-    TakeHeaderRow(lines, header);
+    char16_t separator;
+    TakeHeaderRow(lines, header, separator);
     return header;
 }
 
-std::size_t CsvDataRowsStart(std::u16string_view content) {
+std::size_t CsvDataRowsStart(std::u16string_view content, char16_t* separator) {
     csv::LineCursor lines(content);
     std::vector<std::u16string> header;
-    TakeHeaderRow(lines, header);
+    char16_t found;
+    TakeHeaderRow(lines, header, found);
+    if (separator) *separator = found;
     return std::min(lines.Position(), content.size());
 }
 

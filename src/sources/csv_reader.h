@@ -1,5 +1,7 @@
-// The custom-text CSV file: UTF-16LE after FF FE, else UTF-8 (optional EF BB BF); an optional
-// "sep=" line; a header row (Table, KeyHash, KeyName, then one column per language); data rows.
+// The custom-text CSV file: UTF-16LE after FF FE, else UTF-8 (optional EF BB BF), else (no mark,
+// not valid UTF-8) the ANSI code page; an optional "sep=" line; a header row (Table, KeyHash,
+// KeyName, then one column per language) whose separator, comma, tab or semicolon, splits every
+// row; data rows, whose quoted fields may span lines.
 #pragma once
 
 #include <string>
@@ -44,26 +46,32 @@ struct CsvReadReport {
     std::u16string_view ColumnName() const { return {columnName, columnNameSize}; }
 };
 
-// What a read needs to know besides the file: the language whose column it takes and the game
-// whose key column rule applies; and where to say what it saw, if anywhere.
+// What a read needs to know besides the file: the language whose column it takes, the game whose
+// key column rule applies, a column chosen by name whatever the language (empty: none), whether
+// an empty cell takes the text of the american, then the english column of its row; and where
+// to say what it saw, if anywhere.
 struct CsvReadOptions {
     int languageNumber = 0;
     host::Game game = host::Game::III;
+    std::u16string_view columnName = {};
+    bool emptyTextFallback = false;
     CsvReadReport* report = nullptr;
 };
 
 // The file's bytes to UTF-16 text.
 std::u16string DecodeCsvContent(std::string_view bytes);
 
-// One line (without its line feed and final carriage return) to its fields; at least one.
-std::vector<std::u16string> SplitCsvLine(std::u16string_view line);
+// One line (without its line feed and final carriage return) to its fields; at least one. A field
+// is quoted when it starts with a double quote; every other double quote is an ordinary unit.
+std::vector<std::u16string> SplitCsvLine(std::u16string_view line, char16_t separator = u',');
 
 // The header row of the decoded text, as the reader takes it (after a separator line); empty
 // when there is none.
 std::vector<std::u16string> CsvHeaderRow(std::u16string_view content);
 
-// Where the data rows of the decoded text start: after the separator line and the header row.
-std::size_t CsvDataRowsStart(std::u16string_view content);
+// Where the data rows of the decoded text start: after the separator line and the header row;
+// `separator`, when given, receives the separator that the header row names.
+std::size_t CsvDataRowsStart(std::u16string_view content, char16_t* separator = nullptr);
 
 // Reads the file's bytes into `rows`, replacing what they held. Returns false when the content
 // cannot be used (shorter than 2 bytes, or nothing but a separator line) or memory runs out; the

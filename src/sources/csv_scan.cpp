@@ -1,7 +1,11 @@
 #include "sources/csv_scan.h"
 
-// On x86-64 an AVX2 search is built beside the portable one and chosen at run time; defining
-// GLOSSMILL_CSV_PORTABLE builds the portable one alone (so that it can be tested on any machine).
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+// On x86-64 an AVX2 search is built beside the others and chosen at run time; defining
+// GLOSSMILL_CSV_PORTABLE leaves it out.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && !defined(GLOSSMILL_CSV_PORTABLE)
 #define GLOSSMILL_CSV_AVX2 1
 #include <immintrin.h>
@@ -17,78 +21,54 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
     return s;
 }
 
-// One bit per unit of the 64 units at `p`: set for a comma, a double quote or a line feed.
-std::uint64_t StructuralBits(const char16_t* p, std::size_t units) {
-    std::uint64_t bits = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    if (units == 64) {
-        // Sixteen units are packed into sixteen bytes first. The packing saturates, so every
-        // unit above 0x7F becomes a byte of 0x7F or above 0x7F, never one of the three sought.
-        const __m128i comma = _mm_set1_epi8(',');
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        for (; i < 64; i += 16) {
-            const __m128i bytes =
-                _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)));
-            const __m128i hit = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
-                _mm_cmpeq_epi8(bytes, lineFeed));
-            bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << i;
-        }
-    }
-#endif
-    for (; i < units; ++i) {
+// The bits of up to 64 units, one unit at a time.
+ChunkBits PortableBits(const char16_t* p, std::size_t units, char16_t separator) {
+    ChunkBits bits;
+    for (std::size_t i = 0; i < units; ++i) {
         const char16_t u = p[i];
-        bits |= std::uint64_t{u == u',' || u == u'"' || u == u'\n'} << i;
+        bits.separator |= std::uint64_t{u == separator} << i;
+        bits.quote |= std::uint64_t{u == u'"'} << i;
+        bits.lineFeed |= std::uint64_t{u == u'\n'} << i;
     }
     return bits;
 }
 
-// The places of the block's commas, double quotes and line feeds, as offsets, into `places`
-// (which has room for 64 more than the block's units); returns their count.
-template <std::uint64_t (*kBits)(const char16_t*, std::size_t)>
-__attribute__((always_inline)) inline std::size_t ListPlaces(const char16_t* block,
-                                                             std::size_t blockUnits,
-                                                             std::uint16_t* places) {
-    std::size_t count = 0;
-    for (std::size_t chunk = 0; chunk < blockUnits; chunk += 64) {
-        const std::size_t units = blockUnits - chunk < 64 ? blockUnits - chunk : 64;
-        std::uint64_t bits = kBits(block + chunk, units);
-        // Eight places are written whatever the count (most chunks have fewer), so that the
-        // usual chunk takes no branch; the count keeps only the real ones.
-        std::uint16_t* out = places + count;
-        std::size_t found = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            out[i] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
-            found += bits != 0;
-            bits &= bits - 1;
-        }
-        while (bits != 0) {
-            out[found++] = static_cast<std::uint16_t>(chunk + std::countr_zero(bits));
-            bits &= bits - 1;
-        }
-        count += found;
+#if defined(__SSE2__)
+// Sixteen units at a time, packed into sixteen bytes first. The packing saturates, so every unit
+// above 0x7F becomes a byte of 0x7F or above, never one of the units sought (all below 0x7F).
+ChunkBits Sse2Bits(const char16_t* p, std::size_t units, char16_t separator) {
+    if (units != 64) return PortableBits(p, units, separator);
+    const __m128i sep = _mm_set1_epi8(static_cast<char>(separator));
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    ChunkBits bits;
+    for (std::size_t i = 0; i < 64; i += 16) {
+        const __m128i bytes =
+            _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)));
+        const auto sepMask =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep)));
+        const auto quoteMask =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        const auto lineFeedMask =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        bits.separator |= std::uint64_t{sepMask} << i;
+        bits.quote |= std::uint64_t{quoteMask} << i;
+        bits.lineFeed |= std::uint64_t{lineFeedMask} << i;
     }
-    return count;
+    return bits;
 }
-
-std::size_t ListPlacesPortable(const char16_t* block, std::size_t blockUnits,
-                               std::uint16_t* places) {
-    return ListPlaces<StructuralBits>(block, blockUnits, places);
-}
+#endif
 
 #if GLOSSMILL_CSV_AVX2
-// The same with 32 units to a step, on processors that have AVX2 (checked once at run time):
-// the search is most of the reader's work.
-__attribute__((target("avx2,bmi,bmi2"))) inline std::uint64_t StructuralBitsAvx2(
-    const char16_t* p, std::size_t units) {
-    if (units != 64) return StructuralBits(p, units);
-    const __m256i comma = _mm256_set1_epi8(',');
+// The same with 32 units to a step, on processors that have AVX2 (checked at run time).
+__attribute__((target("avx2"))) ChunkBits Avx2Bits(const char16_t* p, std::size_t units,
+                                                   char16_t separator) {
+    if (units != 64) return PortableBits(p, units, separator);
+    const __m256i sep = _mm256_set1_epi8(static_cast<char>(separator));
     const __m256i quote = _mm256_set1_epi8('"');
     const __m256i lineFeed = _mm256_set1_epi8('\n');
-    std::uint64_t bits = 0;
+    ChunkBits bits;
     for (std::size_t i = 0; i < 64; i += 32) {
         // The packing works within each 128-bit half; the permutation puts the units back in
         // order.
@@ -96,69 +76,222 @@ __attribute__((target("avx2,bmi,bmi2"))) inline std::uint64_t StructuralBitsAvx2
             _mm256_packs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16))),
             0xD8);
-        const __m256i hit = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, comma), _mm256_cmpeq_epi8(bytes, quote)),
-            _mm256_cmpeq_epi8(bytes, lineFeed));
-        bits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
+        const auto sepMask =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, sep)));
+        const auto quoteMask =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, quote)));
+        const auto lineFeedMask =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lineFeed)));
+        bits.separator |= std::uint64_t{sepMask} << i;
+        bits.quote |= std::uint64_t{quoteMask} << i;
+        bits.lineFeed |= std::uint64_t{lineFeedMask} << i;
     }
     return bits;
 }
-
-__attribute__((target("avx2,bmi,bmi2"), flatten)) std::size_t ListPlacesAvx2(
-    const char16_t* block, std::size_t blockUnits, std::uint16_t* places) {
-    return ListPlaces<StructuralBitsAvx2>(block, blockUnits, places);
-}
-
-using PlaceLister = std::size_t (*)(const char16_t*, std::size_t, std::uint16_t*);
-const PlaceLister kListPlaces = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")
-                                    ? ListPlacesAvx2
-                                    : ListPlacesPortable;
-#else
-constexpr auto kListPlaces = ListPlacesPortable;
 #endif
 
-}  // namespace
+using BitsFunction = ChunkBits (*)(const char16_t*, std::size_t, char16_t);
 
-void AssignFieldValue(std::u16string& out, const RawField& field) {
-    if (!field.quoted) {
-        out.assign(field.raw);
-        return;
+constexpr ScanKind kKinds[] = {
+    ScanKind::Portable,
+#if defined(__SSE2__)
+    ScanKind::Sse2,
+#endif
+#if GLOSSMILL_CSV_AVX2
+    ScanKind::Avx2,
+#endif
+};
+
+bool Supported(ScanKind kind) {
+#if GLOSSMILL_CSV_AVX2
+    if (kind == ScanKind::Avx2) return __builtin_cpu_supports("avx2");
+#endif
+    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
+
+BitsFunction FunctionOf(ScanKind kind) {
+    switch (kind) {
+#if GLOSSMILL_CSV_AVX2
+        case ScanKind::Avx2:
+            return Avx2Bits;
+#endif
+#if defined(__SSE2__)
+        case ScanKind::Sse2:
+            return Sse2Bits;
+#endif
+        default:
+            return PortableBits;
     }
-    out.clear();
+}
+
+struct Scan {
+    ScanKind kind;
+    BitsFunction bits;
+};
+
+Scan Fastest() {
+    ScanKind best = ScanKind::Portable;
+    for (ScanKind kind : kKinds) {
+        if (Supported(kind)) best = kind;
+    }
+    return {best, FunctionOf(best)};
+}
+
+Scan g_scan = Fastest();
+
+// Walks a field's content: `plain` for each run of content units, `pair` for a pair of quotes
+// inside quotes, `lineBreak` for each line break inside quotes.
+template <class Plain, class Pair, class Break>
+void WalkValue(const RawField& field, Plain plain, Pair pair, Break lineBreak) {
     const char16_t* p = field.raw.data();
     const char16_t* const end = p + field.raw.size();
+    if (!field.quoted) {
+        plain(p, end);
+        return;
+    }
     bool inQuotes = false;
     while (p < end) {
-        const char16_t* quote = FindUnit(p, end, u'"');
-        out.append(p, quote);
-        if (quote == end) break;
-        if (inQuotes && quote + 1 < end && quote[1] == u'"') {
-            out.push_back(u'"');
-            p = quote + 2;
+        const char16_t* stop = inQuotes ? FindEither(p, end, u'"', u'\n') : FindUnit(p, end, u'"');
+        // The carriage return of a CR LF line break is part of the break; a carriage return alone
+        // is content, as the key catalogue writes texts that hold one.
+        const bool crlf = stop != end && *stop == u'\n' && stop > p && stop[-1] == u'\r';
+        plain(p, crlf ? stop - 1 : stop);
+        if (stop == end) break;
+        if (*stop == u'"') {
+            if (inQuotes && stop + 1 < end && stop[1] == u'"') {
+                pair();
+                p = stop + 2;
+            } else {
+                inQuotes = !inQuotes;
+                p = stop + 1;
+            }
         } else {
-            inQuotes = !inQuotes;
-            p = quote + 1;
+            p = stop + 1;
+            lineBreak();
         }
     }
 }
 
+}  // namespace
+
+std::span<const ScanKind> SupportedScanKinds() {
+    static const std::vector<ScanKind> kinds = [] {
+        std::vector<ScanKind> out;
+        for (ScanKind kind : kKinds) {
+            if (Supported(kind)) out.push_back(kind);
+        }
+        return out;
+    }();
+    return kinds;
+}
+
+void UseScanKind(ScanKind kind) {
+    if (Supported(kind)) g_scan = {kind, FunctionOf(kind)};
+}
+
+ScanKind CurrentScanKind() {
+    return g_scan.kind;
+}
+
+const char* ScanKindName(ScanKind kind) {
+    switch (kind) {
+        case ScanKind::Avx2:
+            return "AVX2";
+        case ScanKind::Sse2:
+            return "SSE2";
+        default:
+            return "portable";
+    }
+}
+
+std::size_t FieldValueLength(const RawField& field, bool* lineBreaks) {
+    if (lineBreaks) *lineBreaks = false;
+    if (!field.quoted) return field.raw.size();
+    std::size_t n = 0;
+    bool breaks = false;
+    WalkValue(
+        field, [&n](const char16_t* from, const char16_t* to) { n += to - from; }, [&n] { ++n; },
+        [&n, &breaks] {
+            n += kGameLineBreak.size();
+            breaks = true;
+        });
+    if (lineBreaks) *lineBreaks = breaks;
+    return n;
+}
+
+std::size_t WriteFieldValue(const RawField& field, char16_t* out) {
+    char16_t* o = out;
+    WalkValue(
+        field,
+        [&o](const char16_t* from, const char16_t* to) {
+            // In place the run moves towards the field's start, or stays where it is.
+            std::memmove(o, from, static_cast<std::size_t>(to - from) * sizeof(char16_t));
+            o += to - from;
+        },
+        [&o] { *o++ = u'"'; },
+        [&o] { o = std::copy(kGameLineBreak.begin(), kGameLineBreak.end(), o); });
+    return static_cast<std::size_t>(o - out);
+}
+
 std::u16string FieldValue(const RawField& field) {
-    std::u16string out;
-    AssignFieldValue(out, field);
+    std::u16string out(FieldValueLength(field), u'\0');
+    WriteFieldValue(field, out.data());
     return out;
 }
 
-void StructuralWalker::ListBlock() {
-    block_ = next_;
-    const std::size_t blockUnits = static_cast<std::size_t>(end_ - block_) < kBlockUnits
-                                       ? static_cast<std::size_t>(end_ - block_)
-                                       : kBlockUnits;
-    next_ = block_ + blockUnits;
-    cursor_ = 0;
-    count_ = kListPlaces(block_, blockUnits, places_);
+bool FieldCursor::Next(RawField& field) {
+    if (done_) return false;
+    const char16_t* begin = line_.data() + pos_;
+    const char16_t* const end = line_.data() + line_.size();
+    const char16_t* p = begin;
+    field.quoted = p < end && *p == u'"';
+    if (field.quoted) {
+        // Quotes switch quoting off and on; a separator ends the field outside quotes only.
+        bool inQuotes = false;
+        for (;;) {
+            p = inQuotes ? FindUnit(p, end, u'"') : FindEither(p, end, sep_, u'"');
+            if (p == end || (!inQuotes && *p == sep_)) break;
+            inQuotes = !inQuotes;
+            ++p;
+        }
+    } else {
+        p = FindUnit(p, end, sep_);
+    }
+    field.raw = std::u16string_view(begin, static_cast<std::size_t>(p - begin));
+    if (p == end) {
+        done_ = true;
+    } else {
+        pos_ = static_cast<std::size_t>(p - line_.data()) + 1;
+    }
+    return true;
 }
 
-bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
+RowScanner::RowScanner(std::u16string_view text, std::size_t pos, char16_t separator,
+                       const std::size_t (&textColumns)[RowFields::kTextColumns])
+    : text_(text.data()),
+      p_(text.data() + std::min(pos, text.size())),
+      end_(text.data() + text.size()),
+      sep_(separator) {
+    std::copy(std::begin(textColumns), std::end(textColumns), columns_);
+}
+
+void RowScanner::ListBlock(std::size_t firstChunk) {
+    const std::size_t units = static_cast<std::size_t>(end_ - text_);
+    const BitsFunction bits = g_scan.bits;
+    blockFirst_ = firstChunk;
+    blockChunks_ = 0;
+    for (std::size_t c = firstChunk; blockChunks_ < kBlockChunks && c * 64 < units; ++c) {
+        bits_[blockChunks_++] =
+            bits(text_ + c * 64, std::min<std::size_t>(64, units - c * 64), sep_);
+    }
+}
+
+bool RowScanner::QuoteAfter(const char16_t* at) {
+    if (nextQuote_ == nullptr || nextQuote_ <= at) nextQuote_ = FindUnit(at + 1, end_, u'"');
+    return nextQuote_ != end_;
+}
+
+bool RowScanner::Next(RowFields& row) {
     // Empty lines, and lines of a single carriage return, are no rows.
     while (p_ < end_) {
         if (*p_ == u'\n') {
@@ -171,60 +304,84 @@ bool RowScanner::Next(std::size_t languageColumn, RowFields& row) {
     }
     if (p_ >= end_) return false;
 
-    // A double quote switches quoting on, the next one off again (a pair inside quotes: off and
-    // at once on), so quote parity tells whether a comma separates fields. A line feed ends the
-    // line wherever it stands. The walker's cursor and the row are kept in locals here, where
-    // the compiler can hold them in registers, and written back once the row is complete.
+    const std::size_t units = static_cast<std::size_t>(end_ - text_);
     RowFields fields;
-    const char16_t* block = walker_.block_;
-    std::size_t cursor = walker_.cursor_;
-    std::size_t count = walker_.count_;
-    const char16_t* fieldStart = p_;
-    bool quoted = false;
-    bool inQuotes = false;
-    for (const char16_t* from = p_;;) {
-        const char16_t* at;
-        for (;;) {
-            if (cursor < count) {
-                at = block + walker_.places_[cursor++];
-                if (at >= from) break;
-                continue;
-            }
-            if (walker_.next_ >= end_) {
-                at = end_;
+    // The bits of the chunk being looked at are kept in locals, and `above` masks off the units
+    // before the current position: going from one field end to the next is then a few operations
+    // on registers.
+    std::size_t chunk = 0;
+    ChunkBits bits;
+    std::uint64_t above = 0;
+    auto seek = [&](std::size_t pos) {
+        if (pos / 64 != chunk || above == 0) {
+            chunk = pos / 64;
+            bits = chunk * 64 < units ? BitsOf(chunk) : ChunkBits{};
+        }
+        above = ~std::uint64_t{0} << (pos % 64);
+    };
+    auto quoteAt = [&](std::size_t pos) {
+        if (pos >= units) return false;
+        return pos / 64 == chunk ? ((bits.quote >> (pos % 64)) & 1) != 0 : text_[pos] == u'"';
+    };
+
+    std::size_t fieldStart = static_cast<std::size_t>(p_ - text_);
+    bool quoted = *p_ == u'"';
+    bool inQuotes = quoted;
+    chunk = fieldStart / 64;
+    bits = BitsOf(chunk);
+    seek(fieldStart + (quoted ? 1 : 0));
+    for (;;) {
+        // The next unit that matters here: inside quotes a quote or a line feed, in a quoted
+        // field outside quotes any of the three, in an unquoted field a separator or line feed.
+        std::size_t at = units;
+        bool isQuote = false;
+        while (chunk * 64 < units) {
+            const std::uint64_t mask =
+                (bits.lineFeed | (inQuotes ? 0 : bits.separator) | (quoted ? bits.quote : 0)) &
+                above;
+            if (mask != 0) {
+                const unsigned bit = static_cast<unsigned>(std::countr_zero(mask));
+                at = chunk * 64 + bit;
+                isQuote = ((bits.quote >> bit) & 1) != 0;
                 break;
             }
-            walker_.ListBlock();
-            block = walker_.block_;
-            cursor = 0;
-            count = walker_.count_;
+            seek((chunk + 1) * 64);
         }
-        from = at + 1;
-        const char16_t unit = at == end_ ? u'\n' : *at;
-        if (unit == u'"') {
-            quoted = true;
-            inQuotes = !inQuotes;
+        if (isQuote) {
+            if (inQuotes && quoteAt(at + 1)) {
+                seek(at + 2);  // a pair of quotes: one literal quote, still inside quotes
+            } else {
+                inQuotes = !inQuotes;
+                seek(at + 1);
+            }
             continue;
         }
-        if (unit == u',' && inQuotes) continue;
+        const bool lineEnds = at == units || text_[at] == u'\n';
+        // A line break inside quotes belongs to the field, unless no quote follows to close it.
+        if (lineEnds && inQuotes && at != units && QuoteAfter(text_ + at)) {
+            seek(at + 1);
+            continue;
+        }
 
-        const bool lineEnds = unit == u'\n';
-        RawField field{std::u16string_view(fieldStart, static_cast<std::size_t>(at - fieldStart)),
-                       quoted};
+        // A separator outside quotes, or the end of the row.
+        RawField field{std::u16string_view(text_ + fieldStart, at - fieldStart), quoted};
         if (lineEnds) field.raw = WithoutFinalCarriageReturn(field.raw);
         if (fields.count == 0) fields.table = field;
         if (fields.count == 1) fields.keyHash = field;
         if (fields.count == 2) fields.keyName = field;
-        if (fields.count == languageColumn) fields.text = field;
+        for (std::size_t k = 0; k < RowFields::kTextColumns; ++k) {
+            if (columns_[k] != 0 && fields.count == columns_[k]) fields.texts[k] = field;
+        }
         ++fields.count;
         if (lineEnds) {
-            p_ = at == end_ ? end_ : at + 1;
-            walker_.cursor_ = cursor;
+            p_ = at == units ? end_ : text_ + at + 1;
             row = fields;
             return true;
         }
         fieldStart = at + 1;
-        quoted = false;
+        quoted = quoteAt(fieldStart);
+        inQuotes = quoted;
+        seek(fieldStart + (quoted ? 1 : 0));
     }
 }
 

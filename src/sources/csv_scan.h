@@ -1,13 +1,21 @@
 // Scanning of the custom-text CSV file's decoded text: lines, fields and quotes, as views into
-// the text, without copying. The reader spends most of its time here, so the searches for line
-// feeds, commas and quotes look at several code units at a time where the processor allows.
+// the text, without copying. The reader spends most of its time here, so the search for
+// separators, double quotes and line feeds looks at 64 code units at a time where the processor
+// allows.
+//
+// Fields follow what spreadsheets write: a field is quoted when it starts with a double quote;
+// inside it a pair of double quotes stands for one, a lone one switches quoting off (and a later
+// one on again), and a line break belongs to the field, so that a quoted field may span lines.
+// A double quote inside a field that does not start with one is an ordinary character.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,33 +44,38 @@ inline const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t
     return FindEither(p, end, a, a);
 }
 
-// One field as it stands in the line, quotes included; `quoted` when it holds a double quote and
-// so must be unquoted before use.
+// The games' own line break, which a line break inside a quoted field becomes.
+inline constexpr std::u16string_view kGameLineBreak = u"~n~";
+
+// One field as it stands in the text, quotes included. `quoted`: it starts with a double quote
+// and so must be unquoted before use.
 struct RawField {
     std::u16string_view raw;
     bool quoted = false;
 };
 
-// Replaces `out` with the field's content: quotes dropped, a pair of quotes inside quotes giving
-// one. Reuses the memory `out` already holds.
-void AssignFieldValue(std::u16string& out, const RawField& field);
+// The field's content: quotes dropped, a pair of quotes inside quotes giving one, each line break
+// inside quotes (CR LF or LF) written as ~n~. Unquoted fields are their raw text.
 std::u16string FieldValue(const RawField& field);
+// The length of FieldValue(field); `lineBreaks`, when given, tells whether it holds a line break.
+std::size_t FieldValueLength(const RawField& field, bool* lineBreaks = nullptr);
+// Writes FieldValue(field) at `out` and returns the units written. `out` may be the field's own
+// first unit when the value holds no line break: the writing then never overtakes the reading.
+std::size_t WriteFieldValue(const RawField& field, char16_t* out);
 
-// The end of the field that starts at `p`: the first comma outside quotes, or `end`. A double
-// quote switches quoting on, the next one off again; a pair of double quotes inside quotes
-// switches it off and at once on again, so this finds the same field ends as the exact unquoting
-// rule does. Sets `quoted` when the field holds a double quote.
-inline const char16_t* FindFieldEnd(const char16_t* p, const char16_t* end, bool& quoted) {
-    quoted = false;
-    for (;;) {
-        p = FindEither(p, end, u',', u'"');
-        if (p == end || *p == u',') return p;
-        quoted = true;
-        p = FindUnit(p + 1, end, u'"');  // the closing quote
-        if (p == end) return p;          // unclosed: the rest of the line
-        ++p;
-    }
-}
+// The fields of one line, split at `separator` (every unit of the line, a line feed included,
+// belongs to some field).
+class FieldCursor {
+public:
+    FieldCursor(std::u16string_view line, char16_t separator) : line_(line), sep_(separator) {}
+    bool Next(RawField& field);
+
+private:
+    std::u16string_view line_;
+    std::size_t pos_ = 0;
+    char16_t sep_;
+    bool done_ = false;
+};
 
 // The text line by line, each line without its line feed. A final line feed opens no further
 // (empty) line.
@@ -86,89 +99,64 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The fields of one line (every unit of it, a line feed included, belongs to some field).
-class FieldCursor {
-public:
-    explicit FieldCursor(std::u16string_view line) : line_(line) {}
-
-    bool Next(RawField& field) {
-        if (done_) return false;
-        const char16_t* begin = line_.data() + pos_;
-        const char16_t* end = line_.data() + line_.size();
-        const char16_t* p = FindFieldEnd(begin, end, field.quoted);
-        field.raw = std::u16string_view(begin, static_cast<std::size_t>(p - begin));
-        if (p == end) {
-            done_ = true;
-        } else {
-            pos_ = static_cast<std::size_t>(p - line_.data()) + 1;
-        }
-        return true;
-    }
-
-private:
-    std::u16string_view line_;
-    std::size_t pos_ = 0;
-    bool done_ = false;
+// Per 64 code units, one bit per unit for each of the three units the scan looks for.
+struct ChunkBits {
+    std::uint64_t separator = 0;
+    std::uint64_t quote = 0;
+    std::uint64_t lineFeed = 0;
 };
+
+// The ways this build can find those units. The reader picks the fastest one the processor has;
+// the tests run every one the processor has.
+enum class ScanKind : std::uint8_t { Portable, Sse2, Avx2 };
+std::span<const ScanKind> SupportedScanKinds();
+// Makes every later scan in this process use `kind` (one of the supported kinds).
+void UseScanKind(ScanKind kind);
+ScanKind CurrentScanKind();
+const char* ScanKindName(ScanKind kind);
 
 // The fields of a data row that the reader uses.
 struct RowFields {
-    std::size_t count = 0;  // fields of the line
-    RawField table, keyHash, keyName, text;
+    static constexpr std::size_t kTextColumns = 3;
+    std::size_t count = 0;  // fields of the row
+    RawField table, keyHash, keyName;
+    RawField texts[kTextColumns];  // the fields of RowScanner's text columns, in their order
 };
 
-// The commas, double quotes and line feeds of a text, in order. A block of the text at a time is
-// searched, 64 code units at once, and the places found are listed; going from one to the next is
-// then a step through that list instead of a search that stops, mispredicted, at every field end.
-class StructuralWalker {
-public:
-    explicit StructuralWalker(std::u16string_view text)
-        : end_(text.data() + text.size()), next_(text.data()), block_(text.data()) {}
-
-    // The next comma, double quote or line feed at or after `from`, or the end of the text.
-    // `from` never goes backwards from one call to the next.
-    const char16_t* NextFrom(const char16_t* from) {
-        for (;;) {
-            while (cursor_ < count_) {
-                const char16_t* at = block_ + places_[cursor_++];
-                if (at >= from) return at;
-            }
-            if (next_ >= end_) return end_;
-            ListBlock();
-        }
-    }
-
-private:
-    friend class RowScanner;  // walks the places with its own copies of the cursor, in registers
-    static constexpr std::size_t kBlockUnits = 4096;
-
-    void ListBlock();  // lists the places of the block at next_, which then moves on
-
-    const char16_t* end_;
-    const char16_t* next_;
-    const char16_t* block_;
-    std::size_t cursor_ = 0;
-    std::size_t count_ = 0;
-    std::uint16_t places_[kBlockUnits + 64];  // offsets into the block; room to write ahead
-};
-
-// The data rows of the text from a position on, one row per line, in a single pass: the fields of
-// each line are found, and those the reader uses (the table, the key columns and the language
-// column) are kept as views. Empty lines (and lines of a single carriage return) are skipped. One
-// carriage return at the end of a line is not part of its last field.
+// The data rows of the text from a position on, in a single pass: the fields of each row are
+// found, and those the reader uses (the table, the key columns and up to three text columns) are
+// kept as views. A row ends at a line feed outside quotes; one carriage return before it is not
+// part of the last field. Empty lines (and lines of a single carriage return) are skipped.
+// A quote that no later quote in the text closes ends its field at the end of its line, so that
+// one stray quote cannot swallow the rest of the file.
 class RowScanner {
 public:
-    RowScanner(std::u16string_view text, std::size_t pos)
-        : p_(text.data() + (pos < text.size() ? pos : text.size())),
-          end_(text.data() + text.size()),
-          walker_(text) {}
+    // `textColumns`: the column indexes to keep in RowFields::texts (0: none).
+    RowScanner(std::u16string_view text, std::size_t pos, char16_t separator,
+               const std::size_t (&textColumns)[RowFields::kTextColumns]);
 
-    bool Next(std::size_t languageColumn, RowFields& row);
+    bool Next(RowFields& row);
 
 private:
+    static constexpr std::size_t kBlockChunks = 64;  // 4096 units a block
+
+    // The bits of the chunk at `chunk` (an index from the start of the text).
+    const ChunkBits& BitsOf(std::size_t chunk) {
+        if (chunk - blockFirst_ >= blockChunks_) ListBlock(chunk);
+        return bits_[chunk - blockFirst_];
+    }
+    void ListBlock(std::size_t firstChunk);
+    bool QuoteAfter(const char16_t* at);
+
+    const char16_t* text_;
     const char16_t* p_;
     const char16_t* end_;
-    StructuralWalker walker_;
+    char16_t sep_;
+    std::size_t columns_[RowFields::kTextColumns];
+    std::size_t blockFirst_ = 0;
+    std::size_t blockChunks_ = 0;
+    const char16_t* nextQuote_ = nullptr;  // the first quote at or after some earlier place
+    ChunkBits bits_[kBlockChunks];
 };
 
 }  // namespace glossmill::sources::csv

@@ -61,4 +61,24 @@ std::size_t LanguageColumnIndex(const std::vector<std::u16string>& header, int l
     return kFirstLanguageColumn;
 }
 
+LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header, int languageNumber,
+                                      std::u16string_view columnName) {
+    LanguageColumns columns;
+    const std::u16string name = NormaliseHeaderName(columnName);
+    if (name.empty()) {
+        columns.chosen = LanguageColumnIndex(header, languageNumber);
+    } else if (header.size() > kFirstLanguageColumn) {
+        columns.chosen = FindColumn(header, name);
+        // A name no column has: the choice of a language without a column of its own.
+        if (columns.chosen == 0) columns.chosen = LanguageColumnIndex(header, 1);
+    }
+    if (columns.chosen == 0) return columns;
+    std::size_t n = 0;
+    for (std::u16string_view fallback : {u"american", u"english"}) {
+        const std::size_t i = FindColumn(header, fallback);
+        if (i != 0 && i != columns.chosen) columns.fallbacks[n++] = i;
+    }
+    return columns;
+}
+
 }  // namespace glossmill::sources

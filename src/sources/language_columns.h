@@ -17,4 +17,16 @@ std::u16string NormaliseHeaderName(std::u16string_view cell);
 // 0 when the header row has no cell beyond the first three (no language column at all).
 std::size_t LanguageColumnIndex(const std::vector<std::u16string>& header, int languageNumber);
 
+// The column a read takes and the columns whose cells stand in for its empty cells.
+struct LanguageColumns {
+    std::size_t chosen = 0;         // as LanguageColumnIndex; 0: no language column
+    std::size_t fallbacks[2] = {};  // "american", then "english", where found (0: none)
+};
+
+// With an empty `columnName`, LanguageColumnIndex for `languageNumber`; otherwise the first of
+// cells 3, 4, ... whose normalised name is the normalised `columnName`, else "american", else
+// "english", else 3. The fallbacks are the american and english columns other than the chosen.
+LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header, int languageNumber,
+                                      std::u16string_view columnName);
+
 }  // namespace glossmill::sources

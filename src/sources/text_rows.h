@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace glossmill::sources {
 
@@ -26,10 +27,10 @@ struct TextTable {
 class TextRows {
 public:
     TextRows() = default;
-    // What a read assembled: its text (and the text of fields that grew when unquoted), its rows
+    // What a read assembled: its text (and the blocks of fields that grew when unquoted), its rows
     // with the `mainCount` rows of the table "MAIN" first, and the mission tables ordered by name
     // (UTF-16 code units), their rows in `rows` after those of MAIN.
-    TextRows(std::unique_ptr<char16_t[]> text, std::unique_ptr<char16_t[]> grownText,
+    TextRows(std::unique_ptr<char16_t[]> text, std::vector<std::unique_ptr<char16_t[]>> grownText,
              std::unique_ptr<TextRow[]> rows, std::size_t mainCount,
              std::unique_ptr<TextTable[]> missions, std::size_t missionCount)
         : text_(std::move(text)),
@@ -50,7 +51,7 @@ public:
 
 private:
     std::unique_ptr<char16_t[]> text_;
-    std::unique_ptr<char16_t[]> grownText_;
+    std::vector<std::unique_ptr<char16_t[]>> grownText_;
     std::unique_ptr<TextRow[]> rows_;
     std::unique_ptr<TextTable[]> missions_;
     std::size_t mainCount_ = 0;

@@ -70,7 +70,8 @@ TEST(CustomTextCsvFile, UnusableFilesLeaveTheRowsAsTheyWere) {
     for (const auto& [path, outcome] : cases) {
         sources::TextRows rows = PreviousRows();
         sources::CsvReadReport report;
-        EXPECT_FALSE(sources::ReadCustomTextCsvFile(path.c_str(), {0, Game::SA, &report}, rows))
+        EXPECT_FALSE(
+            sources::ReadCustomTextCsvFile(path.c_str(), {0, Game::SA, {}, false, &report}, rows))
             << path;
         EXPECT_EQ(report.outcome, outcome) << path;
         EXPECT_TRUE(ArePrevious(rows)) << path;

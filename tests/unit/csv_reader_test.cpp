@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <random>
 
 #include "encoding/utf8.h"
 #include "host/game_memory.h"
 #include "host/sdk.h"
+#include "sources/csv_scan.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "support/text_rows.h"
@@ -91,13 +94,15 @@ TEST(SplitCsvLine, QuotingCases) {
         {u"\"say \"\"hi\"\"\",x", {u"say \"hi\"", u"x"}},  // doubled quotes
         {u"\"\"", {u""}},                                  // empty quoted field
         {u"\"\"\"\"", {u"\""}},                            // one literal quote
-        {u"a\"\"b", {u"ab"}},                              // outside quotes: on, off
-        {u"ab\"c,d\"e,f", {u"abc,de", u"f"}},              // quote inside a field
+        {u"a\"\"b", {u"a\"\"b"}},                          // not at the start: ordinary
+        {u"12\" pizza,x", {u"12\" pizza", u"x"}},          // as a hand edit writes it
+        {u"ab\"c,d\"e,f", {u"ab\"c", u"d\"e", u"f"}},      // no quoting inside a field
+        {u"\"a\"b\"c,d\"", {u"abc,d"}},                    // quoted: quotes switch on and off
         {u"\"open,to,the end", {u"open,to,the end"}},      // unclosed quote
         {u"x,\"a\"\"", {u"x", u"a\""}},                    // unclosed after a pair
         {u"a\rb,c\r", {u"a\rb", u"c\r"}},                  // CR is ordinary content
         {u"\u00E9,\U0001F600", {u"\u00E9", u"\U0001F600"}},
-        {u"a\nb,\"c\nd\"", {u"a\nb", u"c\nd"}},  // a line feed given here is ordinary content
+        {u"a\nb,\"c\nd\"", {u"a\nb", u"c~n~d"}},  // quoted: the game's line break
     };
     for (const auto& [line, expected] : cases) {
         EXPECT_EQ(SplitCsvLine(line), expected) << Printable(line);
@@ -292,8 +297,8 @@ TEST(CsvReader, RowsTablesAndLineContent) {
         u"MAIN,0x5,DUP,am,first\n"
         u"MAIN,0x6,DUP,am,second\n"     // duplicates stay
         u"MAIN,0x7,CR,am,in\rside\r\n"  // inner CR stays, final CR goes
-        u"MAIN,0x8,QLF,am,\"line\n"     // a quoted line feed ends the row...
-        u"break\",x\n";                 // ...and the rest is a row of its own
+        u"MAIN,0x8,QLF,am,\"line\n"     // a quoted line break stays in the field...
+        u"break\",x\n";                 // ...as the game's line break
     sources::TextRows rows;
     ASSERT_TRUE(ReadCustomTextCsvContent(encoding::EncodeUtf8(text), {1, Game::VC}, rows));
     EXPECT_EQ(Listing(rows),
@@ -301,7 +306,7 @@ TEST(CsvReader, RowsTablesAndLineContent) {
               "MAIN|DUP|first\n"
               "MAIN|DUP|second\n"
               "MAIN|CR|in\\u000Dside\n"
-              "MAIN|QLF|line\n"
+              "MAIN|QLF|line~n~break\n"
               "[]\n"
               "|NOTAB|fr empty table\n"
               "||\n"
@@ -381,11 +386,132 @@ TEST(CsvReader, HeaderWithoutLanguageColumn) {
     }
 }
 
-TEST(CsvReader, InvalidUtf8BecomesReplacementCharacters) {
+// After the UTF-8 mark invalid UTF-8 becomes U+FFFD; without a mark the file is read in the
+// ANSI code page (1252 here), as spreadsheet programs save plain "CSV".
+TEST(CsvReader, InvalidUtf8AfterTheMarkBecomesReplacementCharacters) {
     sources::TextRows rows;
     ASSERT_TRUE(ReadCustomTextCsvContent(
-        "Table,KeyHash,KeyName,american\nMAIN,0x1,K\xC3,t\xED\xA0\x80x\n", {0, Game::III}, rows));
+        "\xEF\xBB\xBFTable,KeyHash,KeyName,american\nMAIN,0x1,K\xC3,t\xED\xA0\x80x\n",
+        {0, Game::III}, rows));
     EXPECT_EQ(Listing(rows), "MAIN|K\\uFFFD|t\\uFFFD\\uFFFD\\uFFFDx\n");
+}
+
+// Runs `body` once with each scan the processor supports, and leaves the fastest in use.
+template <class Body>
+void ForEachScanKind(Body body) {
+    const sources::csv::ScanKind before = sources::csv::CurrentScanKind();
+    for (sources::csv::ScanKind kind : sources::csv::SupportedScanKinds()) {
+        SCOPED_TRACE(sources::csv::ScanKindName(kind));
+        sources::csv::UseScanKind(kind);
+        body();
+    }
+    sources::csv::UseScanKind(before);
+}
+
+// What spreadsheet programs and text editors save, each read as the user meant it.
+TEST(CsvReader, WhatSpreadsheetsAndEditorsSave) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        sources::CsvReadOptions options;
+        std::string rows;
+    };
+    const std::u16string header = u"Table,KeyHash,KeyName,american,english,french";
+    auto utf8 = [](std::u16string_view text) { return encoding::EncodeUtf8(text); };
+    const Case cases[] = {
+        {"UTF-16 with tabs (Unicode Text)",
+         Utf16File(u"Table\tKeyHash\tKeyName\tamerican\tfrench\r\n"
+                   u"MAIN\t0x1\tK1\tHi, you\t\"Salut\tvous\"\r\n"),
+         {1, Game::VC},
+         "MAIN|K1|Salut\\u0009vous\n"},
+        {"UTF-8 with semicolons (CSV UTF-8 in a French locale)",
+         "\xEF\xBB\xBF" + utf8(u"sep=;\r\nTable;KeyHash;KeyName;american;french\r\n"
+                               u"MAIN;0x1;K1;Hi;\"D\u00E9j\u00E0; vu, oui\"\r\n"),
+         {1, Game::VC},
+         "MAIN|K1|D\\u00E9j\\u00E0; vu, oui\n"},
+        {"a comma in the header wins over tabs and semicolons",
+         utf8(u"Table,KeyHash,KeyName,american;x\tz\nMAIN,0x1,K1,a;b\tc\n"),
+         {},
+         "MAIN|K1|a;b\\u0009c\n"},
+        {"commas inside quotes do not count for the separator",
+         utf8(u"\"Ta,ble\";KeyHash;KeyName;american\nMAIN;0x1;K1;a,b\n"),
+         {},
+         "MAIN|K1|a,b\n"},
+        {"ANSI save: not UTF-8, no mark",
+         "Table,KeyHash,KeyName,american\nMAIN,0x1,K1,caf\xE9 \x80\n",
+         {},
+         "MAIN|K1|caf\\u00E9 \\u20AC\n"},
+        {"valid UTF-8 without a mark stays UTF-8",
+         utf8(u"T,H,N,american\nMAIN,1,K1,caf\u00E9\n"),
+         {},
+         "MAIN|K1|caf\\u00E9\n"},
+        {"a cell over two lines, CR LF",
+         Utf16File(header + u"\r\nMAIN,0x1,K1,\"one\r\ntwo\",en,fr\r\nMAIN,0x2,K2,next,en,fr\r\n"),
+         {},
+         "MAIN|K1|one~n~two\nMAIN|K2|next\n"},
+        {"a cell over three lines, LF, with quotes and a separator",
+         utf8(header + u"\nMAIN,0x1,K1,\"a \"\"b\"\",\n\nc\",en,fr\n"),
+         {},
+         "MAIN|K1|a \"b\",~n~~n~c\n"},
+        {"a carriage return alone in quotes is content",
+         utf8(header + u"\nMAIN,0x1,K1,\"a\rb\",en,fr\n"),
+         {},
+         "MAIN|K1|a\\u000Db\n"},
+        {"a quote never closed ends its field at the line's end",
+         utf8(header + u"\nMAIN,0x1,K1,\"open, all\nMAIN,0x2,K2,next,en,fr\n"),
+         {},
+         "MAIN|K1|open, all\nMAIN|K2|next\n"},
+        {"a quote in an unquoted field is ordinary",
+         utf8(header + u"\nMAIN,0x1,K1,12\" pizza,en,fr\nMAIN,0x2,K2,a\"b\"c,en,fr\n"),
+         {},
+         "MAIN|K1|12\" pizza\nMAIN|K2|a\"b\"c\n"},
+        {"empty cells fall back to american, then english",
+         utf8(header + u"\nMAIN,1,FR,am,en,fr\nMAIN,2,AM,am,en,\nMAIN,3,EN,,en,\"\"\n"
+                       u"MAIN,4,NONE,,,\nMAIN,5,SHORT,am,en\n"),
+         {1, Game::VC, {}, true},
+         "MAIN|FR|fr\nMAIN|AM|am\nMAIN|EN|en\nMAIN|NONE|\n"},
+        {"without the fallback empty cells stay empty",
+         utf8(header + u"\nMAIN,1,FR,am,en,fr\nMAIN,2,AM,am,en,\n"),
+         {1, Game::VC, {}, false},
+         "MAIN|FR|fr\nMAIN|AM|\n"},
+        {"english, chosen for want of american, falls back to nothing else",
+         utf8(u"T,H,N,english,russian\nMAIN,1,K,,ru\n"),
+         {0, Game::VC, {}, true},
+         "MAIN|K|\n"},
+        {"a column by name, whatever the language",
+         utf8(u"T,H,N,american,english,Russian \nMAIN,1,K1,am,en,ru\nMAIN,2,K2,am,en,\n"),
+         {3, Game::VC, u" RUSSIAN", true},
+         "MAIN|K1|ru\nMAIN|K2|am\n"},
+        {"a column name the header lacks reads american",
+         utf8(u"T,H,N,english,american\nMAIN,1,K1,en,am\n"),
+         {2, Game::VC, u"polish", true},
+         "MAIN|K1|am\n"},
+    };
+    ForEachScanKind([&] {
+        for (const Case& c : cases) {
+            sources::TextRows rows;
+            ASSERT_TRUE(ReadCustomTextCsvContent(c.bytes, c.options, rows)) << c.name;
+            EXPECT_EQ(Listing(rows), c.rows) << c.name;
+        }
+    });
+}
+
+// Every scan reads a large file of every shape the same: separators, quotes, quote pairs, line
+// breaks inside and outside quotes, at every position relative to the 64-unit steps.
+TEST(CsvReader, EveryScanReadsTheSameRows) {
+    std::mt19937 random(7);
+    const char16_t pieces[] = {u',', u';', u'\t', u'"', u'\n', u'\r', u'a', u'\u00E9', u'\u2C2C'};
+    for (const char16_t* headerLine : {u"T,H,N,american,english\n", u"T\tH\tN\tamerican\n"}) {
+        std::u16string text = headerLine;
+        for (int i = 0; i < 20000; ++i) text += pieces[random() % std::size(pieces)];
+        std::map<std::string, int> listings;
+        ForEachScanKind([&] {
+            sources::TextRows rows;
+            ASSERT_TRUE(ReadCustomTextCsvContent(Utf16File(text), {0, Game::SA, {}, true}, rows));
+            ++listings[Listing(rows)];
+        });
+        EXPECT_EQ(listings.size(), 1u);
+    }
 }
 
 // The game's read options take the language number from the game's memory (a signed byte in III

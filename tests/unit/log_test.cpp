@@ -110,7 +110,8 @@ protected:
     CsvReadReport Read(const std::string& bytes, int language = 0) {
         CsvReadReport report;
         sources::TextRows rows;
-        sources::ReadCustomTextCsvContent(bytes, {language, host::Game::VC, &report}, rows);
+        sources::ReadCustomTextCsvContent(bytes, {language, host::Game::VC, {}, false, &report},
+                                          rows);
         return report;
     }
 };
