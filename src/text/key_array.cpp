@@ -98,10 +98,12 @@ std::uint64_t SearchOrder(const char (&bytes)[8]) {
     return order;
 }
 
-// The entries are sorted by their key bytes as the search compares them, and among equal key
-// bytes by the whole UTF-16 key. For keys of characters up to U+00FF this is the order of the
-// UTF-16 keys; a character above U+00FF keeps only its low byte in the entry, and sorting by
-// the UTF-16 unit would put that entry where the search cannot find it, nor the keys around it.
+// The entries are sorted by their key bytes as the search compares them. For keys of characters
+// up to U+00FF this is the order of the UTF-16 keys; a character above U+00FF keeps only its low
+// byte in the entry, and sorting by the UTF-16 unit would put that entry where the search cannot
+// find it, nor the keys around it. Of rows whose keys the search cannot tell apart only the first
+// in the file is kept: which of several equal entries a binary search lands on depends on the
+// rest of the table, so a later row for the same key would win or lose by chance.
 struct SortedWide {
     std::uint64_t order;
     std::uint32_t index;
@@ -114,28 +116,43 @@ std::vector<SortedWide> SortWide(std::span<const sources::TextRow> rows) {
         KeyBytes(rows[i].key, bytes);
         sorted[i] = {SearchOrder(bytes), static_cast<std::uint32_t>(i)};
     }
-    std::sort(sorted.begin(), sorted.end(), [&rows](const SortedWide& a, const SortedWide& b) {
-        if (a.order != b.order) return a.order < b.order;
-        const int c = rows[a.index].key.compare(rows[b.index].key);
-        return c != 0 ? c < 0 : a.index < b.index;
+    std::sort(sorted.begin(), sorted.end(), [](const SortedWide& a, const SortedWide& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(),
+                    [](const SortedWide& a, const SortedWide& b) { return a.order == b.order; }),
+        sorted.end());
     return sorted;
 }
 
-// San Andreas: each row's key hash is computed once, then the entries are sorted by it.
+// San Andreas: each row's key hash is computed once, then the entries are sorted by it; of rows
+// with the same key hash the first in the file is kept. At most `limit` rows are kept, the first
+// ones in the file.
 struct SortedHash {
     std::uint32_t hash;
     std::uint32_t index;
 };
 
-std::vector<SortedHash> SortByHash(std::span<const sources::TextRow> rows, std::size_t count) {
-    std::vector<SortedHash> sorted(count);
-    for (std::size_t i = 0; i < count; ++i) {
+std::vector<SortedHash> SortByHash(std::span<const sources::TextRow> rows, std::size_t limit) {
+    std::vector<SortedHash> sorted(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         sorted[i] = {KeyValue(rows[i].key), static_cast<std::uint32_t>(i)};
     }
-    std::sort(sorted.begin(), sorted.end(), [](const SortedHash& a, const SortedHash& b) {
+    const auto byHash = [](const SortedHash& a, const SortedHash& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-    });
+    };
+    std::sort(sorted.begin(), sorted.end(), byHash);
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(),
+                    [](const SortedHash& a, const SortedHash& b) { return a.hash == b.hash; }),
+        sorted.end());
+    if (sorted.size() > limit) {
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const SortedHash& a, const SortedHash& b) { return a.index < b.index; });
+        sorted.resize(limit);
+        std::sort(sorted.begin(), sorted.end(), byHash);
+    }
     return sorted;
 }
 
@@ -145,19 +162,19 @@ void BuildWide(std::span<const sources::TextRow> rows, TablePairId which) {
 
     const std::vector<SortedWide> sorted = SortWide(rows);
     std::uint64_t totalUnits = 0;
-    for (const sources::TextRow& row : rows) totalUnits += row.text.size() + 1;
+    for (const SortedWide& s : sorted) totalUnits += rows[s.index].text.size() + 1;
 
     const PairAllocator allocator;
     EngineFlag(which) = allocator.UsesEngine();
     const GameAddress block = allocator.Allocate(totalUnits * sizeof(char16_t));
-    const GameAddress array = block ? allocator.Allocate(rows.size() * sizeof(KeyEntry)) : 0;
+    const GameAddress array = block ? allocator.Allocate(sorted.size() * sizeof(KeyEntry)) : 0;
     if (!block || !array) {
         allocator.Free(block);
         *pair = TablePair{};
         return;
     }
     pair->keyArray = array;
-    pair->keyCount = static_cast<std::uint32_t>(rows.size());
+    pair->keyCount = static_cast<std::uint32_t>(sorted.size());
     pair->textBlock = block;
     pair->textSize = static_cast<std::uint32_t>(totalUnits);
 
@@ -183,8 +200,8 @@ void BuildBytes(std::span<const sources::TextRow> rows, TablePairId which) {
     TablePairSA* pair = PairOfSA(which);
     if (!pair) return;
 
-    const std::size_t count = std::min(rows.size(), kMaxRowsSA);
-    const std::vector<SortedHash> sorted = SortByHash(rows, count);
+    const std::vector<SortedHash> sorted = SortByHash(rows, kMaxRowsSA);
+    const std::size_t count = sorted.size();
 
     std::string texts;
     std::vector<std::uint32_t> offsets(count);

@@ -24,9 +24,13 @@ enum class TablePairId : std::uint8_t { Main, Mission };
 // When an allocation fails, whatever was allocated is freed again and the pair stays empty (null
 // pointers, zero counts): every lookup in it then falls through to the next table.
 //
-// San Andreas's key count is 16 bits in the game's object: a table of more than 65,535 rows is
-// built from its first 65,535 rows in file order, so that the count the game reads and the array
-// agree; the rows after them are left out.
+// Each key has one entry: of rows with the same key (III and Vice City: the same key bytes as the
+// game's search compares them; San Andreas: the same key hash) the first in `rows` is kept and
+// the later ones are left out, so that the first row wins wherever the search lands.
+//
+// San Andreas's key count is 16 bits in the game's object: a table of more than 65,535 keys is
+// built from its first 65,535 in file order, so that the count the game reads and the array
+// agree; the keys after them are left out.
 void BuildKeyArray(std::span<const sources::TextRow> rows, TablePairId which);
 
 // Frees the pair's key array and then its text block with the allocator that made them, sets the
@@ -37,8 +41,8 @@ void FreeTablePair(TablePairId which);
 
 // The rows' indices in the order BuildKeyArray puts them into the active game's key array, the
 // order the game's search needs: III and Vice City by the key bytes the entries keep, San Andreas
-// by key hash; rows with equal keys in file order. Every row is ordered (San Andreas's limit of
-// 65,535 rows per table is the caller's to apply).
+// by key hash; of rows with equal keys only the first. San Andreas's limit of 65,535 keys per
+// table is the caller's to apply.
 std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows);
 
 // For a release where the game's messages cannot be cleared before a table is freed: empties the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/key_hash.h"
+#include "text/replacements.h"
 #include "text_stand_in.h"
 
 namespace glossmill {
@@ -46,7 +47,7 @@ TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
         const testing::RowList rows = {
             Row(u"ZED", u"last"),
             Row(u"ABCDEFGHIJ", u"long key"),                // stored as its first 8 characters
-            Row(u"ABCDEFGHXY", u"long key 2"),              // equal to it in the entry
+            Row(u"ABCDEFGHXY", u"long key 2"),              // equal to it: left out
             Row(u"\u0141X", u"high"),                       // U+0141 keeps its low byte 0x41
             Row(u"MID", std::u16string(u"cut\0after", 9)),  // cut at the 0, cursor goes on
             Row(u"ABC", u""),
@@ -55,10 +56,10 @@ TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
         const RawPair p = ReadPair(TablePairId::Main);
         ASSERT_NE(p.keyArray, 0u);
         ASSERT_NE(p.textBlock, 0u);
-        EXPECT_EQ(p.count, 6u);
-        EXPECT_EQ(p.size, 5u + 9u + 11u + 5u + 10u + 1u);  // text lengths + terminators
+        EXPECT_EQ(p.count, 5u);
+        EXPECT_EQ(p.size, 5u + 9u + 5u + 10u + 1u);  // text lengths + terminators
 
-        // Sorted by key bytes: ABC, ABCDEFGH (both, in UTF-16 order), AX (from U+0141 X), MID, ZED.
+        // Sorted by key bytes: ABC, ABCDEFGH (the first row of it), AX (from U+0141 X), MID, ZED.
         struct Expected {
             std::string key;
             std::u16string text;  // as the game reads it
@@ -67,13 +68,12 @@ TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
         const Expected expected[] = {
             {std::string("ABC\0\0\0\0\0", 8), u"", 1},
             {"ABCDEFGH", u"long key", 9},
-            {"ABCDEFGH", u"long key 2", 11},
             {std::string("AX\0\0\0\0\0\0", 8), u"high", 5},
             {std::string("MID\0\0\0\0\0", 8), u"cut", 10},
             {std::string("ZED\0\0\0\0\0", 8), u"last", 5},
         };
         GameAddress cursor = p.textBlock;
-        for (GameAddress i = 0; i < 6; ++i) {
+        for (GameAddress i = 0; i < 5; ++i) {
             const GameAddress entry = p.keyArray + 12 * i;
             EXPECT_EQ(KeyBytesAt(entry), expected[i].key) << i;
             EXPECT_EQ(TextGame::Get32(entry), cursor) << "texts follow in key-array order " << i;
@@ -81,8 +81,46 @@ TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
             cursor += 2 * expected[i].units;
         }
         // The units after the 0 inside MID's text stay in the block, unreferenced.
-        const GameAddress mid = TextGame::Get32(p.keyArray + 12 * 4);
+        const GameAddress mid = TextGame::Get32(p.keyArray + 12 * 3);
         EXPECT_EQ(WideAt(mid + 8), u"after");
+    }
+}
+
+// A key written twice (a corrected row appended, say) gives the first row's text, wherever the
+// game's binary search lands; III and Vice City compare the stored key bytes, San Andreas the
+// key hash, whether from a name or written as a hash.
+TEST(KeyArray, TheFirstRowOfAKeyWins) {
+    for (Game game : {Game::III, Game::VC, Game::SA}) {
+        TextGame g(game);
+        testing::RowList rows;
+        for (int i = 0; i < 40; ++i)
+            rows.push_back(Row(u"K" + std::u16string(1, u'A' + i % 26) + u"X", u"t"));
+        rows.insert(rows.begin() + 3, Row(u"DUP", u"first"));
+        rows.insert(rows.begin() + 20, Row(u"DUP", u"second"));
+        rows.push_back(Row(u"DUP", u"third"));
+        rows.push_back(Row(u"LONGKEY1", u"first long"));
+        rows.push_back(Row(game == Game::SA ? u"longkey1" : u"LONGKEY1 later", u"second long"));
+        if (game == Game::SA) {
+            rows.push_back(Row(
+                u"0x" +
+                    [] {
+                        char hex[9];
+                        std::snprintf(hex, sizeof hex, "%08X", host::SanAndreasKeyHash("DUP"));
+                        return std::u16string(hex, hex + 8);
+                    }(),
+                u"by hash, later"));
+        }
+        text::BuildKeyArray(rows, TablePairId::Main);
+        const auto lookup = [game](const char* key) {
+            if (game == Game::SA) return std::string(text::GetTextReplacementSA(nullptr, key));
+            const std::u16string wide = testing::Wide(text::GetTextReplacement(nullptr, key));
+            return std::string(wide.begin(), wide.end());
+        };
+        EXPECT_EQ(lookup("DUP"), "first") << host::Describe(game).shortName;
+        EXPECT_EQ(lookup("LONGKEY1"), "first long") << host::Describe(game).shortName;
+        EXPECT_EQ(ReadPair(TablePairId::Main).count & 0xFFFF, 28u)
+            << host::Describe(game).shortName;
+        text::FreeTablePair(TablePairId::Main);
     }
 }
 
