@@ -41,6 +41,8 @@ void PluginSettings::Reset() {
     BoundedCopy(GxtCsvPath, kDefaultCsvPath, sizeof GxtCsvPath);
     SACharEncoding = 1;
     BoundedCopy(FontTable, "0", sizeof FontTable);
+    EmptyTextFallback = true;
+    LanguageColumn[0] = '\0';
 }
 
 bool PluginSettings::Read() {
@@ -54,6 +56,10 @@ bool PluginSettings::Read() {
     SACharEncoding = file.ReadInt(kSection, "SACharEncoding", SACharEncoding);
     const std::string font = file.ReadString(kSection, "FontTable", FontTable);
     BoundedCopy(FontTable, font.c_str(), sizeof FontTable);
+    EmptyTextFallback = file.ReadInt(kSection, "EmptyTextFallback", EmptyTextFallback ? 1 : 0) != 0;
+    // An emptied key must turn the column choice off again, so its default is empty.
+    const std::string column = file.ReadString(kSection, "LanguageColumn", "");
+    BoundedCopy(LanguageColumn, column.c_str(), sizeof LanguageColumn);
     return true;
 }
 
@@ -66,11 +72,9 @@ void PluginSettings::WriteDefaults() const {
     const host::GameDescription& game = host::ActiveGame();
     if (game.writesCharEncodingSetting) file.WriteInt(kSection, "SACharEncoding", SACharEncoding);
     file.WriteString(kSection, "FontTable", kFirstRunFontTable);
-    const std::string header =
-        std::string(game.settingsHeader) +
-        "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, "
-        "0 = it holds font codes, or the name of a map file\n";
-    file.RewriteWithHeader(header.c_str());
+    file.WriteInt(kSection, "EmptyTextFallback", EmptyTextFallback ? 1 : 0);
+    file.WriteString(kSection, "LanguageColumn", LanguageColumn);
+    file.RewriteWithHeader((std::string(game.settingsHeader) + kCommonSettingsComments).c_str());
 }
 
 }  // namespace glossmill::core

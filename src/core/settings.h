@@ -1,5 +1,5 @@
 // The plug-in's settings: section [Settings] of quarnby_mods\Glossmill\glossmill.ini below the
-// game folder, keys Enable, GxtCsvPath and SACharEncoding.
+// game folder, keys Enable, GxtCsvPath, SACharEncoding, EmptyTextFallback and LanguageColumn.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,16 @@ inline constexpr std::size_t kCsvPathSize = 512;
 inline constexpr std::size_t kFontTableSize = 260;
 // What the first run writes for FontTable: the CSV file holds real letters.
 inline constexpr const char* kFirstRunFontTable = "1";
+inline constexpr std::size_t kColumnNameSize = 512;
+
+// The comment lines that say what the keys every game's settings file holds do.
+inline constexpr const char* kCommonSettingsComments =
+    "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, "
+    "0 = it holds font codes, or the name of a map file\n"
+    "; EmptyTextFallback: 1 = an empty cell of the CSV file shows the american text of its row, "
+    "else the english one; 0 = it stays empty\n"
+    "; LanguageColumn: the CSV column to read whatever the game's language (empty: the game's "
+    "language picks it)\n";
 
 struct PluginSettings {
     bool Enable = true;
@@ -25,6 +35,9 @@ struct PluginSettings {
     // "0" (and a missing key): texts hold the games' font codes; "1": real letters, converted to
     // and from the stock font's codes; else the name of a map file in the Glossmill folder.
     char FontTable[kFontTableSize] = "0";
+    bool EmptyTextFallback = true;
+    // Empty: the game's language picks the column. A missing key reads as empty.
+    char LanguageColumn[kColumnNameSize] = "";
 
     void Reset();
     // Reads the settings file; false (fields unchanged) when there is none. A missing or empty

@@ -1,11 +1,13 @@
 #include "core/text_load.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/font_setting.h"
 #include "core/load_log.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "host/os.h"
 #include "host/sdk.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
@@ -33,6 +35,10 @@ void ReloadMainTable() {
     sources::CsvReadReport csv;
     sources::CsvReadOptions options = sources::GameCsvReadOptions();
     options.report = &csv;
+    const std::u16string column =
+        os::AnsiToUtf16(settings.LanguageColumn, std::strlen(settings.LanguageColumn));
+    options.columnName = column;
+    options.emptyTextFallback = settings.EmptyTextFallback;
     const char* joined = host::GameRelativePath(settings.GxtCsvPath);
     if (joined) {
         const std::string path = joined;  // the joined path's buffer is shared: copy it first

@@ -21,26 +21,35 @@ using testing::TempGameFolder;
 constexpr const char* kIni = "quarnby_mods\\Glossmill\\glossmill.ini";
 
 TEST(SettingsFile, FirstRunWritesDefaultsWithTheBuildsHeader) {
-    const std::string iiiAndVc =
-        "; glossmill.ini - Glossmill configuration\r\n"
-        "; Settings for custom GXT replacement\r\n"
+    const std::string comments =
         "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, 0 = "
         "it holds font codes, or the name of a map file\r\n"
+        "; EmptyTextFallback: 1 = an empty cell of the CSV file shows the american text of its "
+        "row, else the english one; 0 = it stays empty\r\n"
+        "; LanguageColumn: the CSV column to read whatever the game's language (empty: the game's "
+        "language picks it)\r\n";
+    const std::string iiiAndVc =
+        "; glossmill.ini - Glossmill configuration\r\n"
+        "; Settings for custom GXT replacement\r\n" +
+        comments +
         "[Settings]\r\n"
         "Enable=1\r\n"
         "GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n"
-        "FontTable=1\r\n";
+        "FontTable=1\r\n"
+        "EmptyTextFallback=1\r\n"
+        "LanguageColumn=\r\n";
     const std::string sa =
         "; glossmill.ini - Glossmill configuration\r\n"
         "; Settings for custom GXT replacement\r\n"
-        "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\r\n"
-        "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, 0 = "
-        "it holds font codes, or the name of a map file\r\n"
+        "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\r\n" +
+        comments +
         "[Settings]\r\n"
         "Enable=1\r\n"
         "GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n"
         "SACharEncoding=1\r\n"
-        "FontTable=1\r\n";
+        "FontTable=1\r\n"
+        "EmptyTextFallback=1\r\n"
+        "LanguageColumn=\r\n";
     const std::pair<host::Game, std::string> cases[] = {
         {host::Game::III, iiiAndVc}, {host::Game::VC, iiiAndVc}, {host::Game::SA, sa}};
     for (const auto& [game, expected] : cases) {
@@ -108,6 +117,23 @@ TEST(SettingsRead, KeysKeepCurrentValuesWhenMissingOrEmpty) {
         EXPECT_STREQ(Settings().GxtCsvPath, c.path) << c.name;
         EXPECT_EQ(Settings().SACharEncoding, c.encoding) << c.name;
     }
+}
+
+// The empty-cell fallback keeps its value when its key is missing; the column name does not: an
+// emptied or removed LanguageColumn turns the choice by name off at the next read.
+TEST(SettingsRead, EmptyTextFallbackAndLanguageColumn) {
+    TempGameFolder dir;
+    Settings().Reset();
+    dir.Write(kIni, "[Settings]\r\nEmptyTextFallback=0\r\nLanguageColumn=russian\r\n");
+    EXPECT_TRUE(Settings().Read());
+    EXPECT_FALSE(Settings().EmptyTextFallback);
+    EXPECT_STREQ(Settings().LanguageColumn, "russian");
+    dir.Write(kIni, "[Settings]\r\nEnable=1\r\n");
+    EXPECT_TRUE(Settings().Read());
+    EXPECT_FALSE(Settings().EmptyTextFallback);
+    EXPECT_STREQ(Settings().LanguageColumn, "");
+    Settings().Reset();
+    EXPECT_TRUE(Settings().EmptyTextFallback);
 }
 
 TEST(SettingsRead, NoFileChangesNothing) {

@@ -123,6 +123,30 @@ TEST_P(Session, LoadLookupEditAndUnload) {
     EXPECT_TRUE(sim::TheEngine().live.empty()) << "every block the engine gave is freed";
 }
 
+// What the game receives from a file as Excel saves "CSV" in a French locale (semicolons, the ANSI
+// code page, a cell over two lines), with an untranslated cell and a corrected row appended; then
+// with a column chosen by name and the fallback turned off in the settings file.
+TEST_P(Session, SpreadsheetSaveAndTheColumnSettings) {
+    dir_.Write(kCsv,
+               "Table;KeyHash;KeyName;american;french;russian\r\n"
+               "MAIN;;CAFE;Coffee;Caf\xE9;\r\n"
+               "MAIN;;TWO;\"one\r\ntwo\";\"un\r\ndeux\";\r\n"
+               "MAIN;;EMPTY;only american;;\r\n"
+               "MAIN;;CAFE;later row;plus tard;\r\n"
+               "MAIN;;RU;en;fr;ru text\r\n");
+    SetLanguage(1);
+    Load();
+    EXPECT_EQ(Get("CAFE"), Sa() ? "Caf\xE9" : "Caf\\u233") << "the first row of a key wins";
+    EXPECT_EQ(Get("TWO"), "un~n~deux");
+    EXPECT_EQ(Get("EMPTY"), "only american");
+
+    dir_.Write("quarnby_mods\\Glossmill\\glossmill.ini",
+               "[Settings]\r\nLanguageColumn=Russian\r\nEmptyTextFallback=0\r\n");
+    Load();
+    EXPECT_EQ(Get("RU"), "ru text");
+    EXPECT_EQ(Get("CAFE"), "");
+}
+
 TEST_P(Session, RepeatedLoadsGiveTheSameTexts) {
     Load();
     Load();
