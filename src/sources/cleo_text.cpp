@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "encoding/utf8.h"
 #include "host/folder_listing.h"
 #include "host/os.h"
 #include "host/sdk.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::size_t kMaxKeyLength = 7;
 
-void ParseLine(std::string_view line, std::vector<CleoTextEntry>& out) {
+void ParseLine(std::string_view line, bool utf8, std::vector<CleoTextEntry>& out) {
     const std::size_t start = line.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) return;
     const char first = line[start];
@@ -31,7 +32,8 @@ void ParseLine(std::string_view line, std::vector<CleoTextEntry>& out) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     text = text.substr(0, text.find('\0'));
 
-    std::u16string decoded = os::AnsiToUtf16(text.data(), text.size());
+    std::u16string decoded =
+        utf8 ? encoding::DecodeUtf8(text) : os::AnsiToUtf16(text.data(), text.size());
     if (!decoded.empty() && decoded.back() == u'\0') decoded.pop_back();
     out.push_back({std::string(key), std::move(decoded)});
 }
@@ -49,6 +51,33 @@ std::string ReadAll(std::FILE* file) {
 
 std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
     std::vector<CleoTextEntry> entries;
+    // Editors that save with a mark say which encoding they used: UTF-8 after EF BB BF, UTF-16LE
+    // after FF FE (read here as its UTF-8 form, so that keys are bytes as in the other files).
+    bool utf8 = false;
+    std::string fromUtf16;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        utf8 = true;
+    } else if (bytes.substr(0, 2) == "\xFF\xFE") {
+        std::u16string units((bytes.size() - 2) / 2, u'\0');
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                             static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+        }
+        // The encoder stops at a NUL unit; each line is encoded on its own so that a NUL ends
+        // only its own text, as a NUL byte does in the other files.
+        std::size_t start = 0;
+        while (start <= units.size()) {
+            std::size_t end = units.find(u'\n', start);
+            if (end == std::u16string::npos) end = units.size();
+            fromUtf16 +=
+                encoding::EncodeUtf8(std::u16string_view(units).substr(start, end - start));
+            if (end < units.size()) fromUtf16.push_back('\n');
+            start = end + 1;
+        }
+        bytes = fromUtf16;
+        utf8 = true;
+    }
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::size_t lineFeed = bytes.find('\n', pos);
@@ -62,7 +91,7 @@ std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             pos = lineFeed + 1;
         }
-        if (!line.empty()) ParseLine(line, entries);
+        if (!line.empty()) ParseLine(line, utf8, entries);
     }
     return entries;
 }

@@ -1,4 +1,5 @@
-// The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page.
+// The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page, or in
+// UTF-8 or UTF-16LE when the file starts with that encoding's mark.
 #pragma once
 
 #include <cstddef>
