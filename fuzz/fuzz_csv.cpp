@@ -13,6 +13,7 @@
 
 #include "encoding/utf8.h"
 #include "sources/csv_reader.h"
+#include "sources/csv_scan.h"
 #include "sources/language_columns.h"
 
 namespace {
@@ -86,39 +87,152 @@ std::u16string_view WithoutCr(std::u16string_view s) {
     return s;
 }
 
+// A field's value by the rules, unit by unit: a quoted field drops its quotes (a pair inside
+// quotes is one quote) and writes each CR LF or LF inside quotes as ~n~.
+std::u16string Value(std::u16string_view raw, bool quoted) {
+    if (!quoted) return std::u16string(raw);
+    std::u16string out;
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char16_t c = raw[i];
+        const bool next = i + 1 < raw.size();
+        if (c == u'"') {
+            if (inQuotes && next && raw[i + 1] == u'"') {
+                out += u'"';
+                ++i;
+            } else {
+                inQuotes = !inQuotes;
+            }
+        } else if (inQuotes && c == u'\r' && next && raw[i + 1] == u'\n') {
+            out += u"~n~";
+            ++i;
+        } else if (inQuotes && c == u'\n') {
+            out += u"~n~";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The rows of the text from `pos` on, split at `sep`, one unit at a time.
+std::vector<std::vector<std::u16string>> SplitRows(std::u16string_view text, std::size_t pos,
+                                                   char16_t sep) {
+    std::vector<std::vector<std::u16string>> rows;
+    const std::size_t n = text.size();
+    while (pos < n) {
+        if (text[pos] == u'\n') {
+            ++pos;
+            continue;
+        }
+        if (text[pos] == u'\r' && (pos + 1 == n || text[pos + 1] == u'\n')) {
+            pos += pos + 1 == n ? 1 : 2;
+            continue;
+        }
+        std::vector<std::u16string> fields;
+        for (bool rowEnds = false; !rowEnds;) {
+            const std::size_t start = pos;
+            const bool quoted = pos < n && text[pos] == u'"';
+            bool inQuotes = quoted;
+            std::size_t i = pos + (quoted ? 1 : 0);
+            for (;; ++i) {
+                if (i >= n) {
+                    i = n;
+                    rowEnds = true;
+                    break;
+                }
+                const char16_t c = text[i];
+                if (inQuotes) {
+                    if (c == u'"') {
+                        if (i + 1 < n && text[i + 1] == u'"') {
+                            ++i;
+                        } else {
+                            inQuotes = false;
+                        }
+                    } else if (c == u'\n' && text.find(u'"', i + 1) == std::u16string_view::npos) {
+                        rowEnds = true;  // never closed: the field ends with its line
+                        break;
+                    }
+                } else if (quoted && c == u'"') {
+                    inQuotes = true;
+                } else if (c == sep) {
+                    break;
+                } else if (c == u'\n') {
+                    rowEnds = true;
+                    break;
+                }
+            }
+            std::u16string_view raw = text.substr(start, i - start);
+            if (rowEnds) raw = WithoutCr(raw);
+            fields.push_back(Value(raw, quoted));
+            pos = i + 1;
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+std::size_t Column(const std::vector<std::u16string>& header, std::u16string_view name) {
+    for (std::size_t i = 3; i < header.size(); ++i) {
+        if (sources::NormaliseHeaderName(header[i]) == name) return i;
+    }
+    return 0;
+}
+
 // The read, written as plainly as the rules say it; nullopt where the read stops early.
-std::optional<Stores> Reference(std::string_view bytes, int language, host::Game game) {
+std::optional<Stores> Reference(std::string_view bytes, const sources::CsvReadOptions& options) {
     if (bytes.size() < 2) return std::nullopt;
     const std::u16string text = sources::DecodeCsvContent(bytes);
-    std::vector<std::u16string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos) end = text.size();
-        lines.push_back(std::u16string_view(text).substr(start, end - start));
-        start = end + 1;
-    }
     std::size_t next = 0;
+    auto takeLine = [&text, &next]() -> std::optional<std::u16string_view> {
+        if (next >= text.size()) return std::nullopt;
+        std::size_t end = text.find(u'\n', next);
+        if (end == std::u16string::npos) end = text.size();
+        const std::u16string_view line = std::u16string_view(text).substr(next, end - next);
+        next = end + 1;
+        return line;
+    };
     std::vector<std::u16string> header;
-    if (!lines.empty()) {
-        const auto first = sources::SplitCsvLine(WithoutCr(lines[0]));
-        if (StartsWithSep(lines[0]) || StartsWithSep(first[0])) {
-            if (lines.size() < 2) return std::nullopt;
-            next = 1;
+    char16_t sep = u',';
+    if (auto line = takeLine()) {
+        const auto first = sources::SplitCsvLine(WithoutCr(*line));
+        if (StartsWithSep(*line) ||
+            (!line->empty() && (*line)[0] == u'"' && StartsWithSep(first[0]))) {
+            line = takeLine();
+            if (!line) return std::nullopt;
         }
-        header = sources::SplitCsvLine(WithoutCr(lines[next]));
-        ++next;
+        for (char16_t candidate : {u',', u'\t', u';'}) {
+            if (sources::SplitCsvLine(WithoutCr(*line), candidate).size() > 1) {
+                sep = candidate;
+                break;
+            }
+        }
+        header = sources::SplitCsvLine(WithoutCr(*line), sep);
     }
-    const std::size_t column = sources::LanguageColumnIndex(header, language);
+    const std::u16string name = sources::NormaliseHeaderName(options.columnName);
+    std::size_t column = sources::LanguageColumnIndex(header, options.languageNumber);
+    if (!name.empty() && header.size() > 3) {
+        column = Column(header, name);
+        if (column == 0) column = Column(header, u"american");
+        if (column == 0) column = Column(header, u"english");
+        if (column == 0) column = 3;
+    }
     Stores stores;
-    for (; next < lines.size(); ++next) {
-        const std::u16string_view line = WithoutCr(lines[next]);
-        if (line.empty()) continue;
-        const auto fields = sources::SplitCsvLine(line);
+    for (const auto& fields : SplitRows(text, std::min(next, text.size()), sep)) {
         if (fields.size() <= column) continue;
         std::u16string key;
         if (fields.size() >= 3) key = fields[2];
-        if (game == host::Game::SA && key.empty() && fields.size() >= 2) key = fields[1];
-        Row row{key, fields[column]};
+        if (options.game == host::Game::SA && key.empty() && fields.size() >= 2) key = fields[1];
+        std::u16string rowText = fields[column];
+        if (options.emptyTextFallback && column != 0) {
+            for (std::u16string_view fallback : {u"american", u"english"}) {
+                const std::size_t at = Column(header, fallback);
+                if (rowText.empty() && at != 0 && at != column && fields.size() > at) {
+                    rowText = fields[at];
+                }
+            }
+        }
+        Row row{key, rowText};
         if (fields[0] == u"MAIN") {
             stores.main.push_back(row);
         } else {
@@ -128,13 +242,18 @@ std::optional<Stores> Reference(std::string_view bytes, int language, host::Game
     return stores;
 }
 
-// Reads `bytes` over whatever `rows` hold and compares with the reference.
-void CheckRead(std::string_view bytes, int language, host::Game game, sources::TextRows& rows) {
-    const Stores before = Copy(rows);
-    const bool used = sources::ReadCustomTextCsvContent(bytes, {language, game}, rows);
-    const std::optional<Stores> expected = Reference(bytes, language, game);
-    Check(used == expected.has_value());
-    Check(RowsAre(rows, expected ? *expected : before));
+// Reads `bytes` over whatever `rows` hold, with every scan the processor has, and compares each
+// with the reference.
+void CheckRead(std::string_view bytes, const sources::CsvReadOptions& options,
+               sources::TextRows& rows) {
+    const std::optional<Stores> expected = Reference(bytes, options);
+    for (sources::csv::ScanKind kind : sources::csv::SupportedScanKinds()) {
+        sources::csv::UseScanKind(kind);
+        const Stores before = Copy(rows);
+        const bool used = sources::ReadCustomTextCsvContent(bytes, options, rows);
+        Check(used == expected.has_value());
+        Check(RowsAre(rows, expected ? *expected : before));
+    }
 }
 
 }  // namespace
@@ -160,9 +279,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto game = static_cast<host::Game>(size % 3);
     const int language = static_cast<int>(size / 3 % 8) - 1;  // -1 to 6
+    static const std::u16string_view kNames[] = {u"", u"russian", u"English", u"x"};
+    const sources::CsvReadOptions options{language, game, kNames[size / 24 % 4],
+                                          size / 96 % 2 == 0};
     sources::TextRows rows;
-    CheckRead(bytes, language, game, rows);
+    CheckRead(bytes, options, rows);
     // Again over the rows just read, in another language.
-    CheckRead(bytes, (language + 2) % 6, game, rows);
+    CheckRead(bytes, {(language + 2) % 6, game, {}, !options.emptyTextFallback}, rows);
     return 0;
 }

@@ -433,7 +433,11 @@ std::u16string DecodeCsvContent(std::string_view bytes) {
         }
         return out;
     }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    } else if (!encoding::IsValidUtf8(bytes)) {
+        return os::AnsiToUtf16(bytes.data(), bytes.size());
+    }
     return encoding::DecodeUtf8(bytes);
 }
 

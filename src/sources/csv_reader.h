@@ -58,7 +58,8 @@ struct CsvReadOptions {
     CsvReadReport* report = nullptr;
 };
 
-// The file's bytes to UTF-16 text.
+// The file's bytes to UTF-16 text: UTF-16LE after FF FE; UTF-8 after EF BB BF (invalid sequences
+// as U+FFFD); without a mark UTF-8 when the bytes are valid UTF-8, else the ANSI code page.
 std::u16string DecodeCsvContent(std::string_view bytes);
 
 // One line (without its line feed and final carriage return) to its fields; at least one. A field

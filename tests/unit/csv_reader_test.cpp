@@ -67,10 +67,15 @@ TEST(DecodeCsvContent, MarksAndEncodings) {
          "caf\xC3\xA9",
          u"caf\u00E9"},
         {"only the UTF-8 mark", "\xEF\xBB\xBF", u""},
-        {"two bytes of the UTF-8 mark", "\xEF\xBB", {0xFFFD}},
-        {"big-endian mark is not recognised", std::string("\xFE\xFF\0A", 4),
-         std::u16string(u"\uFFFD\uFFFD\0A", 4)},
-        {"invalid UTF-8",
+        {"two bytes of the UTF-8 mark: ANSI", "\xEF\xBB", u"\u00EF\u00BB"},
+        {"big-endian mark is not recognised: ANSI", std::string("\xFE\xFF\0A", 4),
+         std::u16string(u"\u00FE\u00FF\0A", 4)},
+        {"not UTF-8 without a mark: ANSI (1252 here)",
+         "a\xFF"
+         "b\xE2\x82",
+         u"a\u00FFb\u00E2\u201A"},
+        {"invalid UTF-8 after the mark",
+         "\xEF\xBB\xBF"
          "a\xFF"
          "b\xE2\x82",
          {u'a', 0xFFFD, u'b', 0xFFFD}},
@@ -270,9 +275,9 @@ TEST(CsvReader, EarlyStopsKeepTheStoresOtherwiseTheyAreReplaced) {
     }
 }
 
-// FE FF is no mark the reader knows: read as UTF-8, every ASCII character has a NUL before it,
-// so no table is named MAIN; nothing fails.
-TEST(CsvReader, BigEndianUtf16IsReadAsUtf8) {
+// FE FF is no mark the reader knows: read in the ANSI code page, every ASCII character has a NUL
+// before it, so no table is named MAIN; nothing fails.
+TEST(CsvReader, BigEndianUtf16IsNotRecognised) {
     std::string bytes = "\xFE\xFF";
     for (char c : std::string("T,H,N,american\nMAIN,0x1,K,text\n")) {
         bytes.push_back('\0');

@@ -129,7 +129,11 @@ TEST(HostileInputs, EveryCaseEndsWithItsDocumentedResult) {
          },
          "true 1|NUL:4"},
         {"an encoded surrogate in UTF-8 gives one U+FFFD per byte",
-         [] { return Units(sources::DecodeCsvContent("a\xED\xA0\x80z")); },
+         [] {
+             return Units(
+                 sources::DecodeCsvContent("\xEF\xBB\xBF"
+                                           "a\xED\xA0\x80z"));
+         },
          "0061 FFFD FFFD FFFD 007A"},
         {"a lone surrogate in UTF-16 is kept as it is",
          [] {
