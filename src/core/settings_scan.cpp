@@ -11,10 +11,8 @@ struct KnownKey {
 };
 
 constexpr KnownKey kKnownKeys[] = {
-    {"Enable", false},
-    {"GxtCsvPath", true},
-    {"SACharEncoding", false},
-    {"FontTable", true},
+    {"Enable", false},   {"GxtCsvPath", true},         {"SACharEncoding", false},
+    {"FontTable", true}, {"EmptyTextFallback", false}, {"LanguageColumn", true},
 };
 
 constexpr std::string_view kBlanks = " \t";

@@ -57,8 +57,8 @@ TextRows TextRowsInFontCodes(const TextRows& rows, const encoding::FontText& let
         newMissions[m] = TextTable{view(names[m]), {newRows.get() + next, missions[m].rows.size()}};
         next += missions[m].rows.size();
     }
-    return TextRows(std::move(block), nullptr, std::move(newRows), main.size(),
-                    std::move(newMissions), missions.size());
+    return TextRows(std::move(block), {}, std::move(newRows), main.size(), std::move(newMissions),
+                    missions.size());
 }
 
 }  // namespace glossmill::sources
