@@ -69,8 +69,8 @@ LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header,
         columns.chosen = LanguageColumnIndex(header, languageNumber);
     } else if (header.size() > kFirstLanguageColumn) {
         columns.chosen = FindColumn(header, name);
-        // A name no column has: the choice of a language without a column of its own.
-        if (columns.chosen == 0) columns.chosen = LanguageColumnIndex(header, 1);
+        // A name no column has: american, then english, then the first language column.
+        if (columns.chosen == 0) columns.chosen = LanguageColumnIndex(header, -1);
     }
     if (columns.chosen == 0) return columns;
     std::size_t n = 0;

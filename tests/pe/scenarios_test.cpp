@@ -113,10 +113,14 @@ TEST_P(Installs, FirstRun) {
     if (game_->id == GameId::SA) want += "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\r\n";
     want +=
         "; FontTable: 1 = the CSV file holds real letters, converted to the game's stock font, 0 = "
-        "it holds font codes, or the name of a map file\r\n";
+        "it holds font codes, or the name of a map file\r\n"
+        "; EmptyTextFallback: 1 = an empty cell of the CSV file shows the american text of its "
+        "row, else the english one; 0 = it stays empty\r\n"
+        "; LanguageColumn: the CSV column to read whatever the game's language (empty: the "
+        "game's language picks it)\r\n";
     want += "[Settings]\r\nEnable=1\r\nGxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv\r\n";
     if (game_->id == GameId::SA) want += "SACharEncoding=1\r\n";
-    want += "FontTable=1\r\n";
+    want += "FontTable=1\r\nEmptyTextFallback=1\r\nLanguageColumn=\r\n";
     EXPECT_EQ(settings, want);
     EXPECT_EQ(ReadFile(Folder() + "/quarnby_mods/Glossmill/gxt.csv"), expected);
     EXPECT_FALSE(FileExists(Folder() + "/quarnby_mods/Glossmill/gxt.csv.partial"));

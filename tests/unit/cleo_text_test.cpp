@@ -67,7 +67,7 @@ TEST(ParseCleoText, LineGrammar) {
         {"UTF-16LE: a NUL ends its text only",
          std::string("\xFF\xFE"
                      "A\0 \0a\0\0\0b\0\n\0B\0 \0c\0",
-                     22),
+                     20),
          "A=a\nB=c\n"},
         {"a mark later in the file is text", "K a\n\xEF\xBB\xBFL b", "K=a\n\xEF\xBB\xBFL=b\n"},
         {"key case is kept", "gInCar text", "gInCar=text\n"},
