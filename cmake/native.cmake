@@ -16,8 +16,11 @@ add_executable(glossmill_unit_tests ${GLOSSMILL_UNIT_TESTS} ${GLOSSMILL_OS_TESTS
   ${GLOSSMILL_TEST_SUPPORT} ${GLOSSMILL_ALLOCATION_COUNTER} $<TARGET_OBJECTS:glossmill_lib>)
 target_include_directories(glossmill_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(glossmill_unit_tests PRIVATE ${GLOSSMILL_WARNINGS})
+# The real GXT and .fxt files that acceptance tests read in place (never copied).
+set(GLOSSMILL_REALDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/realdata" CACHE PATH
+  "folder of the real GXT and .fxt files")
 target_compile_definitions(glossmill_unit_tests PRIVATE
-  GLOSSMILL_REALDATA="${CMAKE_SOURCE_DIR}/../shared/realdata"
+  GLOSSMILL_REALDATA="${GLOSSMILL_REALDATA_DIR}"
   GLOSSMILL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(glossmill_unit_tests PRIVATE GTest::gtest GTest::gtest_main)
 
@@ -28,6 +31,16 @@ if(GLOSSMILL_TIER STREQUAL "asan")
 endif()
 
 glossmill_tool(glossmill_lib)
+
+# Catalogues of the real GXT files saved by LibreOffice Calc in the forms spreadsheets write.
+file(GLOB GLOSSMILL_SPREADSHEET_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/spreadsheet/*.cpp)
+add_executable(glossmill_spreadsheet_tests ${GLOSSMILL_SPREADSHEET_TESTS} ${GLOSSMILL_TEST_SUPPORT}
+  $<TARGET_OBJECTS:glossmill_lib>)
+target_include_directories(glossmill_spreadsheet_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+target_compile_options(glossmill_spreadsheet_tests PRIVATE ${GLOSSMILL_WARNINGS})
+target_compile_definitions(glossmill_spreadsheet_tests PRIVATE
+  GLOSSMILL_REALDATA="${GLOSSMILL_REALDATA_DIR}")
+target_link_libraries(glossmill_spreadsheet_tests PRIVATE GTest::gtest GTest::gtest_main)
 
 include(GoogleTest)
 gtest_discover_tests(glossmill_unit_tests TEST_PREFIX "unit." DISCOVERY_TIMEOUT 60)
@@ -61,6 +74,7 @@ add_test(NAME deliverables.pe_check COMMAND ${CMAKE_SOURCE_DIR}/tests/deliverabl
 include(${CMAKE_SOURCE_DIR}/cmake/pe.cmake)
 add_test(NAME dist.archive COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dist/archive.sh
   ${GLOSSMILL_BUILD_ROOT} $<TARGET_FILE:glossmill>)
+add_test(NAME spreadsheet.libreoffice COMMAND glossmill_spreadsheet_tests)
 add_test(NAME style.format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
 add_test(NAME style.includes COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-includes.sh)
 file(GLOB GLOSSMILL_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tool/*.sh)

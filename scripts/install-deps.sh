@@ -12,6 +12,7 @@ packages=(
   wine64                                                # runs the windows test tier
   g++-multilib qemu-user                                # the 32-bit game simulation
   zip unzip                                             # the release archive and its test
+  libreoffice-calc-nogui                                # the files spreadsheets save, in the tests
 )
 
 missing=()
