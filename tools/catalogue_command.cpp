@@ -21,43 +21,20 @@ namespace {
 
 constexpr const char* kName = "glossmill catalogue";
 
-#if defined(_WIN32)
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr,
-                 "%s: %s\nusage: glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] "
-                 "[--force] [--font-table on|off] [--names FILE|GAME_DIR]...\n",
-                 kName, problem.c_str());
-    return 2;
+    return ReportUsageError(kName, problem,
+                            "usage: glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] "
+                            "[--force] [--font-table on|off] [--names FILE|GAME_DIR]...");
 }
 
 int Failure(const std::string& message) {
     return ReportFailure(kName, message);
 }
 
-std::string Join(const std::string& folder, const std::string& relative) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += kSeparator;
-    for (const char c : relative) path += (c == '\\' || c == '/') ? kSeparator : c;
-    return path;
-}
-
-const host::GameDescription* FindGame(const std::string& name) {
-    for (const host::GameDescription* g : {&host::kGameIII, &host::kGameVC, &host::kGameSA}) {
-        if (name == g->shortName) return g;
-    }
-    return nullptr;
-}
-
 // Reads the game folder's settings file as the plug-in would; false when there is none.
 bool ReadGameSettings(const std::string& gameDir) {
     core::Settings().Reset();
-    std::string folder = gameDir;
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += kSeparator;
+    const std::string folder = WithTrailingSeparator(gameDir);
     if (folder.size() > host::kMaxGamePath) return false;
     host::SetGameFolder(folder.c_str());
     return core::Settings().Read();
@@ -66,7 +43,7 @@ bool ReadGameSettings(const std::string& gameDir) {
 // The custom-text CSV path below the game folder: the settings file's GxtCsvPath when the game
 // folder has one, else the default.
 std::string CustomTextCsvPath(const std::string& gameDir) {
-    return Join(gameDir, core::Settings().GxtCsvPath);
+    return JoinPath(gameDir, core::Settings().GxtCsvPath);
 }
 
 std::string List(const std::vector<std::string>& names) {
@@ -114,9 +91,9 @@ int RunCatalogue(const std::vector<std::string>& args) {
         }
     }
     if (gameDir.empty()) return UsageError("GAME_DIR is missing");
-    if (gameName.empty()) return UsageError("--game is missing (iii, vc or sa)");
-    const host::GameDescription* game = FindGame(gameName);
-    if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    std::string problem;
+    const host::GameDescription* game = GameNamed(gameName, problem);
+    if (!game) return UsageError(problem);
     if (!nameSources.empty() && game->game != host::Game::SA) {
         return UsageError("--names names San Andreas keys: it needs --game sa");
     }
@@ -129,7 +106,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
     std::vector<std::string> folders;
     bool anyGxt = false;
     for (const char* name : game->gxtFolders) {
-        folders.push_back(Join(gameDir, name));
+        folders.push_back(JoinPath(gameDir, name));
         anyGxt = anyGxt || !host::ListFilesWithExtension(folders.back().c_str(), ".gxt").empty();
     }
     if (!anyGxt) return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
@@ -143,7 +120,6 @@ int RunCatalogue(const std::vector<std::string>& args) {
     CollectedKeyNames names;
     if (!nameSources.empty()) {
         std::unordered_set<std::uint32_t> keys;
-        std::string problem;
         if (!ReadGameKeyHashes(gameDir, keys, problem) ||
             !CollectKeyNames(kName, nameSources, keys, names, problem)) {
             return Failure(problem);
@@ -190,7 +166,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
     }
     for (const std::string& name : s.skipped) {
         std::fprintf(stderr, "%s: skipped %s: not a GXT file\n", kName,
-                     Join(s.folder, name).c_str());
+                     JoinPath(s.folder, name).c_str());
     }
     std::printf("%s: read %s from %s: %s (%s), %s in %s\n", kName,
                 Plural(s.files.size() - s.skipped.size(), "GXT file", "GXT files").c_str(),

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/settings_scan.h"
 #include "csv_check.h"
+#include "file_output.h"
 #include "host/os.h"
 #include "host/sdk.h"
 
@@ -18,17 +19,7 @@ namespace {
 constexpr const char* kUsage = "usage: glossmill check CSV|GAME_DIR --game iii|vc|sa";
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "glossmill check: %s\n%s\n", problem.c_str(), kUsage);
-    return 2;
-}
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::FILE* f = os::OpenShared(path.c_str(), "rb");
-    if (!f) return false;
-    char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
-    return true;
+    return ReportUsageError("glossmill check", problem, kUsage);
 }
 
 void Print(const std::string& file, std::size_t line, bool error, const std::string& message) {
@@ -38,18 +29,15 @@ void Print(const std::string& file, std::size_t line, bool error, const std::str
 
 // A game folder: its settings file as the plug-in reads it; the CSV file it names is returned
 // in `csv` (empty when there is none to check).
-bool CheckSettings(std::string folder, std::string& csv) {
-    if (folder.back() != '/' && folder.back() != '\\') {
-        folder.push_back(folder.find('\\') != std::string::npos ? '\\' : '/');
-    }
-    host::SetGameFolder(folder.c_str());
+bool CheckSettings(const std::string& folder, std::string& csv) {
+    host::SetGameFolder(WithTrailingSeparator(folder).c_str());
     core::PluginSettings& settings = core::Settings();
     settings.Reset();
     bool anyError = false;
     std::string ini;
     if (core::SettingsFilePath(ini) && settings.Read()) {
         std::string text;
-        ReadWhole(ini, text);
+        ReadWholeFile(ini, text);
         core::SettingsScanner scanner(text);
         core::SettingsFinding finding;
         while (scanner.Next(finding)) {
@@ -99,16 +87,9 @@ int RunCheck(const std::vector<std::string>& args) {
         }
     }
     if (file.empty()) return UsageError("no CSV file given");
-    host::Game game;
-    if (gameName == "iii")
-        game = host::Game::III;
-    else if (gameName == "vc")
-        game = host::Game::VC;
-    else if (gameName == "sa")
-        game = host::Game::SA;
-    else
-        return UsageError(gameName.empty() ? "no --game given"
-                                           : "unknown game '" + gameName + "' (iii, vc or sa)");
+    std::string problem;
+    const host::GameDescription* game = GameNamed(gameName, problem);
+    if (!game) return UsageError(problem);
     bool anyError = false;
     struct stat st {};
     if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -118,11 +99,8 @@ int RunCheck(const std::vector<std::string>& args) {
         file = csv;
     }
     std::string bytes;
-    if (!ReadWhole(file, bytes)) {
-        std::fprintf(stderr, "glossmill check: cannot read %s\n", file.c_str());
-        return 1;
-    }
-    for (const CheckProblem& p : CheckCsv(bytes, game)) {
+    if (!ReadWholeFile(file, bytes)) return ReportFailure("glossmill check", "cannot read " + file);
+    for (const CheckProblem& p : CheckCsv(bytes, game->game)) {
         anyError |= p.error;
         Print(file, p.line, p.error, p.message);
     }

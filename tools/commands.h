@@ -1,9 +1,14 @@
 // The tool's commands; each takes the arguments after its name and returns the process exit
 // status: 0 done, 1 failed, 2 wrong usage. Every failure prints one line naming the problem.
+// Below them, what the commands share: their failure and usage lines, the --game and --language
+// values, and paths in the platform's own form.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "host/games.h"
 
 namespace glossmill::tool {
 
@@ -17,5 +22,42 @@ int RunShow(const std::vector<std::string>& args);
 
 // Prints "COMMAND: MESSAGE" on standard error and returns 1, the status of a failed command.
 int ReportFailure(const char* command, const std::string& message);
+
+// Prints "COMMAND: PROBLEM" and then `usage` (its "usage: ..." lines) on standard error and
+// returns 2, the status of wrong usage.
+int ReportUsageError(const char* command, const std::string& problem, const char* usage);
+
+// The game a --game value names: "iii", "vc" or "sa". For any other value, or none, nullptr,
+// with `problem` saying what is wrong for the usage line.
+const host::GameDescription* GameNamed(const std::string& name, std::string& problem);
+
+// The language numbers the game can keep: a signed byte, or 32 bits.
+struct LanguageLimits {
+    long low;
+    long high;
+};
+LanguageLimits LanguageLimitsOf(const host::GameDescription& game);
+
+// A decimal number that is the whole of `text` and fits a long.
+bool ParseWholeNumber(const std::string& text, long& value);
+
+// A text made printable on one line, as UTF-8: `\` as `\\`, line feed `\n`, carriage return
+// `\r` and the other control characters (U+0000 to U+001F, U+007F to U+009F) as `\xHH`, so that
+// the tab between the fields of a line stays the only one.
+std::string PrintableText(std::u16string_view text);
+
+// The separator of the paths the tool builds, prints and hands on: the platform's own.
+#if defined(_WIN32)
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// `folder` ending in a separator: kPathSeparator is added when it ends in neither '/' nor '\'.
+std::string WithTrailingSeparator(std::string folder);
+
+// `relative`, whose parts either separator may divide, below `folder`: written with
+// kPathSeparator, so that the paths the tool prints read as the platform writes them.
+std::string JoinPath(const std::string& folder, std::string_view relative);
 
 }  // namespace glossmill::tool

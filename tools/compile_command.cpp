@@ -33,11 +33,9 @@ constexpr LanguageName kLanguages[] = {{"american", 0}, {"english", 0}, {"french
                                        {"german", 2},   {"italian", 3}, {"spanish", 4}};
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr,
-                 "%s: %s\nusage: glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt "
-                 "[--encoding 1252|utf-8]\n",
-                 kName, problem.c_str());
-    return 2;
+    return ReportUsageError(kName, problem,
+                            "usage: glossmill compile CSV --game iii|vc|sa --language NAME -o "
+                            "OUT.gxt [--encoding 1252|utf-8]");
 }
 
 int Failure(const std::string& message) {
@@ -83,12 +81,9 @@ int RunCompile(const std::vector<std::string>& args) {
         }
     }
     if (csvPath.empty()) return UsageError("CSV is missing");
-    if (gameName.empty()) return UsageError("--game is missing (iii, vc or sa)");
-    const host::GameDescription* game = nullptr;
-    for (const host::Game g : {host::Game::III, host::Game::VC, host::Game::SA}) {
-        if (gameName == host::Describe(g).shortName) game = &host::Describe(g);
-    }
-    if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+    std::string problem;
+    const host::GameDescription* game = GameNamed(gameName, problem);
+    if (!game) return UsageError(problem);
     if (languageName.empty()) return UsageError("--language is missing");
     const LanguageName* language = nullptr;
     for (const LanguageName& l : kLanguages) {

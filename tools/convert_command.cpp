@@ -22,11 +22,9 @@ namespace {
 constexpr const char* kName = "glossmill convert";
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr,
-                 "%s: %s\nusage: glossmill convert IN (-o OUT | --in-place) "
-                 "[--from utf-8|utf-16|ansi] [--font-table on|off --game iii|vc|sa]\n",
-                 kName, problem.c_str());
-    return 2;
+    return ReportUsageError(kName, problem,
+                            "usage: glossmill convert IN (-o OUT | --in-place) "
+                            "[--from utf-8|utf-16|ansi] [--font-table on|off --game iii|vc|sa]");
 }
 
 int Failure(const std::string& message) {
@@ -82,13 +80,6 @@ void PutLine(std::string& out, const std::vector<std::u16string>& fields) {
     PutUnit(out, u'\n');
 }
 
-const host::GameDescription* FindGame(const std::string& name) {
-    for (const host::GameDescription* g : {&host::kGameIII, &host::kGameVC, &host::kGameSA}) {
-        if (name == g->shortName) return g;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
@@ -128,8 +119,9 @@ int RunConvert(const std::vector<std::string>& args) {
     }
     const host::GameDescription* game = nullptr;
     if (!gameName.empty()) {
-        game = FindGame(gameName);
-        if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
+        std::string problem;
+        game = GameNamed(gameName, problem);
+        if (!game) return UsageError(problem);
     }
     // The codes, and where ¡ and ° are, differ between the games.
     if (!fontMode.empty() && !game) return UsageError("--font-table needs --game iii|vc|sa");

@@ -2,9 +2,7 @@
 // The rows of the game folder's custom-text CSV file whose text, in the column the game reads in
 // language N, holds TEXT, letter case ignored: how a translator finds the key of a line seen in
 // the game.
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -24,33 +22,12 @@ namespace {
 constexpr const char* kName = "glossmill find";
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr,
-                 "%s: %s\nusage: glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT\n",
-                 kName, problem.c_str());
-    return 2;
+    return ReportUsageError(kName, problem,
+                            "usage: glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT");
 }
 
 int Failure(const std::string& message) {
     return ReportFailure(kName, message);
-}
-
-// A field made printable on one line: UTF-8, with \\, and \xHH for tabs and the other control
-// characters, so that the tab between the fields stays the only one.
-std::string Printable(std::u16string_view text) {
-    std::u16string escaped;
-    for (const char16_t u : text) {
-        if (u == u'\\') {
-            escaped += u"\\\\";
-        } else if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
-            static const char16_t* kHex = u"0123456789ABCDEF";
-            escaped += u"\\x";
-            escaped.push_back(kHex[u >> 4]);
-            escaped.push_back(kHex[u & 15]);
-        } else {
-            escaped.push_back(u);
-        }
-    }
-    return encoding::EncodeUtf8(escaped);
 }
 
 }  // namespace
@@ -76,26 +53,22 @@ int RunFind(const std::vector<std::string>& args) {
     }
     if (folder.empty()) return UsageError("GAME_DIR is missing");
     if (positional < 2 || wanted.empty()) return UsageError("TEXT is missing");
-    const host::GameDescription* game = nullptr;
-    for (const host::Game g : {host::Game::III, host::Game::VC, host::Game::SA}) {
-        if (gameName == host::Describe(g).shortName) game = &host::Describe(g);
-    }
-    if (gameName.empty()) return UsageError("--game is missing (iii, vc or sa)");
-    if (!game) return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
-    char* end = nullptr;
-    const long language = std::strtol(languageText.c_str(), &end, 10);
-    const long low = game->language.is32Bit ? INT_MIN : -128;
-    const long high = game->language.is32Bit ? INT_MAX : 127;
-    if (languageText.empty() || *end != '\0' || language < low || language > high) {
+    std::string problem;
+    const host::GameDescription* game = GameNamed(gameName, problem);
+    if (!game) return UsageError(problem);
+    long language = 0;
+    const LanguageLimits limits = LanguageLimitsOf(*game);
+    if (!ParseWholeNumber(languageText, language) || language < limits.low ||
+        language > limits.high) {
         return UsageError("bad language '" + languageText + "'");
     }
     if (os::FileAttributes(folder.c_str()) != os::kAttributeDirectory) {
         return Failure("no such folder: " + folder);
     }
-    if (folder.back() != '/' && folder.back() != '\\') folder.push_back('/');
 
     // The CSV file the game folder's settings name, read as the game's text load reads it.
-    PrepareStandInGame(game->game, static_cast<int>(language), folder.c_str());
+    PrepareStandInGame(game->game, static_cast<int>(language),
+                       WithTrailingSeparator(folder).c_str());
     core::Settings().Reset();
     core::Settings().Read();
     const char* joined = host::GameRelativePath(core::Settings().GxtCsvPath);
@@ -118,8 +91,8 @@ int RunFind(const std::vector<std::string>& args) {
         for (const sources::TextRow& row : list) {
             if (encoding::UpperCased(row.text).find(needle) == std::u16string::npos) continue;
             ++found;
-            os::WriteText(stdout, Printable(table) + "\t" + Printable(row.key) + "\t" +
-                                      Printable(row.text) + "\n");
+            os::WriteText(stdout, PrintableText(table) + "\t" + PrintableText(row.key) + "\t" +
+                                      PrintableText(row.text) + "\n");
         }
     };
     search(u"MAIN", rows.Main());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "commands.h"
 #include "file_output.h"
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
@@ -38,7 +39,7 @@ void ListCleoScripts(const std::string& folder, std::vector<std::string>& out, i
     if (depth > 8) return;
     for (const os::FoundEntry& e : os::ListFolder(folder.c_str(), "")) {
         if (e.name == "." || e.name == "..") continue;
-        const std::string path = gxt::JoinPath(folder, e.name);
+        const std::string path = JoinPath(folder, e.name);
         if ((e.attributes & os::kAttributeDirectory) != 0) {
             ListCleoScripts(path, out, depth + 1);
         } else if (HasScriptExtension(e.name)) {
@@ -51,9 +52,9 @@ bool ScanGameFolder(const std::string& gameDir, gxt::KeyNameMatcher& matcher,
                     NameSourceReport& report, std::string& problem) {
     std::vector<std::string> files;
     for (const char* name : {"gta_sa.exe", "data\\script\\main.scm", "data\\script\\script.img"}) {
-        files.push_back(gxt::JoinPath(gameDir, name));
+        files.push_back(JoinPath(gameDir, name));
     }
-    ListCleoScripts(gxt::JoinPath(gameDir, "CLEO"), files, 0);
+    ListCleoScripts(JoinPath(gameDir, "CLEO"), files, 0);
     std::string bytes;
     for (const std::string& file : files) {
         if (!ReadWholeFile(file, bytes)) continue;
@@ -73,12 +74,12 @@ bool ScanGameFolder(const std::string& gameDir, gxt::KeyNameMatcher& matcher,
 bool ReadGameKeyHashes(const std::string& gameDir, std::unordered_set<std::uint32_t>& keys,
                        std::string& problem) {
     for (const char* folderName : host::kGameSA.gxtFolders) {
-        const std::string folder = gxt::JoinPath(gameDir, folderName);
+        const std::string folder = JoinPath(gameDir, folderName);
         const std::vector<std::string> files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
         if (files.empty()) continue;
         for (const std::string& name : files) {
             std::string bytes;
-            if (!gxt::ReadWholeGxtFile(gxt::JoinPath(folder, name).c_str(), bytes)) continue;
+            if (!gxt::ReadWholeGxtFile(JoinPath(folder, name).c_str(), bytes)) continue;
             if (gxt::RecogniseGxtLayout(bytes) != gxt::GxtLayout::HashedTable) continue;
             std::vector<gxt::GxtEntryView> entries;
             gxt::ScanGxtBytes(bytes, entries, gxt::GxtScan::Fast);
@@ -90,8 +91,8 @@ bool ReadGameKeyHashes(const std::string& gameDir, std::unordered_set<std::uint3
         }
         return true;
     }
-    problem = "no GXT file in " + gxt::JoinPath(gameDir, host::kGameSA.gxtFolders[0]) + " or " +
-              gxt::JoinPath(gameDir, host::kGameSA.gxtFolders[1]);
+    problem = "no GXT file in " + JoinPath(gameDir, host::kGameSA.gxtFolders[0]) + " or " +
+              JoinPath(gameDir, host::kGameSA.gxtFolders[1]);
     return false;
 }
 

@@ -66,12 +66,3 @@ int main(int argc, char** argv) {
                  args[0].c_str());
     return 2;
 }
-
-namespace glossmill::tool {
-
-int ReportFailure(const char* command, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", command, message.c_str());
-    return 1;
-}
-
-}  // namespace glossmill::tool

@@ -16,11 +16,10 @@ namespace {
 constexpr const char* kName = "glossmill names";
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr,
-                 "%s: %s\nusage: glossmill names GAME_DIR [--names FILE]... -o FILE\n"
-                 "       glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT\n",
-                 kName, problem.c_str());
-    return 2;
+    return ReportUsageError(
+        kName, problem,
+        "usage: glossmill names GAME_DIR [--names FILE]... -o FILE\n"
+        "       glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT");
 }
 
 int Failure(const std::string& message) {

@@ -2,10 +2,7 @@
 // custom-text CSV file and CLEO texts, without the game. It never writes into the game folder.
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -29,40 +26,10 @@ constexpr const char* kUsage =
     "usage: glossmill show GAME_DIR --game iii|vc|sa [--language N] [--mission TABLE] [--raw] "
     "[-v] [--] KEY...";
 
+constexpr const char* kName = "glossmill show";
+
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "glossmill show: %s\n%s\n", problem.c_str(), kUsage);
-    return 2;
-}
-
-bool ParseInt(const std::string& text, long& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
-}
-
-// A text made printable on one line: UTF-8, with \\, \n, \r and \xHH for the other control
-// characters (U+0000 to U+001F, U+007F to U+009F).
-std::string Printable(const std::u16string& text) {
-    std::u16string escaped;
-    for (char16_t u : text) {
-        if (u == u'\\')
-            escaped += u"\\\\";
-        else if (u == u'\n')
-            escaped += u"\\n";
-        else if (u == u'\r')
-            escaped += u"\\r";
-        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
-            static const char16_t* kHex = u"0123456789ABCDEF";
-            escaped += u"\\x";
-            escaped.push_back(kHex[u >> 4]);
-            escaped.push_back(kHex[u & 15]);
-        } else {
-            escaped.push_back(u);
-        }
-    }
-    return encoding::EncodeUtf8(escaped);
+    return ReportUsageError(kName, problem, kUsage);
 }
 
 // The key to hand San Andreas's lookup for `key`. A key written as its hash is answered by the
@@ -118,7 +85,7 @@ int RunShow(const std::vector<std::string>& args) {
                 gameName = value;
             else if (a == "--mission")
                 mission = value, haveMission = true;
-            else if (!ParseInt(value, language))
+            else if (!ParseWholeNumber(value, language))
                 return UsageError("bad language '" + value + "'");
         } else if (a == "--raw" && !hasValue) {
             raw = true;
@@ -130,23 +97,15 @@ int RunShow(const std::vector<std::string>& args) {
         }
     }
     if (folder.empty()) return UsageError("no GAME_DIR given");
-    host::Game game;
-    if (gameName == "iii")
-        game = host::Game::III;
-    else if (gameName == "vc")
-        game = host::Game::VC;
-    else if (gameName == "sa")
-        game = host::Game::SA;
-    else if (gameName.empty())
-        return UsageError("no --game given");
-    else
-        return UsageError("unknown game '" + gameName + "' (iii, vc or sa)");
-    const host::GameDescription& description = host::Describe(game);
-    const long low = description.language.is32Bit ? INT_MIN : -128;
-    const long high = description.language.is32Bit ? INT_MAX : 127;
-    if (language < low || language > high) {
+    std::string problem;
+    const host::GameDescription* named = GameNamed(gameName, problem);
+    if (!named) return UsageError(problem);
+    const host::GameDescription& description = *named;
+    const host::Game game = description.game;
+    const LanguageLimits limits = LanguageLimitsOf(description);
+    if (language < limits.low || language > limits.high) {
         return UsageError("bad language " + std::to_string(language) + " (the game keeps " +
-                          std::to_string(low) + " to " + std::to_string(high) + ")");
+                          std::to_string(limits.low) + " to " + std::to_string(limits.high) + ")");
     }
     if (haveMission && !description.hasMissionTable) {
         return UsageError(std::string(description.title) + " has no mission tables");
@@ -154,12 +113,10 @@ int RunShow(const std::vector<std::string>& args) {
     if (keys.empty()) return UsageError("no KEY given");
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "glossmill show: no such folder: %s\n", folder.c_str());
-        return 1;
+        return ReportFailure(kName, "no such folder: " + folder);
     }
-    if (folder.back() != '/' && folder.back() != '\\') folder.push_back('/');
 
-    PrepareStandInGame(game, static_cast<int>(language), folder.c_str());
+    PrepareStandInGame(game, static_cast<int>(language), WithTrailingSeparator(folder).c_str());
     core::Settings().Reset();
     // The load's log lines go to standard error with -v; the game folder is never written.
     core::Log().SetFileOutput(false);
@@ -210,14 +167,14 @@ int RunShow(const std::vector<std::string>& args) {
                 } else {
                     decoded = encoding::DecodeCodePage1252(bytes);
                 }
-                line = Printable(letters ? letters->ToLetters(decoded) : decoded);
+                line = PrintableText(letters ? letters->ToLetters(decoded) : decoded);
             }
         } else {
             const std::u16string codes = text::GetTextReplacement(nullptr, key.c_str());
             if (raw) {
                 for (char16_t u : codes) line += (line.empty() ? "" : " ") + Hex(u, 4);
             } else {
-                line = Printable(letters ? letters->ToLetters(codes) : codes);
+                line = PrintableText(letters ? letters->ToLetters(codes) : codes);
             }
         }
         os::WriteText(stdout, line + "\n");

@@ -29,10 +29,11 @@ mkdir -p "$game/quarnby_mods/Glossmill"
     printf 'MAIN,0x0056529D,,Stats,Statistiques\n'
     printf 'MAIN,,OUTRO,"Goodbye, city\tnow",Au revoir\n'
     printf 'M1,,M1_A,Go to the CITY hall,Allez\n'
+    printf 'M1,,M1_CR,Inner\rcity,Allez\n'
 } >"$game/quarnby_mods/Glossmill/gxt.csv"
 
-expect "every table, any case" \
-    $'MAIN\tINTRO\tWelcome to Liberty City\nMAIN\tOUTRO\tGoodbye, city\\x09now\nM1\tM1_A\tGo to the CITY hall' \
+expect "every table, any case, texts escaped as show escapes them" \
+    $'MAIN\tINTRO\tWelcome to Liberty City\nMAIN\tOUTRO\tGoodbye, city\\x09now\nM1\tM1_A\tGo to the CITY hall\nM1\tM1_CR\tInner\\rcity' \
     "$tool" find "$game" --game vc city
 expect "the column of the language, letters beyond ASCII" \
     $'MAIN\tINTRO\tBienvenue \xc3\xa0 Liberty City' "$tool" find --language 1 "$game" --game vc $'\xc3\x80 LIBERTY'
