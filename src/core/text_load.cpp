@@ -39,22 +39,25 @@ void ReloadMainTable() {
         os::AnsiToUtf16(settings.LanguageColumn, std::strlen(settings.LanguageColumn));
     options.columnName = column;
     options.emptyTextFallback = settings.EmptyTextFallback;
+    // With a font table, the letters that the CSV file and the marked .fxt files hold become the
+    // game's font codes.
+    const auto letters = GameFontText(FontTableOfSetting(settings.FontTable, host::ActiveGame()),
+                                      settings.SanAndreasTextEncoding());
     const char* joined = host::GameRelativePath(settings.GxtCsvPath);
     if (joined) {
         const std::string path = joined;  // the joined path's buffer is shared: copy it first
-        // With a font table, the letters of the rows just read become the game's font codes
-        // (rows kept from an earlier read were turned then).
-        if (sources::ReadCustomTextCsvFile(path.c_str(), options, text::CustomTextRows())) {
-            const auto letters =
-                GameFontText(FontTableOfSetting(settings.FontTable, host::ActiveGame()),
-                             settings.SanAndreasTextEncoding());
-            if (letters) ConvertRowsToFontCodes(text::CustomTextRows(), *letters);
+        // Only the rows just read: rows kept from an earlier read were turned then.
+        if (sources::ReadCustomTextCsvFile(path.c_str(), options, text::CustomTextRows()) &&
+            letters) {
+            ConvertRowsToFontCodes(text::CustomTextRows(), *letters);
         }
     }
     LogCsvRead(log, settings, joined, options.languageNumber, csv);
     text::BuildKeyArray(text::CustomTextRows().Main(), text::TablePairId::Main);
     sources::CleoFolderReport cleo;
     for (sources::CleoTextEntry& entry : sources::ReadCleoTextFolder(&cleo)) {
+        // Files without a mark hold font codes already, as their authors typed them.
+        if (entry.marked && letters) entry.text = letters->ToCodes(entry.text);
         text::AppendCleoText(entry.key, std::move(entry.text));
     }
     LogCleoRead(log, cleo);

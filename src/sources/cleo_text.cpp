@@ -35,7 +35,7 @@ void ParseLine(std::string_view line, bool utf8, std::vector<CleoTextEntry>& out
     std::u16string decoded =
         utf8 ? encoding::DecodeUtf8(text) : os::AnsiToUtf16(text.data(), text.size());
     if (!decoded.empty() && decoded.back() == u'\0') decoded.pop_back();
-    out.push_back({std::string(key), std::move(decoded)});
+    out.push_back({std::string(key), std::move(decoded), utf8});
 }
 
 // The whole file, or as much of it as could be read.

@@ -19,10 +19,15 @@ struct CleoFolderReport {
 
 struct CleoTextEntry {
     std::string key;      // 1 to 7 bytes as they stand in the file
-    std::u16string text;  // decoded from the ANSI code page
+    std::u16string text;  // decoded from the file's encoding
+    // The file started with a UTF-8 or UTF-16 mark: its texts are Unicode letters, which a font
+    // table turns into the game's font codes. Files without a mark are read in the ANSI code
+    // page and hold font codes as their authors typed them.
+    bool marked = false;
 };
 
-// The entries of one .fxt file's bytes, in line order. Lines end at a line feed; a carriage
+// The entries of one .fxt file's bytes, in line order, each marked when the file starts with a
+// mark. Lines end at a line feed; a carriage
 // return before it belongs to the line end, as when the file is read in text mode. Blank lines
 // and lines whose first non-blank characters are ";", "#" or "//" are ignored. A key runs to the
 // first space or tab and is cut to 7 bytes; its text starts after the spaces and tabs that follow

@@ -123,6 +123,18 @@ TEST(CleoTextFolder, TextsUseTheAnsiCodePage) {
     EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), os::AnsiToUtf16("caf\xE9", 4));
 }
 
+// The mark belongs to its file: entries of a marked file and of an unmarked one read in the same
+// folder each keep their own.
+TEST(CleoTextFolder, EachFileMarksItsOwnEntries) {
+    TempGameFolder dir;
+    dir.Write("CLEO\\CLEO_TEXT\\a.fxt", "\xEF\xBB\xBFUA caf\xC3\xA9\r\nUB b\r\n");
+    dir.Write("CLEO\\CLEO_TEXT\\b.fxt", "PA m\x98s\r\n");
+    dir.Write("CLEO\\CLEO_TEXT\\c.fxt", std::string("\xFF\xFEW\0A\0 \0\xE9\0", 10));
+    std::string marks;
+    for (const auto& e : sources::ReadCleoTextFolder()) marks += e.key + (e.marked ? "+ " : "- ");
+    EXPECT_EQ(marks, "UA+ UB+ PA- WA+ ");
+}
+
 TEST(CleoTextFolder, MissingFolderOrUnusablePathReadsNothing) {
     TempGameFolder dir;
     EXPECT_TRUE(sources::ReadCleoTextFolder().empty());

@@ -1,16 +1,19 @@
-// A Spanish text typed with real letters in the CSV file reaches the games (Vice City and San
-// Andreas have Spanish; III has the same font) as the font codes their stock fonts draw those
-// letters at, once the first run has switched the
-// font table on; with FontTable=0 the letters pass on as before.
+// A Spanish text typed with real letters in the CSV file, or in a .fxt file that opens with a
+// UTF-8 or UTF-16 mark, reaches the games (Vice City and San Andreas have Spanish; III has the
+// same font) as the font codes their stock fonts draw those letters at, once the first run has
+// switched the font table on; a .fxt file without a mark passes on as it was written, and with
+// FontTable=0 the letters pass on as before.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "core/startup.h"
+#include "encoding/utf8.h"
 #include "host/game_data.h"
 #include "host/sdk.h"
 #include "sim/sim_game.h"
+#include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
 
@@ -23,12 +26,27 @@ constexpr const char* kCsv = "quarnby_mods\\Glossmill\\gxt.csv";
 constexpr const char* kIni = "quarnby_mods\\Glossmill\\glossmill.ini";
 
 // "¡Qué día! ¿Está aquí el 1°? Ñandú – ~k~~PED_FIRE~", UTF-8.
-const std::string kCsvText =
-    "Table,KeyHash,KeyName,american,spanish\r\n"
-    "MAIN,,ES,-,\xc2\xa1Qu\xc3\xa9 d\xc3\xad"
+const std::string kSpanish =
+    "\xc2\xa1Qu\xc3\xa9 d\xc3\xad"
     "a! \xc2\xbf"
     "Est\xc3\xa1 aqu\xc3\xad el 1\xc2\xb0? \xc3\x91"
-    "and\xc3\xba \xe2\x80\x93 ~k~~PED_FIRE~\r\n";
+    "and\xc3\xba \xe2\x80\x93 ~k~~PED_FIRE~";
+const std::string kCsvText =
+    "Table,KeyHash,KeyName,american,spanish\r\nMAIN,,ES,-," + kSpanish + "\r\n";
+
+// CLEO texts: the Spanish text in a file with a UTF-8 mark and in one with a UTF-16LE mark, and
+// a file without a mark whose author wrote bytes ("¡Qué" in code page 1252, then the font code
+// 0x98 of á).
+constexpr const char* kFxtUtf8 = "CLEO\\CLEO_TEXT\\utf8.fxt";
+constexpr const char* kFxtUtf16 = "CLEO\\CLEO_TEXT\\utf16.fxt";
+constexpr const char* kFxtPlain = "CLEO\\CLEO_TEXT\\plain.fxt";
+const std::string kPlainText = "\xA1Qu\xE9 m\x98s";
+
+void WriteFxtFiles(const testing::TempGameFolder& dir) {
+    dir.Write(kFxtUtf8, "\xEF\xBB\xBF; marked\r\nCU8 " + kSpanish + "\r\n");
+    dir.Write(kFxtUtf16, testing::Utf16File(u"CU16 " + encoding::DecodeUtf8(kSpanish) + u"\r\n"));
+    dir.Write(kFxtPlain, "CPL " + kPlainText + "\r\n");
+}
 
 class FontSim : public ::testing::TestWithParam<Game> {
 protected:
@@ -64,8 +82,8 @@ protected:
         else
             sim::CallNoArgs(game_->functions.unload, manager_);
     }
-    // The codes the game receives, each as two hexadecimal digits (Vice City's units are all
-    // below 0x100 here).
+    // The codes the game receives, each in hexadecimal: two digits, more for III's and Vice
+    // City's units above 0xFF.
     std::string Codes(const char* key) {
         std::string out;
         char buf[8];
@@ -99,10 +117,20 @@ std::string Expected(Game game) {
            " 3F 20 AD 61 6E 64 AA 20 2D 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E ";
 }
 
+// The unmarked file's bytes as the game receives them with or without the table: San Andreas
+// its bytes again; III and Vice City the units of the ANSI code page (1252 here: 0x98 is ˜).
+std::string PlainCodes(Game game) {
+    return game == Game::SA ? "A1 51 75 E9 20 6D 98 73 " : "A1 51 75 E9 20 6D 2DC 73 ";
+}
+
 TEST_P(FontSim, FirstRunTurnsTypedLettersIntoFontCodes) {
+    WriteFxtFiles(dir_);
     Start(nullptr);  // no settings file: the first run writes FontTable=1
     EXPECT_NE(dir_.Read(kIni).find("FontTable=1"), std::string::npos);
     EXPECT_EQ(Codes("ES"), Expected(GetParam()));
+    EXPECT_EQ(Codes("CU8"), Expected(GetParam()));
+    EXPECT_EQ(Codes("CU16"), Expected(GetParam()));
+    EXPECT_EQ(Codes("CPL"), PlainCodes(GetParam()));
 }
 
 // A text load that finds no CSV file keeps the rows it had, already in font codes: they are not
@@ -118,13 +146,18 @@ TEST_P(FontSim, RowsKeptFromAnEarlierLoadAreNotTurnedTwice) {
 }
 
 TEST_P(FontSim, FontTableOffPassesTheLettersOn) {
+    WriteFxtFiles(dir_);
     Start("[Settings]\r\nFontTable=0\r\n");
     // III and Vice City: the Unicode units; San Andreas: code page 1252 (– is 0x96).
     const std::string dash = GetParam() == Game::SA ? "96" : "2013";
-    EXPECT_EQ(Codes("ES"),
-              "A1 51 75 E9 20 64 ED 61 21 20 BF 45 73 74 E1 20 61 71 75 ED 20 65 6C "
-              "20 31 B0 3F 20 D1 61 6E 64 FA 20 " +
-                  dash + " 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E ");
+    const std::string letters =
+        "A1 51 75 E9 20 64 ED 61 21 20 BF 45 73 74 E1 20 61 71 75 ED 20 65 6C "
+        "20 31 B0 3F 20 D1 61 6E 64 FA 20 " +
+        dash + " 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E ";
+    EXPECT_EQ(Codes("ES"), letters);
+    EXPECT_EQ(Codes("CU8"), letters);
+    EXPECT_EQ(Codes("CU16"), letters);
+    EXPECT_EQ(Codes("CPL"), PlainCodes(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGames, FontSim, ::testing::Values(Game::III, Game::VC, Game::SA),

@@ -80,6 +80,36 @@ TEST(ParseCleoText, LineGrammar) {
     }
 }
 
+// Every entry says whether its file opened with a mark: only those hold letters for the font
+// table. UTF-8 without a mark, or a mark after the start, is not marked.
+TEST(ParseCleoText, EntriesSayWhetherTheirFileHasAMark) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBF; note\nA caf\xC3\xA9\nB plain\n", true},
+        {"UTF-16LE mark",
+         std::string("\xFF\xFE"
+                     "A\0 \0\xE9\0\n\0B\0 \0b\0",
+                     16),
+         true},
+        {"no mark, UTF-8 bytes", "A caf\xC3\xA9\nB plain\n", false},
+        {"no mark, font codes", "A m\x98s\nB plain\n", false},
+        {"mark on a later line",
+         "A a\n\xEF\xBB\xBF"
+         "B b\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto entries = ParseCleoText(c.bytes);
+        ASSERT_EQ(entries.size(), 2u) << c.name;
+        for (const CleoTextEntry& e : entries)
+            EXPECT_EQ(e.marked, c.marked) << c.name << " " << e.key;
+    }
+}
+
 // Outside Windows the ANSI code page is 1252: a UTF-8 text arrives as several characters per
 // non-ASCII character, and the bytes 0x80-0x9F are the code page's letters.
 TEST(ParseCleoText, TextsDecodeWithCodePage1252OutsideWindows) {
