@@ -130,9 +130,11 @@ TEST(CleoTextFolder, EachFileMarksItsOwnEntries) {
     dir.Write("CLEO\\CLEO_TEXT\\a.fxt", "\xEF\xBB\xBFUA caf\xC3\xA9\r\nUB b\r\n");
     dir.Write("CLEO\\CLEO_TEXT\\b.fxt", "PA m\x98s\r\n");
     dir.Write("CLEO\\CLEO_TEXT\\c.fxt", std::string("\xFF\xFEW\0A\0 \0\xE9\0", 10));
-    std::string marks;
-    for (const auto& e : sources::ReadCleoTextFolder()) marks += e.key + (e.marked ? "+ " : "- ");
-    EXPECT_EQ(marks, "UA+ UB+ PA- WA+ ");
+    std::vector<std::string> marks;
+    for (const auto& e : sources::ReadCleoTextFolder())
+        marks.push_back(e.key + (e.marked ? "+" : "-"));
+    std::sort(marks.begin(), marks.end());
+    EXPECT_EQ(marks, (std::vector<std::string>{"PA-", "UA+", "UB+", "WA+"}));
 }
 
 TEST(CleoTextFolder, MissingFolderOrUnusablePathReadsNothing) {
