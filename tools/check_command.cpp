@@ -1,14 +1,17 @@
-// glossmill check: one line per problem of a CSV file, "FILE:LINE: error|warning: message".
-#include <sys/stat.h>
-
+// glossmill check (CSV | GAME_DIR) --game iii|vc|sa [--language NAME] [--font-table on|off]: one
+// line per problem, "FILE:LINE: error|warning: message". Given a game folder: its settings file,
+// the CSV file it names and the CLEO texts, each as the game reads them.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cleo_check.h"
 #include "commands.h"
+#include "core/font_setting.h"
 #include "core/settings.h"
 #include "core/settings_scan.h"
 #include "csv_check.h"
+#include "encoding/utf8.h"
 #include "file_output.h"
 #include "host/os.h"
 #include "host/sdk.h"
@@ -16,26 +19,72 @@
 namespace glossmill::tool {
 namespace {
 
-constexpr const char* kUsage = "usage: glossmill check CSV|GAME_DIR --game iii|vc|sa";
+constexpr const char* kUsage =
+    "usage: glossmill check CSV|GAME_DIR --game iii|vc|sa [--language NAME] "
+    "[--font-table on|off]";
 
 int UsageError(const std::string& problem) {
     return ReportUsageError("glossmill check", problem, kUsage);
 }
 
-void Print(const std::string& file, std::size_t line, bool error, const std::string& message) {
-    os::WriteText(stdout, file + ":" + std::to_string(line) + ": " + (error ? "error" : "warning") +
-                              ": " + message + "\n");
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// A game folder: its settings file as the plug-in reads it; the CSV file it names is returned
-// in `csv` (empty when there is none to check).
-bool CheckSettings(const std::string& folder, std::string& csv) {
+// Prints one problem; returns whether it is an error.
+bool Print(const std::string& file, std::size_t line, bool error, const std::string& message) {
+    os::WriteText(stdout, file + ":" + std::to_string(line) + ": " + (error ? "error" : "warning") +
+                              ": " + message + "\n");
+    return error;
+}
+
+// The settings a check takes its letters and columns from.
+struct CheckSettings {
+    std::string fontTable = core::kFirstRunFontTable;  // as a first run writes it
+    std::int32_t saCharEncoding = 1;
+    std::string languageColumn;
+};
+
+// The letters as the settings make the game draw them: the font table (a map file's problems
+// printed as warnings), San Andreas's encoding. `--font-table` overrides the setting; "on" keeps
+// a map file the settings name. False (with an error printed) when the map file cannot be read.
+bool LetterRulesOf(const CheckSettings& settings, const std::string& fontMode,
+                   const host::GameDescription& game, const std::string& settingsFile,
+                   const char* mapFolder, LetterRules& rules, bool& anyError) {
+    rules.game = game.game;
+    rules.encoding = text::SanAndreasEncodingOfSetting(settings.saCharEncoding);
+    const std::string value = fontMode == "off" ? "0" : settings.fontTable;
+    const core::FontSetting font = core::FontTableOfSetting(value.c_str(), game, mapFolder);
+    if (font.unreadable) {
+        anyError |= Print(settingsFile, 0, true,
+                          "FontTable names the map file " + font.mapFile +
+                              ", which cannot be read: the game uses no font table");
+        return false;
+    }
+    for (const encoding::FontMapProblem& p : font.problems) {
+        Print(font.mapFile, p.line, false, p.message + " (the line is skipped)");
+    }
+    rules.table = font.table;
+    rules.tableName =
+        font.mapFile.empty() ? "the stock font table" : "the map file " + font.mapFile;
+    if (fontMode == "on" && !rules.table) {
+        rules.table = encoding::StockFontTable(game.stockFont);
+        rules.tableName = "the stock font table";
+    }
+    return true;
+}
+
+// A game folder: its settings file as the plug-in reads it. `csv` receives the CSV file it names
+// (empty when the game reads none). Returns whether an error was printed.
+bool CheckGameSettings(const std::string& folder, CheckSettings& out, std::string& ini,
+                       std::string& csv) {
     host::SetGameFolder(WithTrailingSeparator(folder).c_str());
     core::PluginSettings& settings = core::Settings();
     settings.Reset();
     bool anyError = false;
-    std::string ini;
-    if (core::SettingsFilePath(ini) && settings.Read()) {
+    const bool haveSettings = core::SettingsFilePath(ini) && settings.Read();
+    if (haveSettings) {
         std::string text;
         ReadWholeFile(ini, text);
         core::SettingsScanner scanner(text);
@@ -44,40 +93,82 @@ bool CheckSettings(const std::string& folder, std::string& csv) {
             using Kind = core::SettingsFinding::Kind;
             const bool error = finding.kind == Kind::Utf8MarkBeforeSection ||
                                finding.kind == Kind::CommentAfterValue;
-            anyError |= error;
-            Print(ini, finding.line, error,
-                  std::string(finding.name) + ": " + core::DescribeSettingsFinding(finding.kind));
+            anyError |= Print(
+                ini, finding.line, error,
+                std::string(finding.name) + ": " + core::DescribeSettingsFinding(finding.kind));
         }
+        out.fontTable = settings.FontTable;
+        out.saCharEncoding = settings.SACharEncoding;
+        out.languageColumn = settings.LanguageColumn;
     }
     const char* path = settings.GxtCsvPath;
     if (core::IsAbsoluteSettingsPath(path)) {
-        Print(ini, 0, true,
-              std::string("GxtCsvPath ") + path +
-                  " is not relative to the game folder: the game reads no CSV file");
-        return true;
+        return Print(ini, 0, true,
+                     std::string("GxtCsvPath ") + path +
+                         " is not relative to the game folder: the game reads no CSV file");
     }
     const char* joined = host::GameRelativePath(path);
     if (!joined) {
-        Print(ini, 0, true,
-              std::string("the game folder joined with ") + path +
-                  " is longer than 260 characters: the game reads no CSV file");
-        return true;
+        return Print(ini, 0, true,
+                     std::string("the game folder joined with ") + path +
+                         " is longer than 260 characters: the game reads no CSV file");
+    }
+    const std::uint32_t attributes = os::FileAttributes(joined);
+    if (attributes == os::kInvalidAttributes) {
+        if (!haveSettings) {
+            // The game's first run writes the settings file and the key catalogue.
+            Print(joined, 0, false,
+                  "there is no CSV file yet: the game's first run writes the key catalogue here");
+            return anyError;
+        }
+        return Print(ini, 0, true,
+                     std::string("GxtCsvPath names ") + joined +
+                         ", which does not exist: the game reads no CSV file");
+    }
+    if (attributes & os::kAttributeDirectory) {
+        return Print(ini, 0, true,
+                     std::string("GxtCsvPath names ") + joined +
+                         ", which is a folder: the game reads no CSV file");
     }
     csv = joined;
     return anyError;
 }
 
+// A lone CSV file: the settings file beside it, if there is one (as in the Glossmill folder),
+// else the settings a first run writes.
+CheckSettings SettingsBeside(const std::string& csv, std::string& ini) {
+    CheckSettings settings;
+    ini = FolderOf(csv) + "glossmill.ini";
+    if (os::FileAttributes(ini.c_str()) == os::kInvalidAttributes) return settings;
+    char value[core::kColumnNameSize];
+    // A missing FontTable key means none, as for the plug-in.
+    os::ProfileReadString("Settings", "FontTable", "0", value, sizeof value, ini.c_str());
+    settings.fontTable = value;
+    settings.saCharEncoding = os::ProfileReadInt("Settings", "SACharEncoding", 1, ini.c_str());
+    os::ProfileReadString("Settings", "LanguageColumn", "", value, sizeof value, ini.c_str());
+    settings.languageColumn = value;
+    return settings;
+}
+
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-    std::string file, gameName;
+    std::string file, gameName, language, fontMode;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--game") {
-            if (i + 1 >= args.size()) return UsageError("--game needs a value");
-            gameName = args[++i];
+        std::string* value = a == "--game"         ? &gameName
+                             : a == "--language"   ? &language
+                             : a == "--font-table" ? &fontMode
+                                                   : nullptr;
+        if (value) {
+            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+            *value = args[++i];
         } else if (a.rfind("--game=", 0) == 0) {
             gameName = a.substr(7);
+        } else if (a.rfind("--language=", 0) == 0) {
+            language = a.substr(11);
+        } else if (a.rfind("--font-table=", 0) == 0) {
+            fontMode = a.substr(13);
         } else if (!a.empty() && a[0] == '-') {
             return UsageError("unknown option " + a);
         } else if (file.empty()) {
@@ -90,19 +181,46 @@ int RunCheck(const std::vector<std::string>& args) {
     std::string problem;
     const host::GameDescription* game = GameNamed(gameName, problem);
     if (!game) return UsageError(problem);
-    bool anyError = false;
-    struct stat st {};
-    if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::string csv;
-        anyError = CheckSettings(file, csv);
-        if (csv.empty()) return 1;
-        file = csv;
+    if (!fontMode.empty() && fontMode != "on" && fontMode != "off") {
+        return UsageError("--font-table takes on or off, not '" + fontMode + "'");
     }
-    std::string bytes;
-    if (!ReadWholeFile(file, bytes)) return ReportFailure("glossmill check", "cannot read " + file);
-    for (const CheckProblem& p : CheckCsv(bytes, game->game)) {
-        anyError |= p.error;
-        Print(file, p.line, p.error, p.message);
+    bool anyError = false;
+    const bool gameFolder = [&] {
+        const std::uint32_t attributes = os::FileAttributes(file.c_str());
+        return attributes != os::kInvalidAttributes && (attributes & os::kAttributeDirectory);
+    }();
+    CheckSettings settings;
+    std::string ini;
+    if (gameFolder) {
+        std::string csv;
+        anyError = CheckGameSettings(file, settings, ini, csv);
+        file = csv;
+    } else {
+        settings = SettingsBeside(file, ini);
+    }
+    LetterRules letters;
+    const std::string mapFolder = FolderOf(file);
+    if (!LetterRulesOf(settings, fontMode, *game, ini, gameFolder ? nullptr : mapFolder.c_str(),
+                       letters, anyError)) {
+        letters.table.reset();
+    }
+
+    if (!file.empty()) {
+        std::string bytes;
+        if (!ReadWholeFile(file, bytes))
+            return ReportFailure("glossmill check", "cannot read " + file);
+        CsvCheckOptions options;
+        options.letters = letters;
+        options.language = encoding::DecodeUtf8(language);
+        options.languageColumnSetting = encoding::DecodeUtf8(settings.languageColumn);
+        for (const CheckProblem& p : CheckCsv(bytes, options)) {
+            anyError |= Print(file, p.line, p.error, p.message);
+        }
+    }
+    if (gameFolder) {
+        for (const FileProblem& p : CheckCleoTextFolder(letters)) {
+            anyError |= Print(p.file, p.problem.line, p.problem.error, p.problem.message);
+        }
     }
     return anyError ? 1 : 0;
 }

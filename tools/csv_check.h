@@ -1,6 +1,6 @@
 // glossmill check over one CSV file: the problems that change what the game shows (errors) or
 // that probably are mistakes (warnings), each with its line, found with the plug-in's own reader
-// functions.
+// functions: the same decoding, separator and rows (quoted fields over line breaks included).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/games.h"
+#include "letter_check.h"
 
 namespace glossmill::tool {
 
@@ -18,7 +19,17 @@ struct CheckProblem {
     std::string message;
 };
 
-// The problems of a CSV file's bytes for `game`, in line order.
-std::vector<CheckProblem> CheckCsv(std::string_view bytes, host::Game game);
+struct CsvCheckOptions {
+    // The game's key rule and its letters (font table, San Andreas's encoding).
+    LetterRules letters;
+    // The column whose cells are checked, by name as headers are compared; empty: every column
+    // after KeyName.
+    std::u16string language;
+    // The settings' LanguageColumn (empty: none), which takes the place of the menu's choice.
+    std::u16string languageColumnSetting;
+};
+
+// The problems of a CSV file's bytes, in line order (the line where each row starts).
+std::vector<CheckProblem> CheckCsv(std::string_view bytes, const CsvCheckOptions& options);
 
 }  // namespace glossmill::tool

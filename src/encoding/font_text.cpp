@@ -14,8 +14,9 @@ bool IsLowSurrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-// The characters that typing puts in by itself and no stock font draws, and what they become.
-std::u16string_view PlainForm(char32_t c) {
+}  // namespace
+
+std::u16string_view PlainFormOf(char32_t c) {
     switch (c) {
         case 0x2018:  // ‘
         case 0x2019:  // ’
@@ -32,6 +33,8 @@ std::u16string_view PlainForm(char32_t c) {
             return {};
     }
 }
+
+namespace {
 
 // Where the `~...~` token opening at text[i] ends (one past its closing `~`); a token without its
 // closing `~` runs to the end of the text, as the game reads it.
@@ -132,7 +135,7 @@ void FontText::AppendCodes(std::u16string_view text, std::u16string& out) const 
         }
         if (const int unit = UnitOfLetter(c); unit >= 0) {
             out.push_back(static_cast<char16_t>(unit));
-        } else if (const std::u16string_view plain = PlainForm(c); !plain.empty()) {
+        } else if (const std::u16string_view plain = PlainFormOf(c); !plain.empty()) {
             out.append(plain);
         } else {
             out.append(text.substr(i, length));

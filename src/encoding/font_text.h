@@ -14,6 +14,10 @@
 
 namespace glossmill::encoding {
 
+// What a character that typing puts in by itself and no stock font draws becomes (’ → '); empty
+// for every other character.
+std::u16string_view PlainFormOf(char32_t c);
+
 // The unit a game's text holds for each font code: III and Vice City hold the code itself, San
 // Andreas the unit that its byte conversion turns into the code's byte. No two codes may share a
 // unit.

@@ -12,32 +12,6 @@
 namespace glossmill::sources {
 namespace {
 
-constexpr std::size_t kMaxKeyLength = 7;
-
-void ParseLine(std::string_view line, bool utf8, std::vector<CleoTextEntry>& out) {
-    const std::size_t start = line.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos) return;
-    const char first = line[start];
-    if (first == ';' || first == '#') return;
-    if (first == '/' && start + 1 < line.size() && line[start + 1] == '/') return;
-
-    const std::size_t separator = line.find_first_of(" \t", start + 1);
-    if (separator == std::string_view::npos) return;
-    std::string_view key = line.substr(start, separator - start);
-    if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
-
-    const std::size_t textStart = line.find_first_not_of(" \t", separator);
-    if (textStart == std::string_view::npos) return;
-    std::string_view text = line.substr(textStart);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    text = text.substr(0, text.find('\0'));
-
-    std::u16string decoded =
-        utf8 ? encoding::DecodeUtf8(text) : os::AnsiToUtf16(text.data(), text.size());
-    if (!decoded.empty() && decoded.back() == u'\0') decoded.pop_back();
-    out.push_back({std::string(key), std::move(decoded), utf8});
-}
-
 // The whole file, or as much of it as could be read.
 std::string ReadAll(std::FILE* file) {
     std::string bytes;
@@ -47,18 +21,44 @@ std::string ReadAll(std::FILE* file) {
     return bytes;
 }
 
-}  // namespace
+// One line's key, as written, and text; false for a line that holds no entry.
+bool SplitLine(std::string_view line, std::string_view& key, std::string_view& text) {
+    const std::size_t start = line.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return false;
+    const char first = line[start];
+    if (first == ';' || first == '#') return false;
+    if (first == '/' && start + 1 < line.size() && line[start + 1] == '/') return false;
 
-std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
-    std::vector<CleoTextEntry> entries;
+    const std::size_t separator = line.find_first_of(" \t", start + 1);
+    if (separator == std::string_view::npos) return false;
+    key = line.substr(start, separator - start);
+
+    const std::size_t textStart = line.find_first_not_of(" \t", separator);
+    if (textStart == std::string_view::npos) return false;
+    text = line.substr(textStart);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    text = text.substr(0, text.find('\0'));
+    return true;
+}
+
+std::u16string DecodeText(std::string_view text, bool utf8) {
+    std::u16string decoded =
+        utf8 ? encoding::DecodeUtf8(text) : os::AnsiToUtf16(text.data(), text.size());
+    if (!decoded.empty() && decoded.back() == u'\0') decoded.pop_back();
+    return decoded;
+}
+
+// Calls `entry(lineNumber, key, text, utf8)` for each entry line of the file's bytes: the key
+// whole, the text undecoded, `utf8` telling whether it is UTF-8 (else the ANSI code page).
+template <class Entry>
+void WalkCleoText(std::string_view bytes, Entry entry) {
     // Editors that save with a mark say which encoding they used: UTF-8 after EF BB BF, UTF-16LE
     // after FF FE (read here as its UTF-8 form, so that keys are bytes as in the other files).
-    bool utf8 = false;
+    const CleoTextEncoding encoding = CleoTextEncodingOf(bytes);
     std::string fromUtf16;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (encoding == CleoTextEncoding::Utf8WithMark) {
         bytes.remove_prefix(3);
-        utf8 = true;
-    } else if (bytes.substr(0, 2) == "\xFF\xFE") {
+    } else if (encoding == CleoTextEncoding::Utf16WithMark) {
         std::u16string units((bytes.size() - 2) / 2, u'\0');
         for (std::size_t i = 0; i < units.size(); ++i) {
             units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
@@ -76,10 +76,12 @@ std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
             start = end + 1;
         }
         bytes = fromUtf16;
-        utf8 = true;
     }
+    const bool utf8 = encoding != CleoTextEncoding::Ansi;
     std::size_t pos = 0;
+    std::size_t lineNumber = 0;
     while (pos < bytes.size()) {
+        ++lineNumber;
         const std::size_t lineFeed = bytes.find('\n', pos);
         std::string_view line;
         if (lineFeed == std::string_view::npos) {
@@ -91,8 +93,35 @@ std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             pos = lineFeed + 1;
         }
-        if (!line.empty()) ParseLine(line, utf8, entries);
+        std::string_view key, text;
+        if (!line.empty() && SplitLine(line, key, text)) entry(lineNumber, key, text, utf8);
     }
+}
+
+}  // namespace
+
+CleoTextEncoding CleoTextEncodingOf(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return CleoTextEncoding::Utf8WithMark;
+    if (bytes.substr(0, 2) == "\xFF\xFE") return CleoTextEncoding::Utf16WithMark;
+    return CleoTextEncoding::Ansi;
+}
+
+std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes) {
+    std::vector<CleoTextLine> lines;
+    WalkCleoText(
+        bytes, [&lines](std::size_t line, std::string_view key, std::string_view text, bool utf8) {
+            lines.push_back({line, std::string(key), DecodeText(text, utf8)});
+        });
+    return lines;
+}
+
+std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
+    std::vector<CleoTextEntry> entries;
+    WalkCleoText(
+        bytes, [&entries](std::size_t, std::string_view key, std::string_view text, bool utf8) {
+            entries.push_back(
+            {std::string(key.substr(0, kCleoKeyLength)), DecodeText(text, utf8), utf8});
+        });
     return entries;
 }
 

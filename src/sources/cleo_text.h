@@ -9,6 +9,9 @@
 
 namespace glossmill::sources {
 
+// The bytes of a key that an entry keeps (and the game's lookup compares, letter case ignored).
+inline constexpr std::size_t kCleoKeyLength = 7;
+
 // What one read of the CLEO text folder saw, for the plug-in's log and the tool.
 struct CleoFolderReport {
     bool folderPathFits = true;  // false: the joined folder path is too long to use
@@ -25,6 +28,19 @@ struct CleoTextEntry {
     // page and hold font codes as their authors typed them.
     bool marked = false;
 };
+
+// How a .fxt file's bytes are decoded: from the mark at its start, else the ANSI code page.
+enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark };
+CleoTextEncoding CleoTextEncodingOf(std::string_view bytes);
+
+// One entry line of a .fxt file as written, for the tool's check: its line number (1-based), its
+// whole key (which the game cuts to 7 bytes; UTF-16 files' keys as UTF-8) and its decoded text.
+struct CleoTextLine {
+    std::size_t line = 0;
+    std::string key;
+    std::u16string text;
+};
+std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes);
 
 // The entries of one .fxt file's bytes, in line order, each marked when the file starts with a
 // mark. Lines end at a line feed; a carriage

@@ -136,6 +136,8 @@ public:
                const std::size_t (&textColumns)[RowFields::kTextColumns]);
 
     bool Next(RowFields& row);
+    // Where the row Next gave ends: one past its line feed, or the end of the text.
+    std::size_t Position() const { return static_cast<std::size_t>(p_ - text_); }
 
 private:
     static constexpr std::size_t kBlockChunks = 64;  // 4096 units a block

@@ -1,0 +1,135 @@
+#include "cleo_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+
+#include "encoding/utf8.h"
+#include "host/folder_listing.h"
+#include "host/os.h"
+#include "host/sdk.h"
+#include "sources/cleo_text.h"
+
+namespace glossmill::tool {
+namespace {
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+    std::FILE* f = os::OpenShared(path.c_str(), "rb");
+    if (!f) return false;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return true;
+}
+
+// A key as the game's lookup compares it: its first 7 bytes, A-Z as a-z.
+std::string Folded(std::string_view key) {
+    std::string out(key.substr(0, sources::kCleoKeyLength));
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// A file without a mark is read in the ANSI code page: the problems of its bytes as such.
+void CheckAnsiBytes(std::string_view bytes, std::vector<CheckProblem>& out) {
+    if (bytes.substr(0, 2) == "\xFE\xFF") {
+        out.push_back({1, true,
+                       "the file is UTF-16 big-endian (it starts with FE FF), which is not read as "
+                       "such: every text comes out garbled (save it as UTF-16 LE or as UTF-8 with "
+                       "a byte order mark)"});
+        return;
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        out.push_back({1, true,
+                       "the file holds NUL bytes (UTF-16 without its byte order mark?): a key or "
+                       "text ends at each of them (save it as UTF-8 or UTF-16 with a byte order "
+                       "mark)"});
+        return;
+    }
+    std::size_t line = 1;
+    for (std::size_t pos = 0; pos < bytes.size(); ++line) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view text = bytes.substr(pos, end - pos);
+        bool ascii = true;
+        for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (!ascii && encoding::IsValidUtf8(text)) {
+            out.push_back(
+                {line, false,
+                 "the file has no byte order mark, so its UTF-8 letters are read in the ANSI code "
+                 "page (here " +
+                     std::to_string(os::AnsiCodePage()) +
+                     "), each as several characters (save it as UTF-8 with a byte order mark)"});
+            return;
+        }
+        pos = end + 1;
+    }
+}
+
+struct FirstEntry {
+    std::string file;  // empty: the file being checked
+    std::size_t line;
+};
+
+}  // namespace
+
+std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules) {
+    std::vector<FileProblem> problems;
+    const char* joined = host::GameRelativePath("CLEO\\CLEO_TEXT");
+    if (!joined) return problems;
+    const std::string folder = joined;
+    std::unordered_map<std::string, FirstEntry> firstEntry;  // folded key -> where it stands
+    for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
+        const std::string path = folder + "\\" + name;
+        std::vector<CheckProblem> found;
+        std::string bytes;
+        if (!ReadWhole(path, bytes)) {
+            problems.push_back(
+                {path, {0, true, "the file cannot be read: the game passes it over"}});
+            continue;
+        }
+        const bool unicode = sources::CleoTextEncodingOf(bytes) != sources::CleoTextEncoding::Ansi;
+        if (!unicode) CheckAnsiBytes(bytes, found);
+        for (const sources::CleoTextLine& entry : sources::ParseCleoTextLines(bytes)) {
+            const std::string kept = entry.key.substr(0, sources::kCleoKeyLength);
+            if (entry.key.size() > sources::kCleoKeyLength) {
+                found.push_back({entry.line, true,
+                                 "key " + entry.key +
+                                     " is longer than 7 characters: the game "
+                                     "keeps " +
+                                     kept});
+            }
+            auto [at, inserted] =
+                firstEntry.emplace(Folded(entry.key), FirstEntry{path, entry.line});
+            if (!inserted) {
+                const std::string where =
+                    at->second.file == path
+                        ? "at line " + std::to_string(at->second.line)
+                        : "in " + at->second.file + " at line " + std::to_string(at->second.line);
+                found.push_back({entry.line, true,
+                                 "key " + kept + " is already " + where +
+                                     ", which the game reads first: that entry wins, this one "
+                                     "is never shown"});
+            }
+            // Texts of a file with a mark are Unicode and go through the font table; the others
+            // hold the font codes their authors typed.
+            if (unicode) {
+                if (const auto problem = FindLetterProblem(entry.text, rules, "")) {
+                    found.push_back({entry.line, problem->error, problem->message});
+                }
+            }
+            if (std::count(entry.text.begin(), entry.text.end(), u'~') % 2 != 0) {
+                found.push_back({entry.line, false, "unbalanced ~ token"});
+            }
+        }
+        std::stable_sort(
+            found.begin(), found.end(),
+            [](const CheckProblem& a, const CheckProblem& b) { return a.line < b.line; });
+        for (CheckProblem& p : found) problems.push_back({path, std::move(p)});
+    }
+    return problems;
+}
+
+}  // namespace glossmill::tool
