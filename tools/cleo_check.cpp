@@ -32,21 +32,22 @@ std::string Folded(std::string_view key) {
     return out;
 }
 
-// A file without a mark is read in the ANSI code page: the problems of its bytes as such.
-void CheckAnsiBytes(std::string_view bytes, std::vector<CheckProblem>& out) {
+// A file without a mark is read in the ANSI code page: the problems of its bytes as such. False
+// when no entry of it can come out right, so that its entries are not worth checking.
+bool CheckAnsiBytes(std::string_view bytes, std::vector<CheckProblem>& out) {
     if (bytes.substr(0, 2) == "\xFE\xFF") {
         out.push_back({1, true,
                        "the file is UTF-16 big-endian (it starts with FE FF), which is not read as "
                        "such: every text comes out garbled (save it as UTF-16 LE or as UTF-8 with "
                        "a byte order mark)"});
-        return;
+        return false;
     }
     if (bytes.find('\0') != std::string_view::npos) {
         out.push_back({1, true,
                        "the file holds NUL bytes (UTF-16 without its byte order mark?): a key or "
                        "text ends at each of them (save it as UTF-8 or UTF-16 with a byte order "
                        "mark)"});
-        return;
+        return false;
     }
     std::size_t line = 1;
     for (std::size_t pos = 0; pos < bytes.size(); ++line) {
@@ -62,10 +63,17 @@ void CheckAnsiBytes(std::string_view bytes, std::vector<CheckProblem>& out) {
                  "page (here " +
                      std::to_string(os::AnsiCodePage()) +
                      "), each as several characters (save it as UTF-8 with a byte order mark)"});
-            return;
+            return true;
         }
         pos = end + 1;
     }
+    return true;
+}
+
+// A key as messages show it: UTF-8 (an ANSI file's key decoded first).
+std::string ShownKey(const std::string& key, bool unicode) {
+    if (unicode) return key;
+    return encoding::EncodeUtf8(os::AnsiToUtf16(key.data(), key.size()));
 }
 
 struct FirstEntry {
@@ -91,15 +99,16 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules) {
             continue;
         }
         const bool unicode = sources::CleoTextEncodingOf(bytes) != sources::CleoTextEncoding::Ansi;
-        if (!unicode) CheckAnsiBytes(bytes, found);
-        for (const sources::CleoTextLine& entry : sources::ParseCleoTextLines(bytes)) {
-            const std::string kept = entry.key.substr(0, sources::kCleoKeyLength);
+        const bool readable = unicode || CheckAnsiBytes(bytes, found);
+        std::vector<sources::CleoTextLine> entries;
+        if (readable) entries = sources::ParseCleoTextLines(bytes);
+        for (const sources::CleoTextLine& entry : entries) {
+            const std::string kept =
+                ShownKey(entry.key.substr(0, sources::kCleoKeyLength), unicode);
             if (entry.key.size() > sources::kCleoKeyLength) {
                 found.push_back({entry.line, true,
-                                 "key " + entry.key +
-                                     " is longer than 7 characters: the game "
-                                     "keeps " +
-                                     kept});
+                                 "key " + ShownKey(entry.key, unicode) +
+                                     " is longer than 7 characters: the game keeps " + kept});
             }
             auto [at, inserted] =
                 firstEntry.emplace(Folded(entry.key), FirstEntry{path, entry.line});

@@ -11,6 +11,12 @@ run() { # file, game: the tool's output, its status on the last line
     "$tool" check "$1" --game "$2" 2>&1
     echo "status $?"
 }
+run_with() { # file, game, options...
+    local file="$1" game="$2"
+    shift 2
+    "$tool" check "$file" --game "$game" "$@" 2>&1
+    echo "status $?"
+}
 expect_line() { # description, output, line
     grep -qxF "$3" <<<"$2" || { printf 'FAIL %s: no line\n  %s\nin:\n%s\n' "$1" "$3" "$2"; fail=1; }
 }
@@ -38,7 +44,7 @@ expect_line "trailing space" "$out" "$f:3: warning: trailing space in column ame
 expect_line "short row" "$out" "$f:4: error: the row has 3 fields, the language columns need 5: the game never reads it"
 expect_line "main" "$out" "$f:5: error: table 'main' is not the main table (only MAIN, in capitals, is)"
 expect_line "long key" "$out" "$f:6: error: key LONGKEY12 is longer than 8 characters: the game keeps LONGKEY1"
-expect_line "two keys become one" "$out" "$f:7: error: key LONGKEY1 is already in table MAIN at line 6: only one of the two rows is shown"
+expect_line "two keys become one" "$out" "$f:7: error: key LONGKEY1 is already in table MAIN at line 6: the first row wins, this one is left out"
 expect_line "formula" "$out" "$f:8: warning: '=SUM(A1)' in column american starts with '=': a spreadsheet that does not import the columns as text turns it into a formula"
 expect_line "error cell" "$out" "$f:8: error: 'Err:502' in column french is a spreadsheet's error value, not a text (the cell was taken for a formula: import the columns as text)"
 expect_line "unquoted comma" "$out" "$f:9: error: the row has 6 fields, the header 5: an unquoted comma moves the texts after it to the wrong columns"
@@ -53,10 +59,84 @@ f=$(shown_path "$sa")
 grep -F "$f:3: error: KeyName FEP_STB has the hash 0x" <<<"$out" |
     grep -q "not the row's KeyHash 0x12345678: the name wins, so the text goes to another key$" ||
     { echo "FAIL name and hash: $out"; fail=1; }
-expect_line "sa duplicate" "$out" "$f:4: error: key 0x0056529D (0x0056529D) is already in table MAIN at line 2: only one of the two rows is shown"
-expect_line "sa encoding" "$out" "$f:3: error: 'Ж' in column american has no byte in code page 1252: San Andreas shows it as ? (with SACharEncoding=1)"
+expect_line "sa duplicate" "$out" "$f:4: error: key 0x0056529D is already in table MAIN at line 2: the first row wins, this one is left out"
+expect_line "sa encoding" "$out" "$f:3: error: 'Ж' (U+0416) in column american has no byte in code page 1252: San Andreas shows it as ? (with SACharEncoding=1)"
 
-for args in "" "$good" "$good --game gta" "$good --game vc --bogus"; do
+# --language: only that column's cells; a row short of it is never read, one short of a later
+# column is skipped in that column only.
+out=$(run_with "$bad" vc --language French)
+f=$(shown_path "$bad")
+expect_line "one column: error cell" "$out" "$f:8: error: 'Err:502' in column french is a spreadsheet's error value, not a text (the cell was taken for a formula: import the columns as text)"
+grep -q "column american" <<<"$out" && { echo "FAIL --language french reports american cells: $out"; fail=1; }
+out=$(run_with "$bad" vc --language russian)
+expect_line "no such column" "$out" "$(shown_path "$bad"):2: error: the header has no column russian"
+expect_line "no such column status" "$out" "status 1"
+short="$work/short.csv"
+printf 'Table,KeyHash,KeyName,american,french,german\nMAIN,,A,a\nMAIN,,B,b,b\n' >"$short"
+out=$(run "$short" iii)
+f=$(shown_path "$short")
+expect_line "short of two columns" "$out" "$f:2: error: the row has 4 fields, the language columns need 6: the game skips it in the columns it lacks (french, german)"
+expect_line "short of one column" "$out" "$f:3: error: the row has 5 fields, the language columns need 6: the game skips it in the columns it lacks (german)"
+
+# Rows as the reader finds them: the separator of the header row, a quoted field over two lines
+# (the next row starts on line 4), a quote inside an unquoted field as an ordinary character.
+multi="$work/multi.csv"
+printf 'Table;KeyHash;KeyName;american;french\r\nMAIN;;A;"two\r\nlines; one cell";deux\r\nMAIN;;A;dup;x\r\nMAIN;;B;12" pizza;x \r\n' >"$multi"
+out=$(run "$multi" vc)
+f=$(shown_path "$multi")
+expect_line "row after a two-line cell" "$out" "$f:4: error: key A is already in table MAIN at line 2: the first row wins, this one is left out"
+expect_line "quote inside a field" "$out" "$f:5: warning: trailing space in column french"
+[ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 2 ] || { echo "FAIL multi-line: not 2 problems:"; echo "$out"; fail=1; }
+printf 'Table;KeyHash;KeyName;american\r\nMAIN;;A;a,b\r\nMAIN;;B;x;y\r\n' >"$multi"
+out=$(run "$multi" vc)
+expect_line "semicolons" "$out" "$f:3: error: the row has 5 fields, the header 4: an unquoted semicolon moves the texts after it to the wrong columns"
+
+# A file that is not UTF-8 and has no mark is read in the ANSI code page: a warning at the first
+# line that is not UTF-8.
+ansi="$work/ansi.csv"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,cafe\r\nMAIN,,B,caf\xe9\r\n' >"$ansi"
+out=$(run "$ansi" vc)
+grep -qF "$(shown_path "$ansi"):3: warning: the file has no byte order mark and is not UTF-8 from this line on: it is read in the ANSI code page (here " <<<"$out" ||
+    { echo "FAIL ansi: $out"; fail=1; }
+expect_line "ansi status" "$out" "status 0"
+
+# Letters. A lone CSV file without a settings file beside it is checked as a first run sets up
+# the game (FontTable=1): characters the stock font table has no code for are warned of, a
+# leftover font code among them; typographic quotes become plain ones and pass.
+letters="$work/letters/gxt.csv"
+mkdir -p "$work/letters"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,tel\xc3\xa9fono \xe2\x80\x99ok\xe2\x80\x99 ~k~~PED_\xc2\xab~\r\nMAIN,,B,tel\xc2\x9efono\r\nMAIN,,C,\xc2\xab guillemets \xc2\xbb\r\n' >"$letters"
+out=$(run "$letters" vc)
+f=$(shown_path "$letters")
+expect_line "leftover code" "$out" "$f:3: warning: U+009E in column american has no code in the stock font table: the game draws another glyph or nothing there"
+expect_line "no code" "$out" "$f:4: warning: '«' (U+00AB) in column american has no code in the stock font table: the game draws another glyph or nothing there"
+[ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 2 ] || { echo "FAIL letters: not 2 problems:"; echo "$out"; fail=1; }
+# Without the table (the option, or FontTable=0 in the settings file beside the CSV file) a
+# letter typed as Unicode is drawn at its own code, where the stock fonts have none.
+for how in option settings; do
+    rm -f "$work/letters/glossmill.ini"
+    if [ $how = option ]; then
+        out=$(run_with "$letters" vc --font-table off)
+    else
+        printf '[Settings]\r\nFontTable=0\r\n' >"$work/letters/glossmill.ini"
+        out=$(run "$letters" vc)
+    fi
+    expect_line "no table ($how)" "$out" "$f:2: warning: 'é' (U+00E9) in column american is drawn at code 0xE9, where the stock fonts have no letter: with FontTable=1 it becomes the font's own code (glossmill convert --font-table on switches the file)"
+    grep -q ":3: \|:4: " <<<"$out" && { echo "FAIL no table ($how): font codes warned of: $out"; fail=1; }
+done
+rm -f "$work/letters/glossmill.ini"
+
+# San Andreas counts at most 65,535 keys in a table: the rows of further keys are left out.
+many="$work/many.csv"
+{
+    printf 'Table,KeyHash,KeyName,american\n'
+    awk 'BEGIN { for (i = 1; i <= 65537; i++) printf "MAIN,0x%08X,,t\n", i; printf "M1,0x00000001,,t\n" }'
+} >"$many"
+out=$(run "$many" sa)
+expect_line "too many keys" "$out" "$(shown_path "$many"):65537: error: table MAIN has 65,537 keys, San Andreas counts at most 65,535 in a table: the 2 new keys from this row on are left out"
+[ "$(grep -c ': error: ' <<<"$out")" -eq 1 ] || { echo "FAIL too many keys: not 1 error:"; echo "$out" | head; fail=1; }
+
+for args in "" "$good" "$good --game gta" "$good --game vc --bogus" "$good --game vc --font-table 1" "$good --game vc --language"; do
     # shellcheck disable=SC2086
     "$tool" check $args >/dev/null 2>&1
     s=$?
@@ -84,6 +164,45 @@ printf '[Settings]\r\nGxtCsvPath=C:\\texts\\gxt.csv\r\n' >"$game/quarnby_mods/Gl
 out=$(run "$game" vc)
 expect_line "absolute path" "$out" "$ini:0: error: GxtCsvPath C:\texts\gxt.csv is not relative to the game folder: the game reads no CSV file"
 expect_line "absolute path status" "$out" "status 1"
+
+# A game folder's settings name a CSV file that is not there; LanguageColumn names a column the
+# file lacks. No settings file and no CSV file yet: the first run writes both, nothing is wrong.
+printf '[Settings]\r\nGxtCsvPath=quarnby_mods\\Glossmill\\none.csv\r\n' \
+    >"$game/quarnby_mods/Glossmill/glossmill.ini"
+out=$(run "$game" vc)
+csvdir="$(shown_path "$game")$sep"'quarnby_mods\Glossmill\'
+expect_line "missing CSV file" "$out" "$ini:0: error: GxtCsvPath names ${csvdir}none.csv, which does not exist: the game reads no CSV file"
+printf '[Settings]\r\nLanguageColumn=russian\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
+out=$(run "$game" vc)
+expect_line "LanguageColumn" "$out" "${csvdir}gxt.csv:2: error: no column is named russian, which LanguageColumn names: the game's language picks the column instead"
+fresh="$work/fresh"
+mkdir -p "$fresh"
+out=$(run "$fresh" vc)
+expect_line "first run" "$out" "$(shown_path "$fresh")$sep"'quarnby_mods\Glossmill\gxt.csv:0: warning: there is no CSV file yet: the game'"'"'s first run writes the key catalogue here'
+expect_line "first run status" "$out" "status 0"
+
+# CLEO texts of a game folder, in the order the game reads the files (A.FXT before b.fxt): a key
+# longer than 7, a key (letter case ignored) given again, UTF-8 without its mark, UTF-16
+# big-endian, and letters of a file with a mark through the font table.
+printf '[Settings]\r\nFontTable=1\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
+cleo="$game/CLEO/CLEO_TEXT"
+mkdir -p "$cleo"
+printf '; comment\r\nLONGKEY12 text\r\nDUP first\r\n' >"$cleo/A.fxt"
+printf 'dup second\r\nDUP2 caf\xc3\xa9\r\nDUP2 again\r\n' >"$cleo/b.fxt"
+printf '\xef\xbb\xbfMARK1 caf\xc3\xa9 \xc2\xab~\r\n' >"$cleo/c.fxt"
+printf '\xfe\xff\0K\0E\0Y\0 \0t\0\r\0\n' >"$cleo/d.fxt"
+out=$(run "$game" vc)
+c="$(shown_path "$game")$sep"'CLEO\CLEO_TEXT\'
+expect_line "cleo long key" "$out" "${c}A.fxt:2: error: key LONGKEY12 is longer than 7 characters: the game keeps LONGKEY"
+expect_line "cleo key in two files" "$out" "${c}b.fxt:1: error: key dup is already in ${c}A.fxt at line 3, which the game reads first: that entry wins, this one is never shown"
+expect_line "cleo key twice in a file" "$out" "${c}b.fxt:3: error: key DUP2 is already at line 2, which the game reads first: that entry wins, this one is never shown"
+grep -qF "${c}b.fxt:2: warning: the file has no byte order mark, so its UTF-8 letters are read in the ANSI code page (here " <<<"$out" ||
+    { echo "FAIL cleo UTF-8 without a mark: $out"; fail=1; }
+expect_line "cleo letters" "$out" "${c}c.fxt:1: warning: '«' (U+00AB) has no code in the stock font table: the game draws another glyph or nothing there"
+expect_line "cleo token" "$out" "${c}c.fxt:1: warning: unbalanced ~ token"
+expect_line "cleo big-endian" "$out" "${c}d.fxt:1: error: the file is UTF-16 big-endian (it starts with FE FF), which is not read as such: every text comes out garbled (save it as UTF-16 LE or as UTF-8 with a byte order mark)"
+[ "$(grep -c 'fxt:[0-9]*: \(error\|warning\): ' <<<"$out")" -eq 7 ] || { echo "FAIL cleo: not 7 problems:"; echo "$out"; fail=1; }
+expect_line "cleo status" "$out" "status 1"
 
 # Catalogues of real GXT files (read in place, never copied) are sound: no errors.
 realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}/gxt"

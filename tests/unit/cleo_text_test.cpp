@@ -121,6 +121,35 @@ TEST(ParseCleoText, TextsDecodeWithCodePage1252OutsideWindows) {
     EXPECT_EQ(entries[1].text, u"\u20AC\u017E\u00E9\u00FF");
 }
 
+// The lines the tool's check reports on: each entry's line in the file (comment and blank lines
+// counted, a UTF-16 file's lines the same), its key whole, and the same texts as the entries.
+TEST(ParseCleoTextLines, LineNumbersAndWholeKeys) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected;  // "line:key" per entry
+    };
+    const Case cases[] = {
+        {"comments and blank lines count", "; c\r\n\r\nLONGKEY12 a\r\n  \r\nK b",
+         "3:LONGKEY12 5:K "},
+        {"UTF-8 mark", "\xEF\xBB\xBF\nKEY caf\xC3\xA9", "2:KEY "},
+        {"UTF-16LE mark", std::string("\xFF\xFE;\0\n\0K\0E\0Y\0A\0B\0C\0D\0E\0 \0t\0", 26),
+         "2:KEYABCDE "},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        for (const sources::CleoTextLine& l : sources::ParseCleoTextLines(c.bytes)) {
+            got += std::to_string(l.line) + ":" + l.key + " ";
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        std::vector<CleoTextEntry> fromLines;
+        for (const sources::CleoTextLine& l : sources::ParseCleoTextLines(c.bytes)) {
+            fromLines.push_back({l.key.substr(0, sources::kCleoKeyLength), l.text});
+        }
+        EXPECT_EQ(Describe(fromLines), Describe(ParseCleoText(c.bytes))) << c.name;
+    }
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
