@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "encoding/utf8.h"
+#include "file_output.h"
 #include "host/folder_listing.h"
 #include "host/os.h"
 #include "host/sdk.h"
@@ -13,15 +14,6 @@
 
 namespace glossmill::tool {
 namespace {
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::FILE* f = os::OpenShared(path.c_str(), "rb");
-    if (!f) return false;
-    char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
-    return true;
-}
 
 // A key as the game's lookup compares it: its first 7 bytes, A-Z as a-z.
 std::string Folded(std::string_view key) {
@@ -93,7 +85,7 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules) {
         const std::string path = folder + "\\" + name;
         std::vector<CheckProblem> found;
         std::string bytes;
-        if (!ReadWhole(path, bytes)) {
+        if (!ReadWholeFile(path, bytes)) {
             problems.push_back(
                 {path, {0, true, "the file cannot be read: the game passes it over"}});
             continue;
