@@ -120,7 +120,7 @@ std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
     WalkCleoText(
         bytes, [&entries](std::size_t, std::string_view key, std::string_view text, bool utf8) {
             entries.push_back(
-            {std::string(key.substr(0, kCleoKeyLength)), DecodeText(text, utf8), utf8});
+                {std::string(key.substr(0, kCleoKeyLength)), DecodeText(text, utf8), utf8});
         });
     return entries;
 }
