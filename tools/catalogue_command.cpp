@@ -9,6 +9,7 @@
 #include "core/first_run.h"
 #include "core/font_setting.h"
 #include "core/settings.h"
+#include "font_table_option.h"
 #include "gxt/catalogue.h"
 #include "host/folder_listing.h"
 #include "host/games.h"
@@ -61,11 +62,14 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 int RunCatalogue(const std::vector<std::string>& args) {
     std::string gameDir, gameName, output;
     std::vector<std::string> nameSources;
-    std::string fontMode;  // "on", "off" or empty: as the settings say
+    FontTableMode fontMode = FontTableMode::Settings;
+    std::string fontProblem;
     bool force = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--game" || a == "-o" || a == "--output") {
+        if (TakeFontTableOption(args, i, fontMode, fontProblem)) {
+            if (!fontProblem.empty()) return UsageError(fontProblem);
+        } else if (a == "--game" || a == "-o" || a == "--output") {
             if (i + 1 >= args.size()) return UsageError(a + " needs a value");
             (a == "--game" ? gameName : output) = args[++i];
         } else if (a == "--names") {
@@ -73,13 +77,6 @@ int RunCatalogue(const std::vector<std::string>& args) {
             nameSources.push_back(args[++i]);
         } else if (a.rfind("--game=", 0) == 0) {
             gameName = a.substr(7);
-        } else if (a == "--font-table" || a.rfind("--font-table=", 0) == 0) {
-            if (a == "--font-table" && i + 1 >= args.size())
-                return UsageError(a + " needs a value");
-            fontMode = a == "--font-table" ? args[++i] : a.substr(13);
-            if (fontMode != "on" && fontMode != "off") {
-                return UsageError("--font-table takes on or off, not '" + fontMode + "'");
-            }
         } else if (a == "--force") {
             force = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -129,18 +126,10 @@ int RunCatalogue(const std::vector<std::string>& args) {
     const bool replacing = force && os::FileAttributes(output.c_str()) != os::kInvalidAttributes;
     // The font table: as asked; else as the game folder's settings say (a missing key means
     // none, as for the plug-in); else, with no settings file, as a first run would write it.
-    // "on" keeps a map file that the settings name.
-    const char* fontValue = core::Settings().FontTable;
-    if (fontMode == "off") fontValue = "0";
-    if (!haveSettings && fontMode != "off") fontValue = core::kFirstRunFontTable;
-    const core::FontSetting font = core::FontTableOfSetting(fontValue, *game);
-    if (font.unreadable) return Failure("cannot read the map file " + font.mapFile);
-    for (const encoding::FontMapProblem& p : font.problems) {
-        std::fprintf(stderr, "%s: %s line %zu: %s (skipped)\n", kName, font.mapFile.c_str(), p.line,
-                     p.message.c_str());
-    }
-    std::optional<encoding::FontTable> table = font.table;
-    if (fontMode == "on" && !table) table = encoding::StockFontTable(game->stockFont);
+    const core::FontSetting font =
+        ChooseFontTable(fontMode, haveSettings ? core::Settings().FontTable : nullptr, *game);
+    if (!ReportFontMapFile(kName, font)) return 1;
+    const std::optional<encoding::FontTable>& table = font.table;
 
     const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
         folders, output,

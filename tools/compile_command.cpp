@@ -1,4 +1,5 @@
 // glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt [--encoding 1252|utf-8]
+//                   [--font-table on|off]
 // Writes one language of a custom-text CSV file as a GXT file in the game's own layout: what the
 // plug-in would hand the game in that language, for players who do not use the plug-in.
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "core/font_setting.h"
 #include "core/settings.h"
 #include "file_output.h"
+#include "font_table_option.h"
 #include "host/games.h"
 #include "host/os.h"
 #include "sources/csv_reader.h"
@@ -35,7 +37,7 @@ constexpr LanguageName kLanguages[] = {{"american", 0}, {"english", 0}, {"french
 int UsageError(const std::string& problem) {
     return ReportUsageError(kName, problem,
                             "usage: glossmill compile CSV --game iii|vc|sa --language NAME -o "
-                            "OUT.gxt [--encoding 1252|utf-8]");
+                            "OUT.gxt [--encoding 1252|utf-8] [--font-table on|off]");
 }
 
 int Failure(const std::string& message) {
@@ -58,10 +60,14 @@ std::string FolderOf(const std::string& path) {
 
 int RunCompile(const std::vector<std::string>& args) {
     std::string csvPath, gameName, languageName, output, encodingName;
+    FontTableMode fontMode = FontTableMode::Settings;
+    std::string fontProblem;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--game" || a == "--language" || a == "-o" || a == "--output" ||
-            a == "--encoding") {
+        if (TakeFontTableOption(args, i, fontMode, fontProblem)) {
+            if (!fontProblem.empty()) return UsageError(fontProblem);
+        } else if (a == "--game" || a == "--language" || a == "-o" || a == "--output" ||
+                   a == "--encoding") {
             if (i + 1 >= args.size()) return UsageError(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--game")
@@ -130,25 +136,27 @@ int RunCompile(const std::vector<std::string>& args) {
         core::Settings().SACharEncoding =
             os::ProfileReadInt("Settings", "SACharEncoding", 1, settings.c_str());
     }
-    // The texts through the font table that settings file names (a missing key: none), as the
-    // plug-in's text load would turn them.
+    // The texts through a font table, as the plug-in's text load would turn them: as the option
+    // says; else as the settings file says (a missing key: none); else, with no settings file, as
+    // a first run would write it. A map file is looked for beside the CSV file.
     char fontValue[core::kFontTableSize] = "0";
     if (haveSettings) {
         os::ProfileReadString("Settings", "FontTable", "0", fontValue, sizeof fontValue,
                               settings.c_str());
     }
     const std::string mapFolder = FolderOf(csvPath);
-    const core::FontSetting font = core::FontTableOfSetting(fontValue, *game, mapFolder.c_str());
-    if (font.unreadable) return Failure("cannot read the map file " + font.mapFile);
+    const core::FontSetting font =
+        ChooseFontTable(fontMode, haveSettings ? fontValue : nullptr, *game, mapFolder.c_str());
+    if (!ReportFontMapFile(kName, font)) return 1;
     text::UseSanAndreasEncoding(core::Settings().SanAndreasTextEncoding());
 
     sources::TextRows rows;
     if (!sources::ReadCustomTextCsvContent(bytes, {language->number, game->game}, rows)) {
         return Failure(csvPath + ": no rows can be read");
     }
-    if (const auto letters = core::GameFontText(font, core::Settings().SanAndreasTextEncoding())) {
-        core::ConvertRowsToFontCodes(rows, *letters);
-    }
+    // San Andreas's UTF-8 fonts draw Unicode: no table turns their texts.
+    const auto letters = core::GameFontText(font, core::Settings().SanAndreasTextEncoding());
+    if (letters) core::ConvertRowsToFontCodes(rows, *letters);
     const text::CompiledGxt gxt = text::CompileGxt(rows.Main(), rows.Missions());
     if (!gxt.error.empty()) return Failure(csvPath + ": " + gxt.error);
     for (std::size_t i = 0; i < gxt.warnings.size() && i < kWarningsShown; ++i) {
@@ -159,9 +167,12 @@ int RunCompile(const std::vector<std::string>& args) {
                      gxt.warnings.size() - kWarningsShown);
     }
     if (!WriteWholeFile(output, gxt.bytes)) return Failure("cannot write " + output);
-    std::printf("%s: wrote %s: column %s, %zu %s, %zu %s\n", kName, output.c_str(),
+    const std::string texts = !letters               ? "texts as written"
+                              : font.mapFile.empty() ? "letters as the stock font's codes"
+                                                     : "letters as the codes of " + font.mapFile;
+    std::printf("%s: wrote %s: column %s, %zu %s, %zu %s (%s)\n", kName, output.c_str(),
                 columnName.c_str(), gxt.tables, gxt.tables == 1 ? "table" : "tables", gxt.keys,
-                gxt.keys == 1 ? "key" : "keys");
+                gxt.keys == 1 ? "key" : "keys", texts.c_str());
     return 0;
 }
 

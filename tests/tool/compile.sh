@@ -52,9 +52,14 @@ check "vc tables MAIN, AMBULAE, BCESAR2" grep -q "MAIN.*AMBULAE.*BCESAR2" \
 mkdir -p "$work/sa"
 printf 'Table,KeyHash,KeyName,american\nMAIN,0x0056529D,,caf\xc3\xa9\nMAIN,,FEC_MSL,x\n' \
     >"$work/sa/gxt.csv"
-check "sa 1252" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american -o "$work/sa.gxt"
+check "sa 1252" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american \
+    --font-table off -o "$work/sa.gxt"
 check "sa hashes, sorted" grep -q "9d525600.*cfdb5e00" <<<"$(hex "$work/sa.gxt")"
 check "sa text in code page 1252" grep -q "636166e900" <<<"$(hex "$work/sa.gxt")"
+# No settings file: letters through the font table, as after a first run (é is 0x9E).
+check "sa table" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american \
+    -o "$work/sat.gxt"
+check "sa text in font codes" grep -q "6361669e00" <<<"$(hex "$work/sat.gxt")"
 check "sa utf-8" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american \
     --encoding utf-8 -o "$work/sa8.gxt"
 check "sa text in UTF-8" grep -q "636166c3a900" <<<"$(hex "$work/sa8.gxt")"
@@ -62,6 +67,82 @@ printf '[Settings]\nSACharEncoding=2\n' >"$work/sa/glossmill.ini"
 check "sa settings beside" quiet "$tool" compile "$work/sa/gxt.csv" --game sa --language american \
     -o "$work/sa8b.gxt"
 check "sa settings give UTF-8" cmp -s "$work/sa8.gxt" "$work/sa8b.gxt"
+
+# The font table: the option, else the settings file beside the CSV file (a missing key: off),
+# else on, as a first run writes it. Vice City's "Qué ¡°": codes 9E 5E 5F with the table, the
+# letters' own units without it.
+mkdir -p "$work/ft"
+printf 'Table,KeyHash,KeyName,american\nMAIN,,E,Qu\xc3\xa9 \xc2\xa1\xc2\xb0\n' >"$work/ft/gxt.csv"
+table_of() { # settings file lines ("-": none), then compile options: prints on, off or what failed
+    rm -f "$work/ft/glossmill.ini" "$work/ft.gxt"
+    [ "$1" = - ] || printf '[Settings]\n%b\n' "$1" >"$work/ft/glossmill.ini"
+    local out
+    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" \
+        "${@:2}" 2>&1) || { echo "status $? ($out)"; return; }
+    case "$(hex "$work/ft.gxt")" in
+    *510075009e0020005e005f00*) echo on ;;
+    *51007500e9002000a100b000*) echo off ;;
+    *) echo "unexpected texts" ;;
+    esac
+}
+while IFS='|' read -r ini options want; do
+    # shellcheck disable=SC2086
+    got=$(table_of "$ini" $options)
+    check "font table, settings '$ini', options '$options': $want, not $got" [ "$got" = "$want" ]
+done <<'CASES'
+-||on
+-|--font-table off|off
+-|--font-table=off|off
+FontTable=0||off
+FontTable=0|--font-table on|on
+FontTable=0|--font-table=on|on
+SACharEncoding=1||off
+FontTable=1||on
+FontTable=1|--font-table off|off
+CASES
+rm -f "$work/ft/glossmill.ini"
+out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" 2>&1)
+check "says the letters became the stock font's codes ($out)" \
+    grep -q "1 key (letters as the stock font's codes)" <<<"$out"
+
+# A map file the settings name, beside the CSV file: its codes, also with --font-table on; its
+# broken lines named and skipped. One that cannot be read fails, unless the table is off.
+printf '; my font\n0x80 = \xc3\xa9\n0x81 = two letters\n' >"$work/ft/my.txt"
+printf '[Settings]\nFontTable=my.txt\n' >"$work/ft/glossmill.ini"
+for options in "" "--font-table on"; do
+    rm -f "$work/ft.gxt"
+    # shellcheck disable=SC2086
+    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" \
+        $options 2>&1)
+    check "map file '$options' status ($out)" [ $? -eq 0 ]
+    check "map file '$options': é at 0x80" grep -q "510075008000" <<<"$(hex "$work/ft.gxt")"
+    check "map file '$options': broken line named ($out)" \
+        grep -q "my.txt line 3: .*(skipped)" <<<"$out"
+    check "map file '$options': said ($out)" grep -q "(letters as the codes of .*my.txt)" <<<"$out"
+done
+printf '[Settings]\nFontTable=gone.txt\n' >"$work/ft/glossmill.ini"
+for options in "" "--font-table on"; do
+    rm -f "$work/ft.gxt"
+    # shellcheck disable=SC2086
+    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" \
+        $options 2>&1)
+    check "unreadable map file '$options' status ($out)" [ $? -eq 1 ]
+    check "unreadable map file '$options' one line" [ "$(wc -l <<<"$out")" -eq 1 ]
+    check "unreadable map file '$options' named ($out)" \
+        grep -q "cannot read the map file .*gone.txt" <<<"$out"
+    check "unreadable map file '$options': nothing written" [ ! -e "$work/ft.gxt" ]
+done
+check "unreadable map file, table off" quiet "$tool" compile "$work/ft/gxt.csv" --game vc \
+    --language american -o "$work/ft.gxt" --font-table off
+# San Andreas: ¡ is 0x5E, ° 0x7C; with UTF-8 texts no table applies (those fonts draw Unicode).
+rm "$work/ft/glossmill.ini"
+check "sa font table" quiet "$tool" compile "$work/ft/gxt.csv" --game sa --language american \
+    --font-table on -o "$work/ft.gxt"
+check "sa codes" grep -q "51759e205e7c00" <<<"$(hex "$work/ft.gxt")"
+out=$("$tool" compile "$work/ft/gxt.csv" --game sa --language american --font-table on \
+    --encoding utf-8 -o "$work/ft.gxt" 2>&1)
+check "sa utf-8 untouched" grep -q "5175c3a920c2a1c2b000" <<<"$(hex "$work/ft.gxt")"
+check "sa utf-8 says so ($out)" grep -q "(texts as written)" <<<"$out"
 
 # Failures: one line, status 1, nothing written.
 out=$("$tool" compile "$work/none.csv" --game iii --language american -o "$work/none.gxt" 2>&1)
@@ -83,7 +164,10 @@ check "no language column nothing written" [ ! -e "$work/nl.gxt" ]
 for args in "--game iii --language american" "--game iii -o x.gxt" \
     "--game xx --language american -o x.gxt" "--game iii --language russian -o x.gxt" \
     "--game sa --language american -o x.gxt --encoding 1251" \
-    "--game iii --language american -o x.gxt --bogus"; do
+    "--game iii --language american -o x.gxt --bogus" \
+    "--game iii --language american -o x.gxt --font-table yes" \
+    "--game iii --language american -o x.gxt --font-table=1" \
+    "--game iii --language american -o x.gxt --font-table"; do
     # shellcheck disable=SC2086
     "$tool" compile "$work/iii.csv" $args >/dev/null 2>&1
     check "usage status for: $args" [ $? -eq 2 ]
