@@ -30,7 +30,7 @@ void PrintUsage(std::FILE* to) {
                  "                 [--font-table on|off --game iii|vc|sa]\n"
                  "      writes a CSV file in the catalogue's form, its texts as letters or codes\n"
                  "  glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt\n"
-                 "                 [--encoding 1252|utf-8]\n"
+                 "                 [--encoding 1252|utf-8] [--font-table on|off]\n"
                  "      writes one language of the CSV file as a GXT file of the game\n"
                  "  glossmill names GAME_DIR [--names FILE]... -o FILE\n"
                  "  glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT\n"

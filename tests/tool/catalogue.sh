@@ -65,6 +65,40 @@ out=$("$tool" catalogue "$game" --game iii -o "$work/junk.csv" 2>&1); status=$?
 check "junk skipped ($out)" [ $status -eq 0 ]
 check "junk named" grep -q "skipped .*junk.gxt" <<<"$out"
 
+# The font table: the option, else the game folder's settings file (a missing key: off), else on,
+# as a first run writes it. A key-block file whose text is the stock font's code 0x9E (é).
+letters="$work/letters"
+mkdir -p "$letters/TEXT" "$letters/quarnby_mods/Glossmill"
+printf 'TKEY\x0c\x00\x00\x00\x00\x00\x00\x00abc\x00\x00\x00\x00\x00TDAT\x04\x00\x00\x00\x9e\x00\x00\x00' \
+    >"$letters/TEXT/american.gxt"
+ini="$letters/quarnby_mods/Glossmill/glossmill.ini"
+shown_as() { # settings file lines ("-": none), then catalogue options: prints letters or codes
+    rm -f "$ini" "$work/letters.csv"
+    [ "$1" = - ] || printf '[Settings]\n%b\n' "$1" >"$ini"
+    local out
+    out=$("$tool" catalogue "$letters" --game iii -o "$work/letters.csv" "${@:2}" 2>&1) ||
+        { echo "status $? ($out)"; return; }
+    case "$(iconv -f UTF-16LE -t UTF-8 "$work/letters.csv" | grep ',abc,')" in
+    *,abc,$'\xc3\xa9'*) echo letters ;;
+    *,abc,$'\xc2\x9e'*) echo codes ;;
+    *) echo "unexpected text" ;;
+    esac
+}
+while IFS='|' read -r settings options want; do
+    # shellcheck disable=SC2086
+    got=$(shown_as "$settings" $options)
+    check "font table, settings '$settings', options '$options': $want, not $got" [ "$got" = "$want" ]
+done <<'CASES'
+-||letters
+-|--font-table off|codes
+FontTable=0||codes
+FontTable=0|--font-table on|letters
+FontTable=0|--font-table=on|letters
+Enable=1||codes
+FontTable=1||letters
+FontTable=1|--font-table off|codes
+CASES
+
 empty="$work/empty"
 mkdir -p "$empty"
 out=$("$tool" catalogue "$empty" --game iii 2>&1); status=$?
@@ -81,6 +115,8 @@ check "none recognised: no file" [ ! -e "$work/none.csv" ]
 
 "$tool" catalogue "$game" >/dev/null 2>&1; check "missing --game: status 2" [ $? -eq 2 ]
 "$tool" catalogue "$game" --game gta5 >/dev/null 2>&1; check "unknown game: status 2" [ $? -eq 2 ]
+"$tool" catalogue "$game" --game iii --font-table 1 >/dev/null 2>&1
+check "font table neither on nor off: status 2" [ $? -eq 2 ]
 "$tool" catalogue --game iii >/dev/null 2>&1; check "missing GAME_DIR: status 2" [ $? -eq 2 ]
 "$tool" catalogue "$work/nowhere" --game iii >/dev/null 2>&1
 check "missing folder: status 1" [ $? -eq 1 ]

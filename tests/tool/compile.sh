@@ -144,6 +144,51 @@ out=$("$tool" compile "$work/ft/gxt.csv" --game sa --language american --font-ta
 check "sa utf-8 untouched" grep -q "5175c3a920c2a1c2b000" <<<"$(hex "$work/ft.gxt")"
 check "sa utf-8 says so ($out)" grep -q "(texts as written)" <<<"$out"
 
+# Real GXT files (read in place, copied only into the temporary folder): the catalogue in letters,
+# compiled with the table on, gives the game the file's texts again. Both sides are compared as
+# catalogues of font codes, row by row. The one class of change: a code outside the table whose
+# character is one of the table's letters (code page 1252 letters in mod files) comes back as the
+# stock font's code for it, exactly what typing the file's texts back through their letters
+# (convert on, then off) gives; the rows changed so are counted per file.
+realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}/gxt"
+rows() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | tail -n +3 | LC_ALL=C sort; }
+if [ -d "$realdata" ]; then
+    files=0
+    real=("$realdata"/III/*.gxt "$realdata"/VC/*.gxt "$realdata"/SA/*.gxt)
+    # The Windows tool shares every conversion with the Linux one: one file per game shows its
+    # paths and files serve the same road.
+    [ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ] || real=("$realdata"/III/adayinlc_american.gxt
+        "$realdata"/VC/vcupdatedscm_spanish_outdated.gxt "$realdata"/SA/vhud_spanish.gxt)
+    for file in "${real[@]}"; do
+        folder=$(basename "$(dirname "$file")")
+        g=$(tr 'A-Z' 'a-z' <<<"$folder")
+        name="$folder/$(basename "$file")"
+        r="$work/real"
+        rm -rf "$r"
+        mkdir -p "$r/game/TEXT" "$r/back/TEXT"
+        cp "$file" "$r/game/TEXT/american.gxt"
+        quiet "$tool" catalogue "$r/game" --game "$g" --font-table on -o "$r/letters.csv" &&
+            quiet "$tool" compile "$r/letters.csv" --game "$g" --language american --font-table on \
+                -o "$r/back/TEXT/american.gxt" &&
+            quiet "$tool" catalogue "$r/back" --game "$g" --font-table off -o "$r/back.csv" &&
+            quiet "$tool" catalogue "$r/game" --game "$g" --font-table off -o "$r/codes.csv" &&
+            quiet "$tool" convert "$r/codes.csv" --font-table on --game "$g" -o "$r/typed.csv" &&
+            quiet "$tool" convert "$r/typed.csv" --font-table off --game "$g" -o "$r/expected.csv" ||
+            { echo "FAIL real $name: a command failed"; fail=1; continue; }
+        rows "$r/back.csv" >"$r/back.rows"
+        rows "$r/expected.csv" >"$r/expected.rows"
+        rows "$r/codes.csv" >"$r/codes.rows"
+        check "real $name: compiled texts as the file's" cmp -s "$r/back.rows" "$r/expected.rows"
+        check "real $name: every key" [ "$(wc -l <"$r/back.rows")" -eq "$(wc -l <"$r/codes.rows")" ]
+        changed=$(LC_ALL=C comm -13 "$r/codes.rows" "$r/back.rows" | wc -l)
+        echo "real $name: $(wc -l <"$r/back.rows") rows, $changed changed to the stock font's codes"
+        files=$((files + 1))
+    done
+    check "real files read ($files)" [ "$files" -ge 3 ]
+else
+    echo "skipped the real GXT files: $realdata is not there"
+fi
+
 # Failures: one line, status 1, nothing written.
 out=$("$tool" compile "$work/none.csv" --game iii --language american -o "$work/none.gxt" 2>&1)
 check "missing CSV status ($out)" [ $? -eq 1 ]
