@@ -1,6 +1,8 @@
-// glossmill check (CSV | GAME_DIR) --game iii|vc|sa [--language NAME] [--font-table on|off]: one
+// glossmill check (CSV | GAME_DIR) --game iii|vc|sa [--language NAME|N] [--font-table on|off]: one
 // line per problem, "FILE:LINE: error|warning: message". Given a game folder: its settings file,
 // the CSV file it names and the CLEO texts, each as the game reads them.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ namespace glossmill::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glossmill check CSV|GAME_DIR --game iii|vc|sa [--language NAME] "
+    "usage: glossmill check CSV|GAME_DIR --game iii|vc|sa [--language NAME|N] "
     "[--font-table on|off]";
 
 int UsageError(const std::string& problem) {
@@ -211,7 +213,13 @@ int RunCheck(const std::vector<std::string>& args) {
             return ReportFailure("glossmill check", "cannot read " + file);
         CsvCheckOptions options;
         options.letters = letters;
-        options.language = encoding::DecodeUtf8(language);
+        // A number is the game's language number, as for show and find: its column is checked.
+        long number = 0;
+        if (ParseWholeNumber(language, number)) {
+            options.languageNumber = static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
+        } else {
+            options.language = encoding::DecodeUtf8(language);
+        }
         options.languageColumnSetting = encoding::DecodeUtf8(settings.languageColumn);
         for (const CheckProblem& p : CheckCsv(bytes, options)) {
             anyError |= Print(file, p.line, p.error, p.message);

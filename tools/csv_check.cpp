@@ -187,6 +187,12 @@ private:
                 return false;
             }
             columns_.push_back(column);
+        } else if (options_.languageNumber) {
+            const std::size_t column =
+                sources::ChooseLanguageColumns(header_, *options_.languageNumber,
+                                               options_.languageColumnSetting)
+                    .chosen;
+            if (column != 0) columns_.push_back(column);
         } else {
             for (std::size_t i = kFirstLanguageColumn; i < header_.size(); ++i)
                 columns_.push_back(i);

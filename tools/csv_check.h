@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,10 @@ struct CsvCheckOptions {
     // The game's key rule and its letters (font table, San Andreas's encoding).
     LetterRules letters;
     // The column whose cells are checked, by name as headers are compared; empty: every column
-    // after KeyName.
+    // after KeyName (unless a language number is given).
     std::u16string language;
+    // Else the game's language number whose column is checked: the column the game reads then.
+    std::optional<int> languageNumber;
     // The settings' LanguageColumn (empty: none), which takes the place of the menu's choice.
     std::u16string languageColumnSetting;
 };

@@ -17,7 +17,7 @@ void PrintUsage(std::FILE* to) {
                  "                 [--raw] [-v] [--] KEY...\n"
                  "      prints the texts the game would show for the keys (San Andreas: a key\n"
                  "      written 0x and 8 hexadecimal digits is the key hash)\n"
-                 "  glossmill check CSV|GAME_DIR --game iii|vc|sa [--language NAME]\n"
+                 "  glossmill check CSV|GAME_DIR --game iii|vc|sa [--language NAME|N]\n"
                  "                 [--font-table on|off]\n"
                  "      lists the problems of a CSV file (and of a game folder's settings and\n"
                  "      CLEO texts), one line each\n"

@@ -64,10 +64,13 @@ expect_line "sa encoding" "$out" "$f:3: error: 'Ж' (U+0416) in column american 
 
 # --language: only that column's cells; a row short of it is never read, one short of a later
 # column is skipped in that column only.
-out=$(run_with "$bad" vc --language French)
+# A number is the game's language number, as for show and find: 1 reads the french column.
 f=$(shown_path "$bad")
-expect_line "one column: error cell" "$out" "$f:8: error: 'Err:502' in column french is a spreadsheet's error value, not a text (the cell was taken for a formula: import the columns as text)"
-grep -q "column american" <<<"$out" && { echo "FAIL --language french reports american cells: $out"; fail=1; }
+for language in French 1; do
+    out=$(run_with "$bad" vc --language $language)
+    expect_line "one column ($language): error cell" "$out" "$f:8: error: 'Err:502' in column french is a spreadsheet's error value, not a text (the cell was taken for a formula: import the columns as text)"
+    grep -q "column american" <<<"$out" && { echo "FAIL --language $language reports american cells: $out"; fail=1; }
+done
 out=$(run_with "$bad" vc --language russian)
 expect_line "no such column" "$out" "$(shown_path "$bad"):2: error: the header has no column russian"
 expect_line "no such column status" "$out" "status 1"
@@ -204,21 +207,36 @@ expect_line "cleo big-endian" "$out" "${c}d.fxt:1: error: the file is UTF-16 big
 [ "$(grep -c 'fxt:[0-9]*: \(error\|warning\): ' <<<"$out")" -eq 7 ] || { echo "FAIL cleo: not 7 problems:"; echo "$out"; fail=1; }
 expect_line "cleo status" "$out" "status 1"
 
-# Catalogues of real GXT files (read in place, never copied) are sound: no errors.
-realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}/gxt"
-if [ -d "$realdata" ]; then
-    for g in "iii III/adayinlc_american.gxt" "vc VC/vcupdatedscm_american.gxt" "sa SA/tbone_american.gxt"; do
-        set -- $g
-        real="$work/real-$1"
-        mkdir -p "$real/TEXT"
-        cp "$realdata/$2" "$real/TEXT/american.gxt"
-        "$tool" catalogue "$real" --game "$1" >/dev/null 2>&1 || { echo "FAIL real $1 catalogue"; fail=1; }
-        out=$(run "$real/quarnby_mods/Glossmill/gxt.csv" "$1")
-        grep -q ": error: " <<<"$out" && { echo "FAIL real $1: errors in a catalogue:"; grep ": error: " <<<"$out" | head -5; fail=1; }
-        expect_line "real $1 status" "$out" "status 0"
+# Catalogues of every real GXT file (copied into a temporary game folder, never into the
+# repository) are sound: checked as a game folder that a first run set up, no errors.
+realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}"
+if [ -d "$realdata/gxt" ]; then
+    for dir in III:iii VC:vc SA:sa; do
+        for gxt in "$realdata/gxt/${dir%%:*}"/*.gxt; do
+            g=${dir##*:}
+            real="$work/real"
+            rm -rf "$real"
+            mkdir -p "$real/TEXT"
+            cp "$gxt" "$real/TEXT/american.gxt"
+            name=$(basename "$gxt")
+            "$tool" catalogue "$real" --game "$g" >/dev/null 2>&1 || { echo "FAIL real $name: catalogue"; fail=1; }
+            out=$(run "$real" "$g")
+            grep -q ": error: " <<<"$out" && { echo "FAIL real $name: errors in a catalogue:"; grep ": error: " <<<"$out" | head -5; fail=1; }
+            expect_line "real $name status" "$out" "status 0"
+        done
+    done
+    # Real CLEO text files, one at a time: no error but the keys longer than 7 that some have.
+    for fxt in "$realdata"/fxt/*.fxt "$realdata"/fxt/*/*.fxt; do
+        real="$work/real-cleo"
+        rm -rf "$real"
+        mkdir -p "$real/CLEO/CLEO_TEXT"
+        cp "$fxt" "$real/CLEO/CLEO_TEXT/"
+        out=$(run "$real" vc)
+        grep ": error: " <<<"$out" | grep -v ": error: key .* is longer than 7 characters: the game keeps " &&
+            { echo "FAIL real $(basename "$fxt"): errors beyond long keys"; fail=1; }
     done
 else
-    echo "skipped the real GXT files: $realdata is not there"
+    echo "skipped the real GXT and CLEO files: $realdata is not there"
 fi
 
 [ $fail -eq 0 ] && echo "check: all checks passed"
