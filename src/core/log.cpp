@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "encoding/utf8.h"
 #include "host/os.h"
 #include "host/sdk.h"
 
@@ -80,36 +81,10 @@ LogLine& LogLine::operator<<(std::string_view text) {
 
 LogLine& LogLine::operator<<(std::u16string_view text) {
     char bytes[4];
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        std::size_t n;
-        if (c < 0x80) {
-            // Control characters would break the line: shown as a space.
-            bytes[0] = c < 0x20 ? ' ' : static_cast<char>(c);
-            n = 1;
-        } else if (c < 0x800) {
-            bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-            bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-            n = 2;
-        } else if (c < 0x10000) {
-            bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-            bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-            n = 3;
-        } else {
-            bytes[0] = static_cast<char>(0xF0 | (c >> 18));
-            bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-            n = 4;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = encoding::NextCharacter(text, i);
+        if (c < 0x20) c = ' ';  // control characters would break the line
+        const std::size_t n = encoding::PutUtf8(c, bytes);
         if (used_ + n > kLineSize) break;  // never half a character
         *this << std::string_view(bytes, n);
     }

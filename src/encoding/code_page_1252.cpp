@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "encoding/utf8.h"
+
 namespace glossmill::encoding {
 namespace {
 
@@ -37,15 +39,11 @@ std::u16string DecodeCodePage1252(std::string_view bytes) {
 std::string EncodeCodePage1252(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // one character, one default character
-            out.push_back('?');
-            continue;
-        }
-        out.push_back(static_cast<char>(UnitToCodePage1252(u)));
+    for (std::size_t i = 0; i < text.size() && text[i] != 0;) {
+        const char32_t c = NextCharacter(text, i);
+        // A character above U+FFFF: one character, one default character.
+        out.push_back(
+            c >= 0x10000 ? '?' : static_cast<char>(UnitToCodePage1252(static_cast<char16_t>(c))));
     }
     return out;
 }

@@ -19,15 +19,7 @@ int HexValue(char32_t c) {
 // A line as characters, surrogate pairs joined; a lone surrogate stays as it is.
 std::u32string Characters(std::u16string_view line) {
     std::u32string out;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char32_t c = line[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
-            line[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (line[i + 1] - 0xDC00);
-            ++i;
-        }
-        out.push_back(c);
-    }
+    for (std::size_t i = 0; i < line.size();) out.push_back(NextCharacter(line, i));
     return out;
 }
 
@@ -76,7 +68,7 @@ std::string ParseLine(const std::u32string& s, FontTable& table) {
     }
     SkipSpaces(s, i);
     if (i < s.size() && s[i] != u';') return "more than one character after '='";
-    if (character == 0 || (character >= 0xD800 && character <= 0xDFFF)) {
+    if (character == 0 || IsSurrogate(character)) {
         return "not a character";
     }
     // `~` opens and closes the games' tokens: no letter can take its place or its code.

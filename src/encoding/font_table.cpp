@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "encoding/utf8.h"
+
 namespace glossmill::encoding {
 namespace {
 
@@ -21,7 +23,7 @@ constexpr std::uint64_t Pair(char32_t character, std::uint8_t code) {
 
 bool FontTable::Add(std::uint8_t code, char32_t character) {
     if (code == 0 || character == 0 || character > 0x10FFFF) return false;
-    if (character >= 0xD800 && character <= 0xDFFF) return false;
+    if (IsSurrogate(character)) return false;
     if (characterAt_[code] != 0) return false;
     characterAt_[code] = character;
     ++codes_;

@@ -3,18 +3,9 @@
 #include <algorithm>
 
 #include "encoding/code_page_1252.h"
+#include "encoding/utf8.h"
 
 namespace glossmill::encoding {
-namespace {
-
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-}  // namespace
 
 std::u16string_view PlainFormOf(char32_t c) {
     switch (c) {
@@ -41,16 +32,6 @@ namespace {
 std::size_t TokenEnd(std::u16string_view text, std::size_t i) {
     const std::size_t close = text.find(u'~', i + 1);
     return close == std::u16string_view::npos ? text.size() : close + 1;
-}
-
-void AppendCharacter(char32_t c, std::u16string& out) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-        return;
-    }
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
 }
 
 template <std::size_t N>
@@ -127,20 +108,15 @@ void FontText::AppendCodes(std::u16string_view text, std::u16string& out) const 
             i = end;
             continue;
         }
-        char32_t c = u;
-        std::size_t length = 1;
-        if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            length = 2;
-        }
+        const std::size_t start = i;
+        const char32_t c = NextCharacter(text, i);
         if (const int unit = UnitOfLetter(c); unit >= 0) {
             out.push_back(static_cast<char16_t>(unit));
         } else if (const std::u16string_view plain = PlainFormOf(c); !plain.empty()) {
             out.append(plain);
         } else {
-            out.append(text.substr(i, length));
+            out.append(text.substr(start, i - start));
         }
-        i += length;
     }
 }
 
@@ -161,7 +137,7 @@ void FontText::AppendLetters(std::u16string_view text, std::u16string& out) cons
             continue;
         }
         if (const char32_t letter = LetterOfUnit(u); letter != 0) {
-            AppendCharacter(letter, out);
+            AppendUtf16(letter, out);
         } else {
             out.push_back(u);
         }

@@ -1,10 +1,76 @@
 // UTF-8 to and from UTF-16, the project's own code, the same on every platform.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace glossmill::encoding {
+
+// UTF-16's surrogates: a high one followed by a low one is one character above U+FFFF.
+constexpr bool IsHighSurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+constexpr bool IsSurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDFFF;
+}
+
+// The character that starts at text[i] (i < text.size()), and moves i past it: a surrogate pair
+// is one character (above U+FFFF), a lone surrogate is returned as it is.
+constexpr char32_t NextCharacter(std::u16string_view text, std::size_t& i) {
+    const char32_t c = text[i++];
+    if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+        return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    }
+    return c;
+}
+
+// Writes the character as UTF-16 at `out` (room for 2 units): one unit, or a surrogate pair
+// above U+FFFF. Returns the units written.
+constexpr std::size_t PutUtf16(char32_t c, char16_t* out) {
+    if (c < 0x10000) {
+        out[0] = static_cast<char16_t>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
+inline void AppendUtf16(char32_t c, std::u16string& out) {
+    char16_t units[2];
+    out.append(units, PutUtf16(c, units));
+}
+
+// Writes the character as UTF-8 at `out` (room for 4 bytes); a surrogate, which UTF-8 cannot
+// hold, becomes U+FFFD. Returns the bytes written.
+constexpr std::size_t PutUtf8(char32_t c, char* out) {
+    if (IsSurrogate(c)) c = 0xFFFD;
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
 
 // Decodes UTF-8; every invalid sequence becomes U+FFFD, one for each maximal subpart (the
 // Unicode standard's recommended practice): encoded surrogates and overlong forms are invalid.

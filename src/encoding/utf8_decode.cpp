@@ -65,12 +65,8 @@ std::size_t DecodeUtf8Into(std::string_view bytes, char16_t* out) {
         p += taken;
         if (taken <= rule.count) {
             *o++ = kReplacement;  // truncated: the lead and its valid continuations so far
-        } else if (c < 0x10000) {
-            *o++ = static_cast<char16_t>(c);
         } else {
-            c -= 0x10000;
-            *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            o += PutUtf16(c, o);
         }
     }
     return static_cast<std::size_t>(o - out);

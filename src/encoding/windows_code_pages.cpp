@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "encoding/utf8.h"
+
 namespace glossmill::encoding {
 namespace {
 
@@ -195,13 +197,6 @@ constexpr std::array<WindowsCodePage, kPageCount> MakePages() {
 
 constexpr std::array<WindowsCodePage, kPageCount> kPages = MakePages();
 
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
 }  // namespace
 
 const WindowsCodePage* FindWindowsCodePage(std::uint32_t number) {
@@ -233,13 +228,9 @@ std::u16string DecodeCodePage(const WindowsCodePage& page, std::string_view byte
 std::string EncodeCodePage(const WindowsCodePage& page, std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            ++i;
-            out.push_back('?');
-            continue;
-        }
-        const int byte = UnitToCodePage(page, text[i]);
+    for (std::size_t i = 0; i < text.size() && text[i] != 0;) {
+        const char32_t c = NextCharacter(text, i);
+        const int byte = c >= 0x10000 ? -1 : UnitToCodePage(page, static_cast<char16_t>(c));
         out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
     }
     return out;

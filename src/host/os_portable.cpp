@@ -252,7 +252,7 @@ std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std
 
 int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
     const encoding::WindowsCodePage* page = encoding::FindWindowsCodePage(codePage);
-    if (!page || (unit >= 0xD800 && unit <= 0xDFFF)) return -1;
+    if (!page || encoding::IsSurrogate(unit)) return -1;
     return encoding::UnitToCodePage(*page, unit);
 }
 

@@ -11,10 +11,27 @@
 #include <algorithm>
 #include <cstring>
 
+#include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
 #include "host/os.h"
 
 namespace glossmill::os {
+namespace {
+
+// MultiByteToWideChar with no flags: the bytes in `codePage` as UTF-16; empty when there are none
+// or the conversion fails.
+std::u16string MultiByteToUtf16(UINT codePage, const char* bytes, std::size_t size) {
+    std::u16string out;
+    if (!bytes || size == 0 || size > 0x7FFFFFFF) return out;
+    const int n = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size), nullptr, 0);
+    if (n <= 0) return out;
+    out.resize(static_cast<std::size_t>(n));
+    MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size),
+                        reinterpret_cast<wchar_t*>(out.data()), n);
+    return out;
+}
+
+}  // namespace
 
 std::uint32_t FileAttributes(const char* path) {
     return GetFileAttributesA(path);
@@ -93,31 +110,17 @@ std::uint32_t AnsiCodePage() {
 }
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
-    std::u16string out;
-    if (!bytes || size == 0 || size > 0x7FFFFFFF) return out;
-    const int n = MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(size), nullptr, 0);
-    if (n <= 0) return out;
-    out.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(size),
-                        reinterpret_cast<wchar_t*>(out.data()), n);
-    return out;
+    return MultiByteToUtf16(CP_ACP, bytes, size);
 }
 
 std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std::size_t size) {
-    std::u16string out;
-    if (!encoding::FindWindowsCodePage(codePage)) return out;
-    if (!bytes || size == 0 || size > 0x7FFFFFFF) return out;
-    const int n = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size), nullptr, 0);
-    if (n <= 0) return out;
-    out.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size),
-                        reinterpret_cast<wchar_t*>(out.data()), n);
-    return out;
+    if (!encoding::FindWindowsCodePage(codePage)) return {};
+    return MultiByteToUtf16(codePage, bytes, size);
 }
 
 int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
     if (!encoding::FindWindowsCodePage(codePage)) return -1;
-    if (unit >= 0xD800 && unit <= 0xDFFF) return -1;
+    if (encoding::IsSurrogate(unit)) return -1;
     const wchar_t wide = static_cast<wchar_t>(unit);
     char out[4];
     BOOL usedDefault = FALSE;
@@ -128,14 +131,7 @@ int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
 }
 
 std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
-    std::u16string out;
-    if (!bytes || size == 0 || size > 0x7FFFFFFF) return out;
-    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size), nullptr, 0);
-    if (n <= 0) return out;
-    out.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(size),
-                        reinterpret_cast<wchar_t*>(out.data()), n);
-    return out;
+    return MultiByteToUtf16(CP_UTF8, bytes, size);
 }
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
@@ -148,16 +144,15 @@ void WriteText(std::FILE* stream, std::string_view utf8) {
         std::fwrite(utf8.data(), 1, utf8.size(), stream);
         return;
     }
-    const int size = static_cast<int>(utf8.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (n <= 0) return;
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
+    const std::u16string wide = MultiByteToUtf16(CP_UTF8, utf8.data(), utf8.size());
+    if (wide.empty()) return;
     std::fflush(stream);  // what went out through the stream comes first
     for (std::size_t done = 0; done < wide.size();) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
-        if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr) || written == 0) {
+        if (!WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(wide.data()) + done, chunk,
+                           &written, nullptr) ||
+            written == 0) {
             return;
         }
         done += written;

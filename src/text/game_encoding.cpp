@@ -1,18 +1,12 @@
 #include "text/game_encoding.h"
 
 #include "encoding/code_page_1252.h"
+#include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
 #include "host/os.h"
 
 namespace glossmill::text {
 namespace {
-
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
 
 constinit SanAndreasEncodingChoice g_choice;
 
@@ -45,39 +39,11 @@ unsigned char SingleByte(const Target& target, char16_t unit) {
 // page.
 std::size_t EncodeCharacter(std::u16string_view text, std::size_t& i, const Target& target,
                             char* out) {
-    char32_t c = text[i++];
-    if (c < 0x80) {  // the same byte in both encodings
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    const bool pair =
-        IsHighSurrogate(static_cast<char16_t>(c)) && i < text.size() && IsLowSurrogate(text[i]);
-    if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-    if (!target.utf8) {
-        out[0] = pair ? '?' : static_cast<char>(SingleByte(target, static_cast<char16_t>(c)));
-        return 1;
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
+    const char32_t c = encoding::NextCharacter(text, i);
+    if (c < 0x80 || target.utf8) return encoding::PutUtf8(c, out);  // ASCII: the same byte in both
+    // A character above U+FFFF (a pair) has no byte in any code page.
+    out[0] = c >= 0x10000 ? '?' : static_cast<char>(SingleByte(target, static_cast<char16_t>(c)));
+    return 1;
 }
 
 }  // namespace
