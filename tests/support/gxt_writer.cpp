@@ -16,12 +16,6 @@ std::vector<gxt::GxtWideKey> WideKeys(const std::vector<GxtKey>& keys) {
     return out;
 }
 
-std::uint32_t Le32At(const std::string& bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return v;
-}
-
 // Sorts the 8-byte key entries of every table of a hashed-table file by key hash, leaving the
 // texts where they are.
 void SortEntriesByHash(std::string& file) {
@@ -68,6 +62,12 @@ std::string MakeHashedTableGxt(const std::vector<GxtTable>& tables, std::uint32_
     std::string file = gxt::WriteHashedTableGxt(out, header);
     if (entriesByHash) SortEntriesByHash(file);
     return file;
+}
+
+std::uint32_t Le32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
 }
 
 std::string Le32(std::uint32_t value) {

@@ -41,5 +41,7 @@ using gxt::AppendLe32;
 using gxt::NameField;
 using gxt::Utf16Le;
 std::string Le32(std::uint32_t value);
+// The little-endian 32-bit value at byte `at` (throws past the end, failing the test).
+std::uint32_t Le32At(const std::string& bytes, std::size_t at);
 
 }  // namespace glossmill::testing

@@ -1,7 +1,6 @@
 // Rows made by hand for the table tests, and the rows of a CSV read as readable lines.
 #pragma once
 
-#include <cstdio>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "sources/text_rows.h"
+#include "support/readable_text.h"
 
 namespace glossmill::testing {
 
@@ -24,21 +24,6 @@ inline sources::TextRow Row(std::u16string key, std::u16string text) {
 }
 
 using RowList = std::vector<sources::TextRow>;
-
-// UTF-16 as ASCII, every other unit as \uXXXX.
-inline std::string Printable(std::u16string_view s) {
-    std::string out;
-    for (char16_t u : s) {
-        if (u >= 0x20 && u < 0x7F && u != '\\') {
-            out.push_back(static_cast<char>(u));
-        } else {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
-            out += buf;
-        }
-    }
-    return out;
-}
 
 // Every row of a read, one "table|key|text" line each: MAIN's rows, then each mission table
 // after a "[name]" line.

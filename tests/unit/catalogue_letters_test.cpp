@@ -40,14 +40,14 @@ TEST(CatalogueLetters, SixteenBitGames) {
     const std::u16string vc = u"tel\u009Efono m\u00A6vil ^Ya! 1_ ~k~~PED_FIRE~ \u00E1";
     EXPECT_EQ(
         CatalogueText(host::kGameVC, testing::MakeTableGxt({{"MAIN", {{"TEL", vc, {}}}}}), true),
-        "TEL,tel<00E9>fono m<00F3>vil <00A1>Ya! 1<00B0> ~k~~PED_FIRE~ <00E1>");
+        "TEL,tel\\u00E9fono m\\u00F3vil \\u00A1Ya! 1\\u00B0 ~k~~PED_FIRE~ \\u00E1");
     EXPECT_EQ(
         CatalogueText(host::kGameVC, testing::MakeTableGxt({{"MAIN", {{"TEL", vc, {}}}}}), false),
-        "TEL,tel<009E>fono m<00A6>vil ^Ya! 1_ ~k~~PED_FIRE~ <00E1>");
+        "TEL,tel\\u009Efono m\\u00A6vil ^Ya! 1_ ~k~~PED_FIRE~ \\u00E1");
     // III draws ¡ at 0xB0; its `^` is no letter.
     const std::u16string iii = u"\u00B0Ya^ \u0098, \"ok\"";
     EXPECT_EQ(CatalogueText(host::kGameIII, testing::MakeKeyBlockGxt({{"TEL", iii, {}}}), true),
-              "TEL,\"<00A1>Ya^ <00E1>, \"\"ok\"\"\"");
+              "TEL,\"\\u00A1Ya^ \\u00E1, \"\"ok\"\"\"");
 }
 
 TEST(CatalogueLetters, SanAndreasBytes) {
@@ -57,9 +57,9 @@ TEST(CatalogueLetters, SanAndreasBytes) {
     const std::string gxt =
         testing::MakeHashedTableGxt({{"MAIN", {{"", text, gxt::GxtKeyHash("TEL")}}}});
     EXPECT_EQ(CatalogueText(host::kGameSA, gxt, true),
-              ",<00E1> <00A1> N<00B0>1 <00EC> <00E1> <00D9> ~k~~A|^~");
+              ",\\u00E1 \\u00A1 N\\u00B01 \\u00EC \\u00E1 \\u00D9 ~k~~A|^~");
     EXPECT_EQ(CatalogueText(host::kGameSA, gxt, false),
-              ",<02DC> ^ N|1 <00A1> <00E1> <2019> ~k~~A|^~");
+              ",\\u02DC ^ N|1 \\u00A1 \\u00E1 \\u2019 ~k~~A|^~");
 }
 
 }  // namespace

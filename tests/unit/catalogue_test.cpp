@@ -119,14 +119,14 @@ TEST(KeyCatalogue, RowsSortByNameOrHashIgnoringCaseThenByTable) {
         testing::MakeHashedTableGxt({{"MAIN", {{"", u"nameless", 0x0F000000u}}}});
     const std::vector<std::string> expected = {
         "Table,KeyHash,KeyName,american,english",
-        "B_TAB," + H("#KEY") + ",#KEY,,hash",           // '#' sorts below the digit 0
-        "MAIN,0x0F000000,,nameless,",                   // sorts by its hash text
-        "MAIN," + H("ALPHA") + ",ALPHA,,1",             //
-        "MAIN," + H("alpha2") + ",alpha2,,2",           // compared as ALPHA2
-        "A_TAB," + H("ZED") + ",ZED,,z a",              // equal names: by table
-        "B_TAB," + H("ZED") + ",ZED,,z b",              //
-        "MAIN," + H("ZED") + ",ZED,,z main",            //
-        "B_TAB," + H("\xC9T") + ",<00C9>T,,high byte",  // bytes compare unsigned
+        "B_TAB," + H("#KEY") + ",#KEY,,hash",            // '#' sorts below the digit 0
+        "MAIN,0x0F000000,,nameless,",                    // sorts by its hash text
+        "MAIN," + H("ALPHA") + ",ALPHA,,1",              //
+        "MAIN," + H("alpha2") + ",alpha2,,2",            // compared as ALPHA2
+        "A_TAB," + H("ZED") + ",ZED,,z a",               // equal names: by table
+        "B_TAB," + H("ZED") + ",ZED,,z b",               //
+        "MAIN," + H("ZED") + ",ZED,,z main",             //
+        "B_TAB," + H("\xC9T") + ",\\u00C9T,,high byte",  // bytes compare unsigned
     };
     EXPECT_EQ(Lines(Format({{"english", vc}, {"american", sa}}).bytes), expected);
 }
@@ -141,9 +141,9 @@ TEST(KeyCatalogue, FieldsAreQuotedOnlyWhenTheyMustBe) {
         "Table,KeyHash,KeyName,a,b,c",
         "MAIN," + H("A,B") + ",\"A,B\",,,",
         "MAIN," + H("BARE") + ",BARE,it's fine; really,it's fine; really,it's fine; really",
-        "MAIN," + H("CR") + ",CR,\"a<000D>b\",\"a<000D>b\",\"a<000D>b\"",
-        "MAIN," + H("EURO") + ",EURO,5 <20AC>,5 <20AC>,5 <20AC>",
-        "MAIN," + H("LF") + ",LF,\"a<000A>b\",\"a<000A>b\",\"a<000A>b\"",
+        "MAIN," + H("CR") + ",CR,\"a\\u000Db\",\"a\\u000Db\",\"a\\u000Db\"",
+        "MAIN," + H("EURO") + ",EURO,5 \\u20AC,5 \\u20AC,5 \\u20AC",
+        "MAIN," + H("LF") + ",LF,\"a\\u000Ab\",\"a\\u000Ab\",\"a\\u000Ab\"",
         "MAIN," + H("PLAIN") +
             ",PLAIN,\"plain text, no: wait\",\"plain text, no: wait\","
             "\"plain text, no: wait\"",

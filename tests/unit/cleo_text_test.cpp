@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/readable_text.h"
+
 namespace glossmill {
 namespace {
 
@@ -17,17 +19,7 @@ using sources::ParseCleoText;
 std::string Describe(const std::vector<CleoTextEntry>& entries) {
     std::string out;
     for (const CleoTextEntry& e : entries) {
-        out += e.key + "=";
-        for (char16_t u : e.text) {
-            if (u >= 0x20 && u < 0x7F) {
-                out.push_back(static_cast<char>(u));
-            } else {
-                char buf[12];
-                std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
-                out += buf;
-            }
-        }
-        out += "\n";
+        out += e.key + "=" + testing::Printable(e.text) + "\n";
     }
     return out;
 }
@@ -46,7 +38,8 @@ TEST(ParseCleoText, LineGrammar) {
         {"two spaces after the key", "HOOKg  not yet", "HOOKg=not yet\n"},
         {"comments", "; a\n# b\n//c d\n  ;x y\n\t# x y\n  // x y", ""},
         {"one slash starts a key", "/KEY text\n/ text", "/KEY=text\n/=text\n"},
-        {"markers inside the text are text", "K a;b #c //d \"e\" \\n", "K=a;b #c //d \"e\" \\n\n"},
+        {"markers inside the text are text", "K a;b #c //d \"e\" \\n",
+         "K=a;b #c //d \"e\" \\u005Cn\n"},
         {"trailing blanks stay", "K text \t ", "K=text \\u0009 \n"},
         {"key longer than 7 is cut", "NAPITOKDI text", "NAPITOK=text\n"},
         {"key of exactly 7", "ABCDEFG text", "ABCDEFG=text\n"},

@@ -7,21 +7,12 @@
 
 #include "encoding/code_page_1252.h"
 #include "host/games.h"
+#include "support/readable_text.h"
 
 namespace glossmill {
 namespace {
 
 using encoding::FontText;
-
-std::string Units(std::u16string_view s) {
-    std::string out;
-    char buf[8];
-    for (char16_t u : s) {
-        std::snprintf(buf, sizeof buf, "%04X ", static_cast<unsigned>(u));
-        out += buf;
-    }
-    return out;
-}
 
 // The stock fonts' letters at 0x80 to 0xAF, as code points, in code order.
 constexpr char16_t kLetters[48] = {
@@ -65,8 +56,8 @@ TEST(FontText, EveryGameTableBothWays) {
         letters += u"¡°";
         codes.push_back(UnitOf(g, g.invertedExclamation));
         codes.push_back(UnitOf(g, g.degree));
-        EXPECT_EQ(Units(text.ToCodes(letters)), Units(codes)) << name;
-        EXPECT_EQ(Units(text.ToLetters(codes)), Units(letters)) << name;
+        EXPECT_EQ(testing::HexUnits(text.ToCodes(letters)), testing::HexUnits(codes)) << name;
+        EXPECT_EQ(testing::HexUnits(text.ToLetters(codes)), testing::HexUnits(letters)) << name;
     }
 }
 
@@ -103,7 +94,8 @@ TEST(FontText, SpanishSentencePerGame) {
         std::u16string expected;
         for (unsigned char b : c.bytes) expected.push_back(UnitOf(g, b));
         const FontText text = StockText(g);
-        EXPECT_EQ(Units(text.ToCodes(typed)), Units(expected)) << host::Describe(c.game).shortName;
+        EXPECT_EQ(testing::HexUnits(text.ToCodes(typed)), testing::HexUnits(expected))
+            << host::Describe(c.game).shortName;
         EXPECT_EQ(text.ToLetters(expected), typed);
     }
 }
@@ -141,7 +133,7 @@ TEST(FontText, PlainFormsOnTheWayToTheGame) {
     // In San Andreas the units of the codes 0x85 and 0x91 to 0x97 are these characters: the codes
     // read back as their letters (0x92 Ù, 0x93 Ú, 0x85 Ç, 0x96 ß), and typed, they are plain forms.
     const FontText sa = StockText(kGames[2]);
-    EXPECT_EQ(Units(sa.ToCodes(u"’")), Units(u"'"));
+    EXPECT_EQ(testing::HexUnits(sa.ToCodes(u"’")), testing::HexUnits(u"'"));
     EXPECT_EQ(sa.ToLetters(u"\u2019\u201C\u2026\u2013"), u"ÙÚÇß");
 }
 
@@ -154,7 +146,7 @@ TEST(FontText, CharactersOutsideTheTablePassUnchanged) {
     const std::u16string units = u"\u00E1\u00B0\u0411\u00FF";
     EXPECT_EQ(vc.ToLetters(units), units);
     // Such a unit comes back as the stock code of its letter: the one lossy case.
-    EXPECT_EQ(Units(vc.ToCodes(vc.ToLetters(u"\u00E1"))), Units(u"\u0098"));
+    EXPECT_EQ(testing::HexUnits(vc.ToCodes(vc.ToLetters(u"\u00E1"))), testing::HexUnits(u"\u0098"));
 }
 
 // Every code a game text can hold comes back from its letter, San Andreas's 0x85 and 0x91 to
@@ -175,7 +167,8 @@ TEST(FontText, EveryCodeRoundTripsThroughItsLetter) {
                 expected[0] = UnitOf(g, static_cast<unsigned char>(table.CodeOf(unit)));
                 ++lossy;
             }
-            EXPECT_EQ(Units(text.ToCodes(text.ToLetters(std::u16string(1, unit)))), Units(expected))
+            EXPECT_EQ(testing::HexUnits(text.ToCodes(text.ToLetters(std::u16string(1, unit)))),
+                      testing::HexUnits(expected))
                 << host::Describe(g.game).shortName << " " << code;
         }
         // The 48 letters at their code page 1252 positions (0xBF, 0xC0 to 0xFC), and ° at 0xB0

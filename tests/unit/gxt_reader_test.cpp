@@ -8,6 +8,7 @@
 
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
+#include "support/readable_text.h"
 
 namespace glossmill {
 namespace {
@@ -21,24 +22,7 @@ using testing::Le32;
 using testing::NameField;
 using testing::Utf16Le;
 
-// "table/name/hash=text" per entry, for readable comparisons.
-std::string Describe(const std::vector<GxtEntry>& entries) {
-    std::string out;
-    for (const GxtEntry& e : entries) {
-        out += e.Table + "/" + e.KeyName + "/" + e.KeyHash + "=";
-        for (const char16_t u : e.Text) {
-            if (u >= 0x20 && u < 0x7F) {
-                out.push_back(static_cast<char>(u));
-            } else {
-                char buf[12];
-                std::snprintf(buf, sizeof buf, "<%04X>", static_cast<unsigned>(u));
-                out += buf;
-            }
-        }
-        out += "\n";
-    }
-    return out;
-}
+using testing::DescribeGxtEntries;
 
 std::vector<GxtEntry> Read(const std::string& bytes) {
     std::vector<GxtEntry> entries;
@@ -123,7 +107,7 @@ TEST(KeyBlockLayout, TextExtentsFollowTheSortedOffsets) {
         {"no key entries", KeyBlockFile({}, ""), ""},
         {"a key size below 12 bytes", "TKEY" + Le32(11) + "TDAT" + Le32(0), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Describe(Read(c.file)), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(DescribeGxtEntries(Read(c.file)), c.expected) << c.name;
 }
 
 TEST(KeyBlockLayout, KeysSharingAnOffsetLeaveTheTextToOne) {
@@ -145,12 +129,12 @@ TEST(TableLayout, BlocksAreFoundByTheDirectory) {
         gxt::FormatKeyHash(gxt::GxtKeyHash("LOWER")) + "=a different table\n" + "INTRO/I_1/" +
         gxt::FormatKeyHash(gxt::GxtKeyHash("I_1")) + "=Intro\n";
     const std::string file = testing::MakeTableGxt(tables);
-    EXPECT_EQ(Describe(Read(file)), expected);
+    EXPECT_EQ(DescribeGxtEntries(Read(file)), expected);
 
     // Table-name padding of spaces after the zero byte still names MAIN.
     std::string padded = file;
     padded.replace(12, 4, "\0   "s);
-    EXPECT_EQ(Describe(Read(padded)), expected);
+    EXPECT_EQ(DescribeGxtEntries(Read(padded)), expected);
 
     // Gaps between blocks (alignment padding): only the directory's offsets count.
     std::string gapped = file;
@@ -159,7 +143,7 @@ TEST(TableLayout, BlocksAreFoundByTheDirectory) {
                                   static_cast<std::uint8_t>(gapped[introEntry + 9]) << 8;
     gapped.insert(introAt, "\xEE\xEE\xEE");
     gapped.replace(introEntry + 8, 4, Le32(introAt + 3));
-    EXPECT_EQ(Describe(Read(gapped)), expected);
+    EXPECT_EQ(DescribeGxtEntries(Read(gapped)), expected);
 }
 
 TEST(HashedTableLayout, ReadsStoredHashesAndCodePage1252Texts) {
@@ -168,16 +152,16 @@ TEST(HashedTableLayout, ReadsStoredHashesAndCodePage1252Texts) {
         {"MOB", {{"", u"caf\u00E9", 0xFFFFFFFFu}}},
     };
     const std::string expected =
-        "MAIN//0x0056529D=<20AC>A<0081>\nMAIN//0x00000001=\nMOB//0xFFFFFFFF=caf<00E9>\n";
-    EXPECT_EQ(Describe(Read(testing::MakeHashedTableGxt(tables))), expected);
+        "MAIN//0x0056529D=\\u20ACA\\u0081\nMAIN//0x00000001=\nMOB//0xFFFFFFFF=caf\\u00E9\n";
+    EXPECT_EQ(DescribeGxtEntries(Read(testing::MakeHashedTableGxt(tables))), expected);
     // The header is never consulted: a header announcing 16-bit characters reads the same.
-    EXPECT_EQ(Describe(Read(testing::MakeHashedTableGxt(tables, 0x00100004u))), expected);
+    EXPECT_EQ(DescribeGxtEntries(Read(testing::MakeHashedTableGxt(tables, 0x00100004u))), expected);
 
     // A text that runs to the end of the file without a zero byte takes all bytes up to there.
     std::string unterminated = testing::MakeHashedTableGxt(tables);
     unterminated.pop_back();
-    EXPECT_EQ(Describe(Read(unterminated)),
-              "MAIN//0x0056529D=<20AC>A<0081>\nMAIN//0x00000001=\nMOB//0xFFFFFFFF=caf<00E9>\n");
+    EXPECT_EQ(DescribeGxtEntries(Read(unterminated)),
+              "MAIN//0x0056529D=\\u20ACA\\u0081\nMAIN//0x00000001=\nMOB//0xFFFFFFFF=caf\\u00E9\n");
 }
 
 TEST(HashedTableLayout, EntriesComeInTextOffsetOrder) {
@@ -188,7 +172,7 @@ TEST(HashedTableLayout, EntriesComeInTextOffsetOrder) {
     const std::string a = file.substr(keys, 8), c = file.substr(keys + 16, 8);
     file.replace(keys, 8, c);
     file.replace(keys + 16, 8, a);
-    EXPECT_EQ(Describe(Read(file)),
+    EXPECT_EQ(DescribeGxtEntries(Read(file)),
               "MAIN//0x00000001=first\nMAIN//0x00000002=second\nMAIN//0x00000003=third\n");
 }
 
@@ -226,13 +210,13 @@ TEST(DamagedGxt, ImpossibleSizesAndOffsetsAreContained) {
         {"a negative table offset", patched(twoTables, 8 + 8, 0x80000000u),
          "SECOND/S/" + gxt::FormatKeyHash(gxt::GxtKeyHash("S")) + "=second\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Describe(Read(c.file)), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(DescribeGxtEntries(Read(c.file)), c.expected) << c.name;
 
     // A negative offset in the hashed layout does not spoil the texts read after it.
     std::string hashed =
         testing::MakeHashedTableGxt({{"MAIN", {{"", u"", 1u}, {"", u"kept", 2u}}}});
     hashed.replace(8 + 4 + 12 + 8, 4, Le32(0xFFFFFFFFu));
-    EXPECT_EQ(Describe(Read(hashed)), "MAIN//0x00000001=\nMAIN//0x00000002=kept\n");
+    EXPECT_EQ(DescribeGxtEntries(Read(hashed)), "MAIN//0x00000001=\nMAIN//0x00000002=kept\n");
 }
 
 TEST(DamagedGxt, DirectoryRepeatingOneBlockCannotMultiplyTheKeys) {
@@ -269,7 +253,8 @@ TEST(DamagedGxt, EveryTruncationGivesAPrefixOfTheKeysAndTexts) {
                 const auto same = std::find_if(full.begin(), full.end(), [&](const GxtEntry& f) {
                     return f.Table == e.Table && f.KeyHash == e.KeyHash;
                 });
-                ASSERT_NE(same, full.end()) << layout << " " << size << "\n" << Describe(part);
+                ASSERT_NE(same, full.end()) << layout << " " << size << "\n"
+                                            << DescribeGxtEntries(part);
                 EXPECT_EQ(same->Text.substr(0, e.Text.size()), e.Text) << layout << " " << size;
             }
         }
@@ -287,7 +272,7 @@ TEST(GxtFiles, FileFormsReadTheFileOnDisk) {
 
     std::vector<GxtEntry> entries(1);  // appended to, never cleared
     EXPECT_TRUE(gxt::ReadGxtFile(good.c_str(), entries));
-    EXPECT_EQ(Describe(entries), "//=\nMAIN/abc/0xA3830348=Hi\n");
+    EXPECT_EQ(DescribeGxtEntries(entries), "//=\nMAIN/abc/0xA3830348=Hi\n");
     EXPECT_FALSE(gxt::ReadGxtFile(junk.c_str(), entries));
     EXPECT_FALSE(gxt::ReadGxtFile(missing.c_str(), entries));
     EXPECT_EQ(entries.size(), 2u);
@@ -302,7 +287,7 @@ TEST(GxtFiles, FileFormsReadTheFileOnDisk) {
     }
     std::vector<GxtEntry> viaLayout;
     EXPECT_TRUE(gxt::ReadKeyBlockLayout(good.c_str(), viaLayout));
-    EXPECT_EQ(Describe(viaLayout), "MAIN/abc/0xA3830348=Hi\n");
+    EXPECT_EQ(DescribeGxtEntries(viaLayout), "MAIN/abc/0xA3830348=Hi\n");
 }
 
 TEST(GxtFiles, OversizedFileIsNotRead) {

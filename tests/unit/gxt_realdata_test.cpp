@@ -16,6 +16,7 @@
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"
 #include "support/game_folder.h"
+#include "support/gxt_writer.h"
 #include "text/gxt_compile.h"
 #include "text_stand_in.h"
 
@@ -80,12 +81,6 @@ std::u16string Widened(std::string_view bytes) {
     return units;
 }
 
-std::uint32_t Le32(const std::string& b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(at + i));
-    return v;
-}
-
 TEST(RealGxt, EachFileReadsInItsLayoutWithTheMeasuredCounts) {
     SKIP_WITHOUT_REALDATA();
     std::size_t files = 0;
@@ -123,8 +118,8 @@ TEST(RealGxt, EachFileReadsInItsLayoutWithTheMeasuredCounts) {
             if (g.game == host::Game::III) {
                 // Texts end at the end of the text data, not at the file's end (one file has
                 // orphan bytes after it).
-                const std::size_t data = 8 + Le32(bytes, 4) + 8;
-                const std::size_t end = data + Le32(bytes, data - 4);
+                const std::size_t data = 8 + testing::Le32At(bytes, 4) + 8;
+                const std::size_t end = data + testing::Le32At(bytes, data - 4);
                 for (const GxtEntryView& e : entries) {
                     ASSERT_LE(
                         static_cast<std::size_t>(e.text.data() - bytes.data()) + e.text.size(),

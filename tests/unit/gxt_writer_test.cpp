@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gxt/gxt_reader.h"
+#include "support/gxt_writer.h"
+#include "support/readable_text.h"
 
 namespace glossmill {
 namespace {
@@ -13,28 +15,13 @@ using gxt::GxtHashedKey;
 using gxt::GxtTableKeys;
 using gxt::GxtWideKey;
 
-// "table/name/hash=text" per entry; texts as their units in hexadecimal where not ASCII.
+using testing::Le32At;
+
+// The file's entries as DescribeGxtEntries shows them.
 std::string Describe(const std::string& file) {
     std::vector<GxtEntry> entries;
     if (!gxt::ReadGxtBytes(file, entries)) return "<not a GXT file>";
-    std::string out;
-    for (const GxtEntry& e : entries) {
-        out += e.Table + "/" + e.KeyName + "/" + e.KeyHash + "=";
-        for (const char16_t u : e.Text) {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, u >= 0x20 && u < 0x7F ? "%c" : "<%04X>",
-                          static_cast<unsigned>(u));
-            out += buf;
-        }
-        out += "\n";
-    }
-    return out;
-}
-
-std::uint32_t Le32At(const std::string& b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(at + i));
-    return v;
+    return testing::DescribeGxtEntries(entries);
 }
 
 TEST(GxtWriter, KeyBlockLayoutReadsBackInTheOrderGiven) {
@@ -44,7 +31,7 @@ TEST(GxtWriter, KeyBlockLayoutReadsBackInTheOrderGiven) {
                                                     {"NINECHARS", u"cut"}});
     EXPECT_EQ(gxt::RecogniseGxtLayout(file), gxt::GxtLayout::KeyBlock);
     EXPECT_EQ(Describe(file),
-              "MAIN/ZED/" + gxt::FormatKeyHash(gxt::GxtKeyHash("ZED")) + "=last<00E9><0141>\n" +
+              "MAIN/ZED/" + gxt::FormatKeyHash(gxt::GxtKeyHash("ZED")) + "=last\\u00E9\\u0141\n" +
                   "MAIN/A/" + gxt::FormatKeyHash(gxt::GxtKeyHash("A")) + "=\n" + "MAIN/EIGHTCHR/" +
                   gxt::FormatKeyHash(gxt::GxtKeyHash("EIGHTCHR")) + "=full name\n" +
                   "MAIN/NINECHAR/" + gxt::FormatKeyHash(gxt::GxtKeyHash("NINECHAR")) + "=cut\n");
@@ -74,7 +61,7 @@ TEST(GxtWriter, HashedTableLayoutStoresHashesHeaderAndEightBitTexts) {
                                   {"AMBULAE", {{0x00000001u, ""}}}});
     EXPECT_EQ(file.substr(0, 8), std::string("\x04\x00\x08\x00TABL", 8));
     EXPECT_EQ(Describe(file),
-              "MAIN//0x0056529D=Start\nMAIN//0xFFFFFFFF=<20AC>A<00E9>\nAMBULAE//0x00000001=\n");
+              "MAIN//0x0056529D=Start\nMAIN//0xFFFFFFFF=\\u20ACA\\u00E9\nAMBULAE//0x00000001=\n");
     EXPECT_EQ(gxt::CountGxtKeys(file), 3u);
 }
 

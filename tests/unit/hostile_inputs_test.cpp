@@ -15,6 +15,7 @@
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "support/game_folder.h"
+#include "support/readable_text.h"
 #include "text/replacements.h"
 #include "text_stand_in.h"
 
@@ -58,16 +59,6 @@ std::string ReadCsv(const std::string& bytes, Game game = Game::VC) {
 std::string Utf16(const std::u16string& s) {
     std::string out;
     for (char16_t u : s) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-    return out;
-}
-
-std::string Units(const std::u16string& s) {
-    std::string out;
-    char buf[8];
-    for (char16_t u : s) {
-        std::snprintf(buf, sizeof buf, "%s%04X", out.empty() ? "" : " ", static_cast<unsigned>(u));
-        out += buf;
-    }
     return out;
 }
 
@@ -130,19 +121,21 @@ TEST(HostileInputs, EveryCaseEndsWithItsDocumentedResult) {
          "true 1|NUL:4"},
         {"an encoded surrogate in UTF-8 gives one U+FFFD per byte",
          [] {
-             return Units(
+             return testing::HexUnits(
                  sources::DecodeCsvContent("\xEF\xBB\xBF"
                                            "a\xED\xA0\x80z"));
          },
          "0061 FFFD FFFD FFFD 007A"},
         {"a lone surrogate in UTF-16 is kept as it is",
          [] {
-             return Units(
+             return testing::HexUnits(
                  sources::DecodeCsvContent("\xFF\xFE" + Utf16(u"a") + std::string("\x00\xD8", 2)));
          },
          "0061 D800"},
         {"an odd byte count after the UTF-16 mark drops the last byte",
-         [] { return Units(sources::DecodeCsvContent("\xFF\xFE" + Utf16(u"ab") + "c")); },
+         [] {
+             return testing::HexUnits(sources::DecodeCsvContent("\xFF\xFE" + Utf16(u"ab") + "c"));
+         },
          "0061 0062"},
         // CLEO files of random bytes: whatever parses has keys of 1 to 7 bytes.
         {"CLEO file of random bytes",

@@ -8,19 +8,10 @@
 
 #include "encoding/utf8.h"
 #include "host/os.h"
+#include "support/readable_text.h"
 
 namespace glossmill {
 namespace {
-
-std::string Units(const std::u16string& s) {
-    std::string out;
-    char buf[8];
-    for (char16_t u : s) {
-        std::snprintf(buf, sizeof buf, "%04X ", static_cast<unsigned>(u));
-        out += buf;
-    }
-    return out;
-}
 
 std::u16string Platform(const std::string& bytes) {
     return os::PlatformUtf8ToUtf16(bytes.data(), bytes.size());
@@ -35,7 +26,9 @@ TEST(PlatformUtf8, AgreesOnValidText) {
         "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80",
     };
     for (const std::string& bytes : valid) {
-        EXPECT_EQ(Units(Platform(bytes)), Units(encoding::DecodeUtf8(bytes))) << bytes;
+        EXPECT_EQ(testing::HexUnits(Platform(bytes)),
+                  testing::HexUnits(encoding::DecodeUtf8(bytes)))
+            << bytes;
     }
 }
 
@@ -66,8 +59,8 @@ TEST(PlatformUtf8, ShowsWhereInvalidSequencesDiffer) {
         const std::u16string platform = Platform(c.bytes);
         const bool same = ours == platform;
         if (!same) ++differing;
-        std::printf("  %-20s ours: %-40s platform: %s%s\n", c.name, Units(ours).c_str(),
-                    Units(platform).c_str(), same ? "" : "  <- differs");
+        std::printf("  %-20s ours: %-40s platform: %s%s\n", c.name, testing::HexUnits(ours).c_str(),
+                    testing::HexUnits(platform).c_str(), same ? "" : "  <- differs");
         ASSERT_FALSE(platform.empty()) << c.name;
         EXPECT_EQ(platform.front(), u'a') << c.name;
         EXPECT_NE(platform.find_first_not_of(u"abcdz"), std::u16string::npos) << c.name;
