@@ -7,14 +7,7 @@ set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(realpath "$1")"
 tool="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, then a command that must succeed
-    local what="$1"
-    shift
-    "$@" || { echo "FAIL $what"; fail=1; }
-}
+source "$root/tests/tool/support/common.sh"
 
 version=$("$tool" --version | sed -n 's/^glossmill \([0-9][0-9.]*\)$/\1/p')
 check "the tool reports a version" [ -n "$version" ]
@@ -50,9 +43,7 @@ for phrase in "### The CSV file" "### CLEO texts" "glossmill show GAME_DIR" "glo
 done
 
 # The Windows tool in the archive reports the same version.
-wine=/usr/lib/wine/wine64
-command -v wine64 >/dev/null 2>&1 && wine=$(command -v wine64)
-exeVersion=$(WINEPREFIX="$build/windows/wineprefix" WINEDEBUG=-all "$wine" "$x/glossmill.exe" --version | tr -d '\r')
+source "$root/tests/windows/wine.sh" "$build/windows/glossmill.exe"  # that build's prefix
+exeVersion=$("$wine" "$x/glossmill.exe" --version | tr -d '\r')
 check "glossmill.exe --version ($exeVersion)" [ "$exeVersion" == "glossmill $version" ]
-[ $fail -eq 0 ] && echo "archive: all checks passed"
-exit $fail
+finish

@@ -4,14 +4,7 @@
 # status 1 when there is nothing to read.
 set -u
 tool="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, then a command that must succeed
-    local what="$1"
-    shift
-    "$@" || { echo "FAIL $what"; fail=1; }
-}
+source "$(dirname "$0")/support/common.sh"
 
 # A key-block GXT file with the key abc and the text Hi.
 gxt() { printf 'TKEY\x0c\x00\x00\x00\x00\x00\x00\x00abc\x00\x00\x00\x00\x00TDAT\x06\x00\x00\x00H\x00i\x00\x00\x00'; }
@@ -120,4 +113,4 @@ check "font table neither on nor off: status 2" [ $? -eq 2 ]
 "$tool" catalogue --game iii >/dev/null 2>&1; check "missing GAME_DIR: status 2" [ $? -eq 2 ]
 "$tool" catalogue "$work/nowhere" --game iii >/dev/null 2>&1
 check "missing folder: status 1" [ $? -eq 1 ]
-exit $fail
+finish

@@ -3,10 +3,7 @@
 # 0 without errors, 1 with, 2 for wrong usage.
 set -u
 tool="$1"
-source "$(dirname "$0")/support/paths.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
+source "$(dirname "$0")/support/common.sh"
 run() { # file, game: the tool's output, its status on the last line
     "$tool" check "$1" --game "$2" 2>&1
     echo "status $?"
@@ -239,5 +236,4 @@ else
     echo "skipped the real GXT and CLEO files: $realdata is not there"
 fi
 
-[ $fail -eq 0 ] && echo "check: all checks passed"
-exit $fail
+finish

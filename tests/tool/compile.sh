@@ -3,16 +3,7 @@
 # or not at all; a catalogue of the compiled file compiles to the same bytes again.
 set -u
 tool="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, then a command that must succeed
-    local what="$1"
-    shift
-    "$@" || { echo "FAIL $what"; fail=1; }
-}
-hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
-quiet() { "$@" >/dev/null 2>&1; }
+source "$(dirname "$0")/support/common.sh"
 
 # GTA III: keys sorted for the game's search (A before B), texts in that order, other tables out.
 printf 'sep=,\nTable,KeyHash,KeyName,american,french\nMAIN,,B,Bee,Abeille\nMAIN,,A,Hi,Salut\nM1,,K,x,y\n' \
@@ -217,4 +208,4 @@ for args in "--game iii --language american" "--game iii -o x.gxt" \
     "$tool" compile "$work/iii.csv" $args >/dev/null 2>&1
     check "usage status for: $args" [ $? -eq 2 ]
 done
-exit $fail
+finish

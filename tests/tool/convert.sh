@@ -3,24 +3,8 @@
 # marks, sep=, CR LF, the catalogue's quoting), its texts turned between font codes and letters.
 set -u
 tool="$1"
-source "$(dirname "$0")/support/paths.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, command...
-    local what="$1"
-    shift
-    "$@" || { echo "FAIL $what"; fail=1; }
-}
-status() { # description, expected status, command...
-    local what="$1" want="$2"
-    shift 2
-    "$@" >/dev/null 2>&1
-    local got=$?
-    [ "$got" -eq "$want" ] || { echo "FAIL $what: status $got, want $want"; fail=1; }
-}
+source "$(dirname "$0")/support/common.sh"
 utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE; }
-hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 # A UTF-8 file: Spanish letters, a comma and a quote in fields, a token, an empty line.
 printf 'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,"\xc2\xa1Qu\xc3\xa9, ""d\xc3\xada""!"\r\n\r\nMAIN,,TK,~k~~PED_FIRE~ 1\xc2\xb0\n' \
@@ -64,5 +48,4 @@ status "no output" 2 "$tool" convert "$work/letters.csv"
 status "font table without a game" 2 "$tool" convert "$work/letters.csv" -o "$work/x.csv" --font-table on
 status "bad --from" 2 "$tool" convert "$work/letters.csv" -o "$work/x.csv" --from latin1
 status "missing input" 1 "$tool" convert "$work/none.csv" -o "$work/x.csv"
-[ $fail -eq 0 ] && echo "convert: all checks passed"
-exit $fail
+finish

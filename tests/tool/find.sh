@@ -3,23 +3,7 @@
 # in the column the game reads in the language given, from the CSV file the settings name.
 set -u
 tool="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-expect() { # description, expected output, command...
-    local what="$1" want="$2"
-    shift 2
-    local got
-    got=$("$@" 2>&1)
-    [ "$got" == "$want" ] || { printf 'FAIL %s\n  want: %s\n  got:  %s\n' "$what" "$want" "$got"; fail=1; }
-}
-status() { # description, expected status, command...
-    local what="$1" want="$2"
-    shift 2
-    "$@" >/dev/null 2>&1
-    local got=$?
-    [ "$got" -eq "$want" ] || { echo "FAIL $what: status $got, want $want"; fail=1; }
-}
+source "$(dirname "$0")/support/common.sh"
 
 game="$work/game"
 mkdir -p "$game/quarnby_mods/Glossmill"
@@ -70,5 +54,4 @@ if [ -d "$realdata" ]; then
 else
     echo "skipped the real GXT files: $realdata is not there"
 fi
-[ $fail -eq 0 ] && echo "find: all checks passed"
-exit $fail
+finish

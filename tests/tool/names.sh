@@ -4,15 +4,7 @@
 # files; a key that two names give gets neither; names filled into a CSV file change nothing else.
 set -u
 tool="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, then a command that must succeed
-    local what="$1"
-    shift
-    "$@" || { echo "FAIL $what"; fail=1; }
-}
-quiet() { "$@" >/dev/null 2>&1; }
+source "$(dirname "$0")/support/common.sh"
 utf8() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r'; }
 
 # The game's keys: a San Andreas GXT file compiled from names. JM5RSY8 and UH5ZCTR give the
@@ -94,4 +86,4 @@ check "no game files named ($out)" grep -q "gta_sa.exe" <<<"$out"
 quiet "$tool" names "$game"; check "no -o: status 2" [ $? -eq 2 ]
 quiet "$tool" names -o "$work/n.txt"; check "no source: status 2" [ $? -eq 2 ]
 quiet "$tool" names "$game" -o "$work/n.txt" --bogus; check "unknown option: status 2" [ $? -eq 2 ]
-exit $fail
+finish

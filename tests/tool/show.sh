@@ -3,24 +3,7 @@
 # printable UTF-8 or raw code units; errors name the problem with status 2 (usage) or 1.
 set -u
 tool="$1"
-source "$(dirname "$0")/support/paths.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-expect() { # description, expected output, command...
-    local what="$1" want="$2"
-    shift 2
-    local got
-    got=$("$@" 2>&1)
-    [ "$got" == "$want" ] || { printf 'FAIL %s\n  want: %s\n  got:  %s\n' "$what" "$want" "$got"; fail=1; }
-}
-status() { # description, expected status, command...
-    local what="$1" want="$2"
-    shift 2
-    "$@" >/dev/null 2>&1
-    local got=$?
-    [ "$got" -eq "$want" ] || { echo "FAIL $what: status $got, want $want"; fail=1; }
-}
+source "$(dirname "$0")/support/common.sh"
 
 game="$work/game"
 mkdir -p "$game/quarnby_mods/Glossmill" "$game/CLEO/CLEO_TEXT"
@@ -124,5 +107,4 @@ rm "$hash/quarnby_mods/Glossmill/glossmill.ini"
 "$tool" show "$hash" --game sa FEP_STA 2>"$work/err" >/dev/null
 [ ! -s "$work/err" ] || { echo "FAIL a note without Enable=0: $(cat "$work/err")"; fail=1; }
 
-[ $fail -eq 0 ] && echo "show: all checks passed"
-exit $fail
+finish

@@ -3,10 +3,5 @@
 set -euo pipefail
 exe="$(realpath "$1")"
 [ -f "$exe" ] || { echo "missing $exe"; exit 1; }
-wine=/usr/lib/wine/wine64
-command -v wine64 >/dev/null 2>&1 && wine=$(command -v wine64)
-export WINEPREFIX="$(dirname "$exe")/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
+source "$(dirname "$0")/wine.sh" "$exe"
 "$wine" "$exe"

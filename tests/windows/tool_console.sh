@@ -4,21 +4,14 @@
 # the program a terminal, which Wine turns into a console.
 set -u
 exe="$(realpath "$1")"
-wine=/usr/lib/wine/wine64
-command -v wine64 >/dev/null 2>&1 && wine=$(command -v wine64)
-export WINEPREFIX="$(dirname "$exe")/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
+source "$(dirname "$0")/wine.sh" "$exe"
+source "$(dirname "$0")/../tool/support/common.sh"
 
 mkdir -p "$work/game/quarnby_mods/Glossmill"
 # Letters of code page 1252 and of none of the console's usual code pages.
 printf 'Table,KeyHash,KeyName,american\nMAIN,,WORD,Caf\xc3\xa9 \xd0\x96\xd1\x83\xd0\xba \xe2\x82\xac\n' \
     >"$work/game/quarnby_mods/Glossmill/gxt.csv"
-game="Z:${work//\//\\}\\game"
+game="$(windows_path "$work/game")"
 want=$'Caf\xc3\xa9 \xd0\x96\xd1\x83\xd0\xba \xe2\x82\xac'
 
 redirected=$("$wine" "$exe" show "$game" --game vc WORD | od -An -tx1 | tr -d ' \n')
@@ -27,5 +20,4 @@ expected=$(printf '%s\r\n' "$want" | od -An -tx1 | tr -d ' \n')
 
 console=$(script -qec "'$wine' '$exe' show '$game' --game vc WORD" /dev/null)
 grep -qF "$want" <<<"$console" || { echo "FAIL console: $(od -c <<<"$console" | head -5)"; fail=1; }
-[ $fail -eq 0 ] && echo "console: all checks passed"
-exit $fail
+finish

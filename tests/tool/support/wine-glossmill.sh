@@ -5,12 +5,7 @@
 # standard output.
 set -u
 exe="${GLOSSMILL_EXE:?GLOSSMILL_EXE names glossmill.exe}"
-wine=/usr/lib/wine/wine64
-command -v wine64 >/dev/null 2>&1 && wine=$(command -v wine64)
-export WINEPREFIX="${WINEPREFIX:-$(dirname "$(realpath "$exe")")/wineprefix}"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
+source "$(dirname "$0")/../../windows/wine.sh" "$exe"
 source "$(dirname "$0")/paths.sh"
 args=()
 for a in "$@"; do
