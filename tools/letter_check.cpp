@@ -10,24 +10,12 @@
 namespace glossmill::tool {
 namespace {
 
-// The character at text[i] (a surrogate pair as one) and how many units it takes.
-char32_t CharacterAt(std::u16string_view text, std::size_t i, std::size_t& units) {
-    const char16_t u = text[i];
-    units = 1;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-        units = 2;
-        return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    }
-    return u;
-}
-
 // The character as a message shows it: itself in quotes, or its number when it draws nothing
 // visible.
 std::string Shown(std::u16string_view character, char32_t c) {
     char number[16];
     std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
-    if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) return number;
+    if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || encoding::IsSurrogate(c)) return number;
     return "'" + encoding::EncodeUtf8(character) + "' (" + number + ")";
 }
 
@@ -61,15 +49,14 @@ std::optional<LetterProblem> FindLetterProblem(std::u16string_view text, const L
     // have none of them there. San Andreas in another code page is drawn by a font of its own.
     const bool stockCodes =
         !sa || rules.encoding.encoding == text::SanAndreasEncoding::CodePage1252;
-    for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+    for (std::size_t i = 0; i < text.size();) {
         if (text[i] == u'~') {
-            // Tokens hold ASCII names that are never converted; one not closed runs to the end.
-            const std::size_t close = text.find(u'~', i + 1);
-            n = (close == std::u16string_view::npos ? text.size() : close + 1) - i;
+            i = encoding::TokenEnd(text, i);
             continue;
         }
-        const char32_t c = CharacterAt(text, i, n);
-        const std::u16string_view character = text.substr(i, n);
+        const std::size_t start = i;
+        const char32_t c = encoding::NextCharacter(text, i);
+        const std::u16string_view character = text.substr(start, i - start);
         if (c < 0x7F) continue;
         if (table && (table->CodeOf(c) >= 0 || !encoding::PlainFormOf(c).empty())) continue;
         if (sa && !Encodable(c, rules.encoding)) {

@@ -25,14 +25,12 @@ std::u16string_view PlainFormOf(char32_t c) {
     }
 }
 
-namespace {
-
-// Where the `~...~` token opening at text[i] ends (one past its closing `~`); a token without its
-// closing `~` runs to the end of the text, as the game reads it.
 std::size_t TokenEnd(std::u16string_view text, std::size_t i) {
     const std::size_t close = text.find(u'~', i + 1);
     return close == std::u16string_view::npos ? text.size() : close + 1;
 }
+
+namespace {
 
 template <std::size_t N>
 void InsertSorted(std::array<std::uint64_t, N>& items, std::size_t& count, std::uint64_t value) {

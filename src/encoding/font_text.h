@@ -18,6 +18,11 @@ namespace glossmill::encoding {
 // for every other character.
 std::u16string_view PlainFormOf(char32_t c);
 
+// Where the `~...~` token opening at text[i] ends (one past its closing `~`); a token without its
+// closing `~` runs to the end of the text, as the game reads it. Tokens hold ASCII names that no
+// conversion touches.
+std::size_t TokenEnd(std::u16string_view text, std::size_t i);
+
 // The unit a game's text holds for each font code: III and Vice City hold the code itself, San
 // Andreas the unit that its byte conversion turns into the code's byte. No two codes may share a
 // unit.
