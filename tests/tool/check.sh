@@ -90,6 +90,12 @@ expect_line "quote inside a field" "$out" "$f:5: warning: trailing space in colu
 printf 'Table;KeyHash;KeyName;american\r\nMAIN;;A;a,b\r\nMAIN;;B;x;y\r\n' >"$multi"
 out=$(run "$multi" vc)
 expect_line "semicolons" "$out" "$f:3: error: the row has 5 fields, the header 4: an unquoted semicolon moves the texts after it to the wrong columns"
+# Excel's "Unicode Text": UTF-16 with its mark, separated by tabs.
+printf 'Table\tKeyHash\tKeyName\tamerican\r\nMAIN\t\tA\t"two\r\nlines"\r\nMAIN\t\tA\tdup \r\n' |
+    iconv -f UTF-8 -t UTF-16 >"$multi"
+out=$(run "$multi" vc)
+expect_line "UTF-16 with tabs: duplicate" "$out" "$f:4: error: key A is already in table MAIN at line 2: the first row wins, this one is left out"
+expect_line "UTF-16 with tabs: trailing space" "$out" "$f:4: warning: trailing space in column american"
 
 # A file that is not UTF-8 and has no mark is read in the ANSI code page: a warning at the first
 # line that is not UTF-8.
