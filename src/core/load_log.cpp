@@ -1,7 +1,11 @@
 #include "core/load_log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <new>
+#include <span>
 
 #include "core/settings_scan.h"
 #include "host/os.h"
@@ -14,16 +18,13 @@ namespace {
 // The settings file is a few lines; a longer one is checked over its first part.
 constexpr std::size_t kSettingsScanBytes = 4096;
 
-const char* EncodingName(sources::CsvReadReport::Encoding encoding) {
-    switch (encoding) {
-        case sources::CsvReadReport::Encoding::Utf16:
-            return "UTF-16 (little-endian, with its mark)";
-        case sources::CsvReadReport::Encoding::Utf8WithMark:
-            return "UTF-8 with its mark";
-        case sources::CsvReadReport::Encoding::Utf8:
-            return "UTF-8 (no mark)";
-    }
-    return "";
+// Broken lines of a map file named one by one; the rest are counted.
+constexpr std::size_t kMapProblemsShown = 5;
+// Keys and table names are cut to this many characters in the log.
+constexpr std::size_t kNameShown = 40;
+
+std::u16string_view Shown(std::u16string_view name) {
+    return name.substr(0, kNameShown);
 }
 
 const char* SeparatorName(char16_t separator) {
@@ -77,6 +78,9 @@ void LogSettings(PluginLog& log, const PluginSettings& settings, bool fileRead) 
         if (host::ActiveGame().writesCharEncodingSetting) {
             line << " SACharEncoding=" << settings.SACharEncoding;
         }
+        line << " FontTable=" << settings.FontTable
+             << " EmptyTextFallback=" << (settings.EmptyTextFallback ? 1 : 0)
+             << " LanguageColumn=" << settings.LanguageColumn;
     }
     if (!fileRead) return;
     const char* path = host::GameRelativePath(kSettingsRelativePath);
@@ -137,14 +141,42 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
         LogLine(log) << "texts: the previous read's rows are kept (none on the first load)";
         return;
     }
-    LogLine(log) << "CSV file: " << csv << ", " << EncodingName(report.encoding) << ", separator "
-                 << SeparatorName(report.separator);
-    if (report.languageColumn == 0) {
-        LogLine(log) << "language " << languageNumber << ": the header has no language column ("
-                     << report.headerFields << " fields): every row's text is its table name";
-    } else {
-        LogLine(log) << "language " << languageNumber << ": column " << report.languageColumn + 1
-                     << " \"" << report.ColumnName() << "\"";
+    {
+        LogLine line(log);
+        line << "CSV file: " << csv << ", " << sources::CsvEncodingName(report.encoding);
+        if (report.encoding == sources::CsvReadReport::Encoding::Ansi) {
+            line << " " << report.codePage << " (no mark, and not valid UTF-8)";
+        }
+        line << ", separator " << SeparatorName(report.separator);
+    }
+    {
+        using Choice = sources::ColumnChoice;
+        LogLine line(log);
+        line << "language " << languageNumber << ": ";
+        switch (report.columnChoice) {
+            case Choice::NoColumn:
+                line << "the header has no language column (" << report.headerFields
+                     << " fields): every row's text is its table name";
+                break;
+            case Choice::Language:
+                break;
+            case Choice::LanguageMissing:
+                line << "the header has no column of this language, so ";
+                break;
+            case Choice::Named:
+                line << "LanguageColumn=" << settings.LanguageColumn << " names ";
+                break;
+            case Choice::NameMissing:
+                line << "no column is named LanguageColumn=" << settings.LanguageColumn << ", so ";
+                break;
+        }
+        if (report.columnChoice != Choice::NoColumn) {
+            line << "column " << report.languageColumn + 1 << " \"" << report.ColumnName() << "\"";
+        }
+        if (report.columnChoice == Choice::LanguageMissing ||
+            report.columnChoice == Choice::NameMissing) {
+            line << " is read";
+        }
     }
     LogLine(log) << "rows read: " << report.rowsRead;
     if (report.rowsSkipped > 0) {
@@ -159,6 +191,11 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
         if (report.rowsSkipped > shown) line << ", ...";
         line << "): fewer fields than the language column needs";
     }
+    if (report.emptyCellsFilled > 0) {
+        LogLine(log) << "empty cells: " << report.emptyCellsFilled
+                     << " filled from the american or english column of their row "
+                        "(EmptyTextFallback=1)";
+    }
     if (host::ActiveGame().hasMissionTable) {
         LogLine(log) << "mission tables: " << report.missionTables;
     } else if (report.missionTables > 0) {
@@ -167,17 +204,194 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
     }
 }
 
+void LogFontTable(PluginLog& log, const PluginSettings& settings, const FontSetting& font,
+                  bool applied) {
+    {
+        LogLine line(log);
+        line << "font table: ";
+        if (font.table && font.mapFile.empty()) {
+            line << "the stock font's (FontTable=1: the CSV file's letters become the game's "
+                    "font codes)";
+        } else if (font.table) {
+            line << "map file " << settings.FontTable << " in quarnby_mods\\Glossmill, "
+                 << font.table->Size() << " codes";
+        } else if (font.unreadable) {
+            line << "none: the map file " << settings.FontTable
+                 << " in quarnby_mods\\Glossmill cannot be read (the CSV file's texts go to the "
+                    "game as they are)";
+        } else {
+            line << "none (FontTable=0: the CSV file holds the games' font codes)";
+        }
+        if (font.table && !applied) {
+            line << "; not used: with SACharEncoding=" << settings.SACharEncoding
+                 << " the game's texts are not font codes";
+        }
+    }
+    const std::size_t shown = std::min(font.problems.size(), kMapProblemsShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        LogLine(log) << "map file " << settings.FontTable << " line " << font.problems[i].line
+                     << ": " << font.problems[i].message << "; the line is skipped";
+    }
+    if (font.problems.size() > shown) {
+        LogLine(log) << "map file " << settings.FontTable << ": " << font.problems.size() - shown
+                     << " more broken lines, skipped";
+    }
+}
+
+namespace {
+
+// A row left out as a duplicate, with its table and the row kept in its place.
+struct LeftOutRow {
+    std::u16string_view table;
+    const sources::TextRow* row = nullptr;
+    const sources::TextRow* kept = nullptr;
+};
+
+// The first few rows left out, by their place in the file's text; rows whose key lies elsewhere
+// (a quoted key over several lines) come last.
+class FirstLeftOut {
+public:
+    explicit FirstLeftOut(std::u16string_view text) : text_(text) {}
+
+    void Add(std::u16string_view table, std::span<const sources::TextRow> rows,
+             const text::DuplicateKeys& duplicates) {
+        const std::size_t n = std::min(duplicates.count, text::DuplicateKeys::kKept);
+        for (std::size_t i = 0; i < n; ++i) {
+            const LeftOutRow candidate{table, &rows[duplicates.first[i].row],
+                                       &rows[duplicates.first[i].keptRow]};
+            std::size_t at = count_;
+            while (at > 0 && Before(candidate, rows_[at - 1])) --at;
+            if (at >= kShown) continue;
+            for (std::size_t j = std::min(count_, kShown - 1); j > at; --j) rows_[j] = rows_[j - 1];
+            rows_[at] = candidate;
+            count_ = std::min(count_ + 1, kShown);
+        }
+    }
+
+    std::span<const LeftOutRow> Rows() const { return {rows_, count_}; }
+
+private:
+    static constexpr std::size_t kShown = text::DuplicateKeys::kKept;
+
+    std::size_t Place(const LeftOutRow& r) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(r.row->key.data());
+        const auto first = reinterpret_cast<std::uintptr_t>(text_.data());
+        const std::size_t bytes = text_.size() * sizeof(char16_t);
+        return at >= first && at - first < bytes ? at - first : bytes;
+    }
+    bool Before(const LeftOutRow& a, const LeftOutRow& b) const { return Place(a) < Place(b); }
+
+    std::u16string_view text_;
+    LeftOutRow rows_[kShown];
+    std::size_t count_ = 0;
+};
+
+}  // namespace
+
+bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
+                      std::vector<text::KeyOrderEntry>& mainOrder) {
+    text::DuplicateKeys duplicates;
+    FirstLeftOut first(rows.SourceText());
+    try {
+        text::OrderKeys(rows.Main(), mainOrder, &duplicates);
+    } catch (const std::bad_alloc&) {
+        std::vector<text::KeyOrderEntry>().swap(mainOrder);
+        return false;
+    }
+    first.Add(u"MAIN", rows.Main(), duplicates);
+    std::size_t count = duplicates.count;
+    // The mission tables' key arrays are built when a mission loads; their duplicates are counted
+    // now, so that the log shows them with the rest of the file.
+    try {
+        std::vector<text::KeyOrderEntry> order;
+        for (const sources::TextTable& table : rows.Missions()) {
+            text::DuplicateKeys missionDuplicates;
+            text::OrderKeys(table.rows, order, &missionDuplicates);
+            first.Add(table.name, table.rows, missionDuplicates);
+            count += missionDuplicates.count;
+        }
+    } catch (const std::bad_alloc&) {
+        LogLine(log) << "duplicate keys: not counted in the mission tables (out of memory)";
+    }
+    if (count == 0) return true;
+
+    // The lines, counted in one pass over the text in the order of the places asked for.
+    const std::span<const LeftOutRow> shown = first.Rows();
+    struct Place {
+        const char16_t* at;
+        std::size_t* line;
+    };
+    std::size_t lines[2 * text::DuplicateKeys::kKept] = {};
+    Place places[2 * text::DuplicateKeys::kKept];
+    std::size_t placeCount = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        places[placeCount++] = {shown[i].row->key.data(), &lines[2 * i]};
+        places[placeCount++] = {shown[i].kept->key.data(), &lines[2 * i + 1]};
+    }
+    std::sort(places, places + placeCount, [](const Place& a, const Place& b) {
+        return std::less<const char16_t*>()(a.at, b.at);
+    });
+    sources::TextLineCounter counter(rows.SourceText());
+    for (std::size_t i = 0; i < placeCount; ++i) *places[i].line = counter.LineOf(places[i].at);
+
+    LogLine line(log);
+    line << "duplicate keys: " << count << (count == 1 ? " row" : " rows")
+         << " left out, the first row of each key wins:";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const LeftOutRow& r = shown[i];
+        line << (i == 0 ? " " : ", ");
+        if (lines[2 * i] != 0) line << "line " << lines[2 * i] << " ";
+        line << "\"" << Shown(r.row->key) << "\" in " << Shown(r.table) << " (kept: ";
+        if (lines[2 * i + 1] != 0) line << "line " << lines[2 * i + 1];
+        if (r.kept->key != r.row->key) {
+            line << (lines[2 * i + 1] != 0 ? " " : "") << "\"" << Shown(r.kept->key) << "\", "
+                 << (host::ActiveGame().textsAreBytes ? "the same key hash"
+                                                      : "the same first 8 bytes");
+        }
+        line << ")";
+    }
+    if (count > shown.size()) line << ", ...";
+    return true;
+}
+
 void LogCleoRead(PluginLog& log, const sources::CleoFolderReport& report) {
     if (!report.folderPathFits) {
         LogLine(log) << "CLEO texts: none read: the folder's path is longer than 260 characters";
         return;
     }
-    LogLine line(log);
-    line << "CLEO texts: " << report.files << " file" << (report.files == 1 ? "" : "s")
-         << " in CLEO\\CLEO_TEXT, " << report.entries << " entr"
-         << (report.entries == 1 ? "y" : "ies") << " read";
-    if (report.filesRead < report.files) {
-        line << "; " << report.files - report.filesRead << " could not be read";
+    {
+        LogLine line(log);
+        line << "CLEO texts: " << report.files << " file" << (report.files == 1 ? "" : "s")
+             << " in CLEO\\CLEO_TEXT, " << report.entries << " entr"
+             << (report.entries == 1 ? "y" : "ies") << " read";
+        if (report.filesRead < report.files) {
+            line << "; " << report.files - report.filesRead << " could not be read";
+        }
+    }
+    const std::size_t described = std::min(report.files, sources::CleoFolderReport::kFilesKept);
+    for (std::size_t i = 0; i < described; ++i) {
+        const sources::CleoFolderReport::File& file = report.firstFiles[i];
+        LogLine line(log);
+        line << "CLEO file " << file.Name() << ": ";
+        if (!file.read) {
+            line << "could not be read";
+            continue;
+        }
+        switch (file.encoding) {
+            case sources::CleoTextEncoding::Ansi:
+                line << "the ANSI code page " << os::AnsiCodePage() << " (no mark)";
+                break;
+            case sources::CleoTextEncoding::Utf8WithMark:
+                line << "UTF-8 with its mark";
+                break;
+            case sources::CleoTextEncoding::Utf16WithMark:
+                line << "UTF-16 (little-endian, with its mark)";
+                break;
+        }
+        line << ", " << file.entries << " entr" << (file.entries == 1 ? "y" : "ies");
+    }
+    if (report.files > described) {
+        LogLine(log) << "CLEO files: " << report.files - described << " more, not listed";
     }
 }
 

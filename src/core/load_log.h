@@ -3,12 +3,16 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "core/font_setting.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "host/games.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
+#include "sources/text_rows.h"
+#include "text/key_array.h"
 
 namespace glossmill::core {
 
@@ -24,6 +28,16 @@ void LogSettings(PluginLog& log, const PluginSettings& settings, bool fileRead);
 // The CSV file: which one, or why none; its encoding, language column and rows.
 void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* joinedPath,
                 int languageNumber, const sources::CsvReadReport& report);
+// The font table the load uses (`applied`: the texts go through it), and every broken line of a
+// map file.
+void LogFontTable(PluginLog& log, const PluginSettings& settings, const FontSetting& font,
+                  bool applied);
+// Orders the keys of every table of a read just made as their key arrays will hold them, and logs
+// the rows left out as duplicates (how many, and the first few with their lines and the rows kept
+// in their place). `rows` must still point into the file's text. `mainOrder` receives the main
+// table's order for BuildKeyArray; false, with nothing in it, when memory ran out.
+bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
+                      std::vector<text::KeyOrderEntry>& mainOrder);
 void LogCleoRead(PluginLog& log, const sources::CleoFolderReport& report);
 
 }  // namespace glossmill::core

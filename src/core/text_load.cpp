@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/font_setting.h"
 #include "core/load_log.h"
@@ -32,6 +33,11 @@ void ReloadMainTable() {
     const bool read = settings.Read();
     text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
     LogSettings(log, settings, read);
+    // With a font table, the letters that the CSV file and the marked .fxt files hold become the
+    // game's font codes.
+    const FontSetting font = FontTableOfSetting(settings.FontTable, host::ActiveGame());
+    const auto letters = GameFontText(font, settings.SanAndreasTextEncoding());
+    LogFontTable(log, settings, font, letters.has_value());
     sources::CsvReadReport csv;
     sources::CsvReadOptions options = sources::GameCsvReadOptions();
     options.report = &csv;
@@ -39,21 +45,25 @@ void ReloadMainTable() {
         os::AnsiToUtf16(settings.LanguageColumn, std::strlen(settings.LanguageColumn));
     options.columnName = column;
     options.emptyTextFallback = settings.EmptyTextFallback;
-    // With a font table, the letters that the CSV file and the marked .fxt files hold become the
-    // game's font codes.
-    const auto letters = GameFontText(FontTableOfSetting(settings.FontTable, host::ActiveGame()),
-                                      settings.SanAndreasTextEncoding());
+    sources::TextRows& rows = text::CustomTextRows();
     const char* joined = host::GameRelativePath(settings.GxtCsvPath);
+    bool fresh = false;
     if (joined) {
         const std::string path = joined;  // the joined path's buffer is shared: copy it first
-        // Only the rows just read: rows kept from an earlier read were turned then.
-        if (sources::ReadCustomTextCsvFile(path.c_str(), options, text::CustomTextRows()) &&
-            letters) {
-            ConvertRowsToFontCodes(text::CustomTextRows(), *letters);
-        }
+        fresh = sources::ReadCustomTextCsvFile(path.c_str(), options, rows);
     }
     LogCsvRead(log, settings, joined, options.languageNumber, csv);
-    text::BuildKeyArray(text::CustomTextRows().Main(), text::TablePairId::Main);
+    // The rows just read are ordered, and their duplicates found, while they still point into the
+    // file's text, where their lines can be counted. Then, with a font table, their letters become
+    // the game's font codes (rows kept from an earlier read were turned then); the order stays.
+    std::vector<text::KeyOrderEntry> mainOrder;
+    const bool ordered = fresh && LogDuplicateKeys(log, rows, mainOrder);
+    if (fresh && letters) ConvertRowsToFontCodes(rows, *letters);
+    if (ordered) {
+        text::BuildKeyArray(rows.Main(), mainOrder, text::TablePairId::Main);
+    } else {
+        text::BuildKeyArray(rows.Main(), text::TablePairId::Main);
+    }
     sources::CleoFolderReport cleo;
     for (sources::CleoTextEntry& entry : sources::ReadCleoTextFolder(&cleo)) {
         // Files without a mark hold font codes already, as their authors typed them.

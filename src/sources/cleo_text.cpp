@@ -1,5 +1,6 @@
 #include "sources/cleo_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <new>
@@ -137,7 +138,12 @@ std::vector<CleoTextEntry> ReadCleoTextFolder(CleoFolderReport* report) {
     }
     const std::string folder = joined;
     for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
+        CleoFolderReport::File ignoredFile;
+        CleoFolderReport::File& described =
+            r.files < CleoFolderReport::kFilesKept ? r.firstFiles[r.files] : ignoredFile;
         ++r.files;
+        described.nameSize = std::min(name.size(), CleoFolderReport::kNameSize);
+        std::copy_n(name.data(), described.nameSize, described.name);
         const std::string path = folder + "\\" + name;
         std::FILE* file = os::OpenShared(path.c_str(), "rb");
         if (!file) continue;
@@ -150,6 +156,9 @@ std::vector<CleoTextEntry> ReadCleoTextFolder(CleoFolderReport* report) {
             std::vector<CleoTextEntry> parsed = ParseCleoText(bytes);
             ++r.filesRead;
             r.entries += parsed.size();
+            described.read = true;
+            described.encoding = CleoTextEncodingOf(bytes);
+            described.entries = parsed.size();
             if (entries.empty()) {
                 entries = std::move(parsed);
             } else {

@@ -12,12 +12,30 @@ namespace glossmill::sources {
 // The bytes of a key that an entry keeps (and the game's lookup compares, letter case ignored).
 inline constexpr std::size_t kCleoKeyLength = 7;
 
-// What one read of the CLEO text folder saw, for the plug-in's log and the tool.
+// How a .fxt file's bytes are decoded: from the mark at its start, else the ANSI code page.
+enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark };
+CleoTextEncoding CleoTextEncodingOf(std::string_view bytes);
+
+// What one read of the CLEO text folder saw, for the plug-in's log and the tool. The first few
+// files are described one by one, in fixed room.
 struct CleoFolderReport {
-    bool folderPathFits = true;  // false: the joined folder path is too long to use
-    std::size_t files = 0;       // .fxt files listed
-    std::size_t filesRead = 0;   // of them, read (the others could not be opened or held)
-    std::size_t entries = 0;     // entries read
+    static constexpr std::size_t kFilesKept = 8;
+    static constexpr std::size_t kNameSize = 64;
+    struct File {
+        char name[kNameSize] = {};  // cut to fit
+        std::size_t nameSize = 0;
+        bool read = false;  // false: it could not be opened or held
+        CleoTextEncoding encoding = CleoTextEncoding::Ansi;
+        std::size_t entries = 0;
+
+        std::string_view Name() const { return {name, nameSize}; }
+    };
+
+    bool folderPathFits = true;   // false: the joined folder path is too long to use
+    std::size_t files = 0;        // .fxt files listed
+    std::size_t filesRead = 0;    // of them, read (the others could not be opened or held)
+    std::size_t entries = 0;      // entries read
+    File firstFiles[kFilesKept];  // the first min(files, kFilesKept) in listing order
 };
 
 struct CleoTextEntry {
@@ -28,10 +46,6 @@ struct CleoTextEntry {
     // page and hold font codes as their authors typed them.
     bool marked = false;
 };
-
-// How a .fxt file's bytes are decoded: from the mark at its start, else the ANSI code page.
-enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark };
-CleoTextEncoding CleoTextEncodingOf(std::string_view bytes);
 
 // One entry line of a .fxt file as written, for the tool's check: its line number (1-based), its
 // whole key (which the game cuts to 7 bytes; UTF-16 files' keys as UTF-8) and its decoded text.

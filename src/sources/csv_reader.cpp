@@ -88,6 +88,7 @@ public:
         if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
             bytes.remove_prefix(3);
         } else if (!encoding::IsValidUtf8(bytes)) {
+            ansi_ = true;
             const std::u16string ansi = os::AnsiToUtf16(bytes.data(), bytes.size());
             const std::size_t units = std::min(ansi.size(), size_);
             std::memcpy(block_.get(), ansi.data(), units * sizeof(char16_t));
@@ -95,6 +96,9 @@ public:
         }
         return {block_.get(), encoding::DecodeUtf8Into(bytes, block_.get())};
     }
+
+    // Whether Decode read the bytes in the ANSI code page.
+    bool ReadAsAnsi() const { return ansi_; }
 
     // The block, for the rows to keep; the text's spans stay valid.
     std::unique_ptr<char16_t[]> Release() { return std::move(block_); }
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<char16_t[]> block_;
     std::size_t size_;
     bool utf16_;
+    bool ansi_ = false;
 };
 
 // The values of quoted fields. A value is written where its field lies: without a line break it
@@ -191,7 +196,7 @@ public:
         found_.push_back(FoundRow{{key, text}, index});
     }
 
-    TextRows Assemble(TextBlock& block, Unquoter& unquoter) {
+    TextRows Assemble(TextBlock& block, Unquoter& unquoter, std::u16string_view text) {
         // Mission tables by name; MAIN stays first. Each table's first row in the block follows.
         std::vector<std::uint32_t> order(tables_.size());
         for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -216,7 +221,7 @@ public:
             first += table.count;
         }
         return TextRows(block.Release(), unquoter.Release(), std::move(rows), tables_[0].count,
-                        std::move(missions), tables_.size() - 1);
+                        std::move(missions), tables_.size() - 1, text);
     }
 
 private:
@@ -290,31 +295,13 @@ bool TakeHeaderRow(csv::LineCursor& lines, std::vector<std::u16string>& header,
     return true;
 }
 
-// Counts the lines of the text up to a row, going forward from the previous row counted: only
-// the first few skipped rows are placed, so the count costs nothing on a sound file.
-class LineNumbers {
-public:
-    explicit LineNumbers(std::u16string_view text) : text_(text) {}
-    std::size_t Of(const char16_t* rowStart) {
-        const std::size_t to = static_cast<std::size_t>(rowStart - text_.data());
-        for (; counted_ < to; ++counted_) {
-            if (text_[counted_] == u'\n') ++line_;
-        }
-        return line_;
-    }
-
-private:
-    std::u16string_view text_;
-    std::size_t counted_ = 0;
-    std::size_t line_ = 1;
-};
-
-void RecordHeader(const std::vector<std::u16string>& header, std::size_t languageColumn,
+void RecordHeader(const std::vector<std::u16string>& header, const LanguageColumns& columns,
                   CsvReadReport& report) {
     report.headerFields = header.size();
-    report.languageColumn = languageColumn;
-    if (languageColumn == 0) return;
-    const std::u16string& name = header[languageColumn];
+    report.languageColumn = columns.chosen;
+    report.columnChoice = columns.choice;
+    if (columns.chosen == 0) return;
+    const std::u16string& name = header[columns.chosen];
     report.columnNameSize = std::min(name.size(), CsvReadReport::kColumnNameSize);
     std::copy_n(name.begin(), report.columnNameSize, report.columnName);
 }
@@ -337,7 +324,7 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
     }
     const LanguageColumns columns =
         ChooseLanguageColumns(header, options.languageNumber, options.columnName);
-    RecordHeader(header, columns.chosen, report);
+    RecordHeader(header, columns, report);
     report.separator = separator;
     // The text columns: the chosen one, then the fallbacks for its empty cells.
     std::size_t textColumns[RowFields::kTextColumns] = {columns.chosen};
@@ -350,12 +337,14 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
     Unquoter unquoter(block);
     RowCollector collector(text.size());
     csv::RowScanner scanner(text, lines.Position(), separator, textColumns);
-    LineNumbers lineNumbers(text);
+    // Only the first few skipped rows are placed, so the count costs nothing on a sound file.
+    TextLineCounter lineNumbers(text);
     RowFields row;
     while (scanner.Next(row)) {
         if (row.count <= columns.chosen) {
             if (report.rowsSkipped++ < CsvReadReport::kSkippedLinesKept) {
-                report.skippedLines[report.rowsSkipped - 1] = lineNumbers.Of(row.table.raw.data());
+                report.skippedLines[report.rowsSkipped - 1] =
+                    lineNumbers.LineOf(row.table.raw.data());
             }
             continue;
         }
@@ -368,13 +357,14 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
             for (std::size_t k = 1; rowText.empty() && k < RowFields::kTextColumns; ++k) {
                 if (textColumns[k] != 0 && row.count > textColumns[k]) {
                     rowText = unquoter.Value(row.texts[k]);
+                    if (!rowText.empty()) ++report.emptyCellsFilled;
                 }
             }
         }
         collector.Add(table, key, rowText);
         ++report.rowsRead;
     }
-    into = collector.Assemble(block, unquoter);
+    into = collector.Assemble(block, unquoter, text);
     report.missionTables = into.Missions().size();
     report.outcome = CsvReadReport::Outcome::Read;
     return true;
@@ -400,7 +390,12 @@ bool ReadBlock(std::size_t size, std::string_view head, const CsvReadOptions& op
         }
         report.encoding =
             EncodingOf(std::string_view(block.Bytes(), std::min<std::size_t>(size, 3)));
-        return ReadDecoded(block, block.Decode(), options, into, report);
+        const std::u16string_view text = block.Decode();
+        if (block.ReadAsAnsi()) {
+            report.encoding = CsvReadReport::Encoding::Ansi;
+            report.codePage = os::AnsiCodePage();
+        }
+        return ReadDecoded(block, text, options, into, report);
     } catch (const std::bad_alloc&) {
         report.outcome = CsvReadReport::Outcome::OutOfMemory;
         return false;
@@ -506,6 +501,41 @@ bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, Text
         options.report->outcome = CsvReadReport::Outcome::Unreadable;
     }
     return used;
+}
+
+const char* CsvEncodingName(CsvReadReport::Encoding encoding) {
+    switch (encoding) {
+        case CsvReadReport::Encoding::Utf16:
+            return "UTF-16 (little-endian, with its mark)";
+        case CsvReadReport::Encoding::Utf8WithMark:
+            return "UTF-8 with its mark";
+        case CsvReadReport::Encoding::Utf8:
+            return "UTF-8 (no mark)";
+        case CsvReadReport::Encoding::Ansi:
+            return "the ANSI code page";
+    }
+    return "";
+}
+
+std::size_t TextLineCounter::LineOf(const char16_t* at) {
+    const char16_t* const begin = text_.data();
+    // Compared as addresses: `at` may lie in another block.
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    const auto first = reinterpret_cast<std::uintptr_t>(begin);
+    if (begin == nullptr || address < first || address >= first + text_.size() * sizeof(char16_t)) {
+        return 0;
+    }
+    const std::size_t to = static_cast<std::size_t>(at - begin);
+    if (to < counted_) {
+        counted_ = 0;
+        line_ = 1;
+    }
+    const char16_t* const end = begin + to;
+    for (const char16_t* p = begin + counted_; (p = csv::FindUnit(p, end, u'\n')) != end; ++p) {
+        ++line_;
+    }
+    counted_ = to;
+    return line_;
 }
 
 CsvReadOptions GameCsvReadOptions() {

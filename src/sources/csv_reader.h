@@ -4,11 +4,13 @@
 // row; data rows, whose quoted fields may span lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/games.h"
+#include "sources/language_columns.h"
 #include "sources/text_rows.h"
 
 namespace glossmill::sources {
@@ -26,15 +28,18 @@ struct CsvReadReport {
         OnlySeparatorLine,  // nothing after the "sep=" line
         OutOfMemory,
     };
-    enum class Encoding { Utf16, Utf8, Utf8WithMark };
+    // Ansi: no mark and not valid UTF-8, read in the ANSI code page `codePage`.
+    enum class Encoding { Utf16, Utf8, Utf8WithMark, Ansi };
     static constexpr std::size_t kSkippedLinesKept = 5;
     static constexpr std::size_t kColumnNameSize = 40;
 
     Outcome outcome = Outcome::NotRead;
     Encoding encoding = Encoding::Utf8;
+    std::uint32_t codePage = 0;  // the ANSI code page of an Ansi read
     char16_t separator = u',';
     std::size_t headerFields = 0;
-    std::size_t languageColumn = 0;             // 0: the header has no language column
+    std::size_t languageColumn = 0;  // 0: the header has no language column
+    ColumnChoice columnChoice = ColumnChoice::NoColumn;
     char16_t columnName[kColumnNameSize] = {};  // its header cell, cut to fit
     std::size_t columnNameSize = 0;
     std::size_t rowsRead = 0;
@@ -42,9 +47,17 @@ struct CsvReadReport {
     std::size_t rowsSkipped = 0;
     std::size_t skippedLines[kSkippedLinesKept] = {};
     std::size_t missionTables = 0;
+    // Empty cells of the language column that took the text of the american or english column
+    // of their row.
+    std::size_t emptyCellsFilled = 0;
 
     std::u16string_view ColumnName() const { return {columnName, columnNameSize}; }
 };
+
+// The encoding as a user reads it: "UTF-16 (little-endian, with its mark)", "UTF-8 with its mark",
+// "UTF-8 (no mark)", "the ANSI code page"; the report's codePage gives the ANSI code page's
+// number.
+const char* CsvEncodingName(CsvReadReport::Encoding encoding);
 
 // What a read needs to know besides the file: the language whose column it takes, the game whose
 // key column rule applies, a column chosen by name whatever the language (empty: none), whether
@@ -87,5 +100,20 @@ bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, Text
 
 // The options of a read in the running game: its current language number and its key rule.
 CsvReadOptions GameCsvReadOptions();
+
+// The line numbers (counted from 1) of places in a read's decoded text (TextRows::SourceText()),
+// by counting line breaks up to them: quoted fields over several lines count every line. Places
+// asked for in increasing order cost one pass over the text together.
+class TextLineCounter {
+public:
+    explicit TextLineCounter(std::u16string_view text) : text_(text) {}
+    // 0 when `at` lies outside the text.
+    std::size_t LineOf(const char16_t* at);
+
+private:
+    std::u16string_view text_;
+    std::size_t counted_ = 0;
+    std::size_t line_ = 1;
+};
 
 }  // namespace glossmill::sources

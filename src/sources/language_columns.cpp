@@ -37,6 +37,25 @@ std::size_t FindColumn(const std::vector<std::u16string>& header, std::u16string
     return 0;
 }
 
+// The column of the language, or the one that stands in for it, and which of the two it is.
+LanguageColumns LanguageColumnOf(const std::vector<std::u16string>& header, int languageNumber) {
+    LanguageColumns columns;
+    if (header.size() <= kFirstLanguageColumn) return columns;
+    const LanguageNames names = NamesFor(languageNumber);
+    columns.choice = ColumnChoice::Language;
+    for (std::u16string_view name : {names.first, names.second, std::u16string_view(u"american"),
+                                     std::u16string_view(u"english")}) {
+        if (name.empty()) continue;
+        if (name != names.first && name != names.second) {
+            columns.choice = ColumnChoice::LanguageMissing;
+        }
+        if ((columns.chosen = FindColumn(header, name)) != 0) return columns;
+    }
+    columns.chosen = kFirstLanguageColumn;
+    columns.choice = ColumnChoice::LanguageMissing;
+    return columns;
+}
+
 }  // namespace
 
 std::u16string NormaliseHeaderName(std::u16string_view cell) {
@@ -51,14 +70,7 @@ std::u16string NormaliseHeaderName(std::u16string_view cell) {
 }
 
 std::size_t LanguageColumnIndex(const std::vector<std::u16string>& header, int languageNumber) {
-    if (header.size() <= kFirstLanguageColumn) return 0;
-    const LanguageNames names = NamesFor(languageNumber);
-    for (std::u16string_view name : {names.first, names.second, std::u16string_view(u"american"),
-                                     std::u16string_view(u"english")}) {
-        if (name.empty()) continue;
-        if (const std::size_t i = FindColumn(header, name)) return i;
-    }
-    return kFirstLanguageColumn;
+    return LanguageColumnOf(header, languageNumber).chosen;
 }
 
 LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header, int languageNumber,
@@ -66,11 +78,15 @@ LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header,
     LanguageColumns columns;
     const std::u16string name = NormaliseHeaderName(columnName);
     if (name.empty()) {
-        columns.chosen = LanguageColumnIndex(header, languageNumber);
+        columns = LanguageColumnOf(header, languageNumber);
     } else if (header.size() > kFirstLanguageColumn) {
         columns.chosen = FindColumn(header, name);
+        columns.choice = ColumnChoice::Named;
         // A name no column has: american, then english, then the first language column.
-        if (columns.chosen == 0) columns.chosen = LanguageColumnIndex(header, -1);
+        if (columns.chosen == 0) {
+            columns.chosen = LanguageColumnOf(header, -1).chosen;
+            columns.choice = ColumnChoice::NameMissing;
+        }
     }
     if (columns.chosen == 0) return columns;
     std::size_t n = 0;

@@ -32,13 +32,15 @@ public:
     // (UTF-16 code units), their rows in `rows` after those of MAIN.
     TextRows(std::unique_ptr<char16_t[]> text, std::vector<std::unique_ptr<char16_t[]>> grownText,
              std::unique_ptr<TextRow[]> rows, std::size_t mainCount,
-             std::unique_ptr<TextTable[]> missions, std::size_t missionCount)
+             std::unique_ptr<TextTable[]> missions, std::size_t missionCount,
+             std::u16string_view sourceText = {})
         : text_(std::move(text)),
           grownText_(std::move(grownText)),
           rows_(std::move(rows)),
           missions_(std::move(missions)),
           mainCount_(mainCount),
-          missionCount_(missionCount) {}
+          missionCount_(missionCount),
+          sourceText_(sourceText) {}
 
     // The rows of the table exactly named "MAIN".
     std::span<const TextRow> Main() const { return {rows_.get(), mainCount_}; }
@@ -49,6 +51,10 @@ public:
 
     bool Empty() const { return mainCount_ == 0 && missionCount_ == 0; }
 
+    // The decoded text of the file the rows were read from, which their keys point into (but a
+    // key whose quoted field spans lines); empty for rows made otherwise.
+    std::u16string_view SourceText() const { return sourceText_; }
+
 private:
     std::unique_ptr<char16_t[]> text_;
     std::vector<std::unique_ptr<char16_t[]>> grownText_;
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<TextTable[]> missions_;
     std::size_t mainCount_ = 0;
     std::size_t missionCount_ = 0;
+    std::u16string_view sourceText_;
 };
 
 }  // namespace glossmill::sources

@@ -101,68 +101,47 @@ std::uint64_t SearchOrder(const char (&bytes)[8]) {
 // The entries are sorted by their key bytes as the search compares them. For keys of characters
 // up to U+00FF this is the order of the UTF-16 keys; a character above U+00FF keeps only its low
 // byte in the entry, and sorting by the UTF-16 unit would put that entry where the search cannot
-// find it, nor the keys around it. Of rows whose keys the search cannot tell apart only the first
-// in the file is kept: which of several equal entries a binary search lands on depends on the
-// rest of the table, so a later row for the same key would win or lose by chance.
-struct SortedWide {
-    std::uint64_t order;
-    std::uint32_t index;
-};
-
-std::vector<SortedWide> SortWide(std::span<const sources::TextRow> rows) {
-    std::vector<SortedWide> sorted(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        char bytes[8];
-        KeyBytes(rows[i].key, bytes);
-        sorted[i] = {SearchOrder(bytes), static_cast<std::uint32_t>(i)};
-    }
-    std::sort(sorted.begin(), sorted.end(), [](const SortedWide& a, const SortedWide& b) {
-        return a.order != b.order ? a.order < b.order : a.index < b.index;
-    });
-    sorted.erase(
-        std::unique(sorted.begin(), sorted.end(),
-                    [](const SortedWide& a, const SortedWide& b) { return a.order == b.order; }),
-        sorted.end());
-    return sorted;
+// find it, nor the keys around it. San Andreas's entries are sorted by key hash, computed once per
+// row. Of rows whose keys the search cannot tell apart only the first in the file is kept: which
+// of several equal entries a binary search lands on depends on the rest of the table, so a later
+// row for the same key would win or lose by chance.
+std::uint64_t SearchKey(std::u16string_view key, bool hashed) {
+    if (hashed) return KeyValue(key);
+    char bytes[8];
+    KeyBytes(key, bytes);
+    return SearchOrder(bytes);
 }
 
-// San Andreas: each row's key hash is computed once, then the entries are sorted by it; of rows
-// with the same key hash the first in the file is kept. At most `limit` rows are kept, the first
-// ones in the file.
-struct SortedHash {
-    std::uint32_t hash;
-    std::uint32_t index;
-};
-
-std::vector<SortedHash> SortByHash(std::span<const sources::TextRow> rows, std::size_t limit) {
-    std::vector<SortedHash> sorted(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        sorted[i] = {KeyValue(rows[i].key), static_cast<std::uint32_t>(i)};
-    }
-    const auto byHash = [](const SortedHash& a, const SortedHash& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-    };
-    std::sort(sorted.begin(), sorted.end(), byHash);
-    sorted.erase(
-        std::unique(sorted.begin(), sorted.end(),
-                    [](const SortedHash& a, const SortedHash& b) { return a.hash == b.hash; }),
-        sorted.end());
-    if (sorted.size() > limit) {
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const SortedHash& a, const SortedHash& b) { return a.index < b.index; });
-        sorted.resize(limit);
-        std::sort(sorted.begin(), sorted.end(), byHash);
-    }
-    return sorted;
+// Keeps the row left out among the first few in row order.
+void NoteLeftOut(DuplicateKeys& duplicates, std::uint32_t row, std::uint32_t keptRow) {
+    const std::size_t shown = std::min(duplicates.count, DuplicateKeys::kKept);
+    ++duplicates.count;
+    std::size_t at = shown;
+    while (at > 0 && duplicates.first[at - 1].row > row) --at;
+    if (at >= DuplicateKeys::kKept) return;
+    const std::size_t last = std::min(shown, DuplicateKeys::kKept - 1);
+    for (std::size_t i = last; i > at; --i) duplicates.first[i] = duplicates.first[i - 1];
+    duplicates.first[at] = {row, keptRow};
 }
 
-void BuildWide(std::span<const sources::TextRow> rows, TablePairId which) {
+// San Andreas keeps at most `limit` entries, those of the first rows in the file.
+std::vector<KeyOrderEntry> FirstRowsOnly(std::span<const KeyOrderEntry> order, std::size_t limit) {
+    std::vector<KeyOrderEntry> kept(order.begin(), order.end());
+    const auto byRow = [](const KeyOrderEntry& a, const KeyOrderEntry& b) { return a.row < b.row; };
+    std::sort(kept.begin(), kept.end(), byRow);
+    kept.resize(limit);
+    std::sort(kept.begin(), kept.end(),
+              [](const KeyOrderEntry& a, const KeyOrderEntry& b) { return a.key < b.key; });
+    return kept;
+}
+
+void BuildWide(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> sorted,
+               TablePairId which) {
     TablePair* pair = PairOf(which);
     if (!pair) return;
 
-    const std::vector<SortedWide> sorted = SortWide(rows);
     std::uint64_t totalUnits = 0;
-    for (const SortedWide& s : sorted) totalUnits += rows[s.index].text.size() + 1;
+    for (const KeyOrderEntry& s : sorted) totalUnits += rows[s.row].text.size() + 1;
 
     const PairAllocator allocator;
     EngineFlag(which) = allocator.UsesEngine();
@@ -182,7 +161,7 @@ void BuildWide(std::span<const sources::TextRow> rows, TablePairId which) {
     char16_t* texts = host::GamePtr<char16_t>(block);
     std::size_t cursor = 0;
     for (std::size_t k = 0; k < sorted.size(); ++k) {
-        const sources::TextRow& row = rows[sorted[k].index];
+        const sources::TextRow& row = rows[sorted[k].row];
         KeyEntry& entry = entries[k];
         KeyBytes(row.key, entry.key);
         entry.text = static_cast<GameAddress>(block + cursor * sizeof(char16_t));
@@ -196,18 +175,20 @@ void BuildWide(std::span<const sources::TextRow> rows, TablePairId which) {
 
 constexpr std::size_t kMaxRowsSA = 0xFFFF;  // the game's 16-bit key count
 
-void BuildBytes(std::span<const sources::TextRow> rows, TablePairId which) {
+void BuildBytes(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> sorted,
+                TablePairId which) {
     TablePairSA* pair = PairOfSA(which);
     if (!pair) return;
 
-    const std::vector<SortedHash> sorted = SortByHash(rows, kMaxRowsSA);
+    std::vector<KeyOrderEntry> firstRows;
+    if (sorted.size() > kMaxRowsSA) sorted = firstRows = FirstRowsOnly(sorted, kMaxRowsSA);
     const std::size_t count = sorted.size();
 
     std::string texts;
     std::vector<std::uint32_t> offsets(count);
     for (std::size_t k = 0; k < count; ++k) {
         offsets[k] = static_cast<std::uint32_t>(texts.size());
-        AppendGameEncoding(rows[sorted[k].index].text, texts);
+        AppendGameEncoding(rows[sorted[k].row].text, texts);
         texts.push_back('\0');
     }
 
@@ -232,7 +213,7 @@ void BuildBytes(std::span<const sources::TextRow> rows, TablePairId which) {
     KeyEntrySA* entries = host::GamePtr<KeyEntrySA>(array);
     for (std::size_t k = 0; k < count; ++k) {
         entries[k].textOffset = offsets[k];
-        entries[k].keyHash = sorted[k].hash;
+        entries[k].keyHash = static_cast<std::uint32_t>(sorted[k].key);
     }
 }
 
@@ -245,19 +226,53 @@ int HexDigit(char c) {
 
 }  // namespace
 
-void BuildKeyArray(std::span<const sources::TextRow> rows, TablePairId which) {
+void OrderKeys(std::span<const sources::TextRow> rows, std::vector<KeyOrderEntry>& order,
+               DuplicateKeys* duplicates) {
+    const bool hashed = host::ActiveGame().textsAreBytes;
+    order.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        order[i] = {SearchKey(rows[i].key, hashed), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [](const KeyOrderEntry& a, const KeyOrderEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.row < b.row;
+    });
+    // Of each run of equal keys the first (the earliest row) stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (kept > 0 && order[kept - 1].key == order[i].key) {
+            if (duplicates) NoteLeftOut(*duplicates, order[i].row, order[kept - 1].row);
+            continue;
+        }
+        order[kept++] = order[i];
+    }
+    order.resize(kept);
+}
+
+void BuildKeyArray(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> order,
+                   TablePairId which) {
     if (rows.empty()) return;
     // The order of the entries (and San Andreas's texts) is prepared in the plug-in's memory
     // before the game's blocks are taken. When that memory runs out, nothing has been taken and
     // the pair stays empty; nothing is thrown into the game.
     try {
         if (host::ActiveGame().textsAreBytes) {
-            BuildBytes(rows, which);
+            BuildBytes(rows, order, which);
         } else {
-            BuildWide(rows, which);
+            BuildWide(rows, order, which);
         }
     } catch (const std::bad_alloc&) {
     }
+}
+
+void BuildKeyArray(std::span<const sources::TextRow> rows, TablePairId which) {
+    if (rows.empty()) return;
+    std::vector<KeyOrderEntry> order;
+    try {
+        OrderKeys(rows, order);
+    } catch (const std::bad_alloc&) {
+        return;  // nothing taken: the pair stays empty
+    }
+    BuildKeyArray(rows, order, which);
 }
 
 namespace {
@@ -315,13 +330,11 @@ void FreeTablePair(TablePairId which) {
 }
 
 std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows) {
+    std::vector<KeyOrderEntry> sorted;
+    OrderKeys(rows, sorted);
     std::vector<std::uint32_t> order;
-    order.reserve(rows.size());
-    if (host::ActiveGame().textsAreBytes) {
-        for (const SortedHash& s : SortByHash(rows, rows.size())) order.push_back(s.index);
-    } else {
-        for (const SortedWide& s : SortWide(rows)) order.push_back(s.index);
-    }
+    order.reserve(sorted.size());
+    for (const KeyOrderEntry& s : sorted) order.push_back(s.row);
     return order;
 }
 

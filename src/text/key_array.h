@@ -33,6 +33,37 @@ enum class TablePairId : std::uint8_t { Main, Mission };
 // agree; the keys after them are left out.
 void BuildKeyArray(std::span<const sources::TextRow> rows, TablePairId which);
 
+// One entry of a key array's order: the key as the active game's search compares it (III and
+// Vice City: the 8 key bytes; San Andreas: the key hash) and the row it comes from.
+struct KeyOrderEntry {
+    std::uint64_t key;
+    std::uint32_t row;
+};
+
+// Rows left out of a table because an earlier row has the same key: how many, and the first few
+// in row order, each with the row kept in its place (indices into the table's rows).
+struct DuplicateKeys {
+    static constexpr std::size_t kKept = 3;
+    struct LeftOut {
+        std::uint32_t row;
+        std::uint32_t keptRow;
+    };
+    std::size_t count = 0;
+    LeftOut first[kKept] = {};  // the first min(count, kKept) are set
+};
+
+// The order BuildKeyArray gives the rows' entries, into `order` (its memory is reused): sorted
+// by key, of rows with equal keys only the first. `duplicates`, when given, counts the rows left
+// out (adding to what it holds) and keeps the first few. Throws std::bad_alloc when memory runs
+// out.
+void OrderKeys(std::span<const sources::TextRow> rows, std::vector<KeyOrderEntry>& order,
+               DuplicateKeys* duplicates = nullptr);
+
+// BuildKeyArray with the order that OrderKeys gave for these rows, so that a caller who wanted
+// the duplicates too sorts the rows once.
+void BuildKeyArray(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> order,
+                   TablePairId which);
+
 // Frees the pair's key array and then its text block with the allocator that made them, sets the
 // pointers to null and the count and size to 0 (San Andreas: the 16-bit count only). When the
 // game has taken its engine away since the build, the engine's free function cannot be reached:

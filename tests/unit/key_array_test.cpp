@@ -124,6 +124,35 @@ TEST(KeyArray, TheFirstRowOfAKeyWins) {
     }
 }
 
+TEST(KeyArray, OrderKeysCountsTheRowsLeftOutAndKeepsTheFirstFew) {
+    for (Game game : {Game::III, Game::VC, Game::SA}) {
+        TextGame g(game);
+        char hexC[16];
+        std::snprintf(hexC, sizeof hexC, "0x%08X", host::SanAndreasKeyHash("C"));
+        const testing::RowList rows = {
+            Row(u"A", u"0"),         Row(u"B", u"1"), Row(u"A", u"2"),
+            Row(u"LONGKEY12", u"3"), Row(u"C", u"4"), Row(u"LONGKEY13", u"5"),
+            Row(u"B", u"6"),         Row(u"A", u"7"), Row(std::u16string(hexC, hexC + 10), u"8"),
+        };
+        std::vector<text::KeyOrderEntry> order;
+        text::DuplicateKeys duplicates;
+        text::OrderKeys(rows, order, &duplicates);
+        // III and Vice City keep 8 bytes: the two long keys are one; San Andreas hashes them
+        // apart, but takes a key written as a hash for that hash.
+        using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+        const Pairs expected =
+            game == Game::SA ? Pairs{{2, 0}, {6, 1}, {7, 0}} : Pairs{{2, 0}, {5, 3}, {6, 1}};
+        Pairs found;
+        for (const auto& d : duplicates.first) found.emplace_back(d.row, d.keptRow);
+        EXPECT_EQ(duplicates.count, 4u) << host::Describe(game).shortName;
+        EXPECT_EQ(found, expected) << host::Describe(game).shortName;
+        EXPECT_EQ(order.size(), rows.size() - 4);
+        // The count adds up over tables.
+        text::OrderKeys(rows, order, &duplicates);
+        EXPECT_EQ(duplicates.count, 8u);
+    }
+}
+
 TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
     TextGame g(Game::SA);
     // The upper half of the count field belongs to the game and keeps its value.

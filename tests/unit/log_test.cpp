@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/load_log.h"
+#include "core/settings.h"
 #include "core/settings_scan.h"
 #include "host/games.h"
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
+#include "text_stand_in.h"
 
 namespace glossmill {
 namespace {
@@ -107,11 +110,12 @@ TEST(SettingsPath, AbsolutePathsAreTold) {
 
 class CsvReport : public ::testing::Test {
 protected:
-    CsvReadReport Read(const std::string& bytes, int language = 0) {
+    CsvReadReport Read(const std::string& bytes, int language = 0,
+                       std::u16string_view columnName = {}, bool fallback = false) {
         CsvReadReport report;
         sources::TextRows rows;
-        sources::ReadCustomTextCsvContent(bytes, {language, host::Game::VC, {}, false, &report},
-                                          rows);
+        sources::ReadCustomTextCsvContent(
+            bytes, {language, host::Game::VC, columnName, fallback, &report}, rows);
         return report;
     }
 };
@@ -147,6 +151,167 @@ TEST_F(CsvReport, TellsTheEncodingAndWhyNothingWasRead) {
     EXPECT_EQ(noLanguage.languageColumn, 0u);
     EXPECT_EQ(noLanguage.headerFields, 3u);
     EXPECT_EQ(noLanguage.ColumnName(), u"");
+}
+
+TEST_F(CsvReport, EncodingAsReadAndTheSeparatorUsed) {
+    // Excel's plain "CSV" in a French locale: code page 1252, semicolons.
+    const CsvReadReport ansi = Read("Table;KeyHash;KeyName;french\r\nMAIN;;A;caf\xE9\r\n", 1);
+    EXPECT_EQ(ansi.encoding, CsvReadReport::Encoding::Ansi);
+    EXPECT_EQ(ansi.codePage, 1252u);  // the portable layer's ANSI code page
+    EXPECT_EQ(ansi.separator, u';');
+    EXPECT_EQ(ansi.rowsRead, 1u);
+    // Valid UTF-8 without a mark stays UTF-8; the code page is only said for ANSI reads.
+    const CsvReadReport utf8 = Read("Table;KeyHash;KeyName;french\r\nMAIN;;A;caf\xC3\xA9\r\n", 1);
+    EXPECT_EQ(utf8.encoding, CsvReadReport::Encoding::Utf8);
+    EXPECT_EQ(utf8.codePage, 0u);
+    // Excel's "Unicode Text": UTF-16, tabs.
+    const CsvReadReport tabs =
+        Read(testing::Utf16File(u"Table\tKeyHash\tKeyName\tenglish\r\nMAIN\t\tA\ta\r\n"));
+    EXPECT_EQ(tabs.encoding, CsvReadReport::Encoding::Utf16);
+    EXPECT_EQ(tabs.separator, u'\t');
+    EXPECT_EQ(std::string(sources::CsvEncodingName(CsvReadReport::Encoding::Ansi)),
+              "the ANSI code page");
+}
+
+TEST_F(CsvReport, HowTheColumnWasChosen) {
+    using Choice = sources::ColumnChoice;
+    struct Case {
+        const char* header;
+        int language;
+        std::u16string_view name;
+        std::size_t column;
+        Choice choice;
+    };
+    const Case cases[] = {
+        {"Table,KeyHash,KeyName,american,french", 1, {}, 4, Choice::Language},
+        {"Table,KeyHash,KeyName,english,american", 0, {}, 4, Choice::Language},
+        {"Table,KeyHash,KeyName,german,english", 0, {}, 4, Choice::Language},
+        {"Table,KeyHash,KeyName,english,american", 4, {}, 4, Choice::LanguageMissing},
+        {"Table,KeyHash,KeyName,german,italian", 1, {}, 3, Choice::LanguageMissing},
+        {"Table,KeyHash,KeyName,german,italian", 0, {}, 3, Choice::LanguageMissing},
+        {"Table,KeyHash,KeyName,american,Russian", 1, u"russian", 4, Choice::Named},
+        {"Table,KeyHash,KeyName,english,french", 1, u"polish", 3, Choice::NameMissing},
+        {"Table,KeyHash,KeyName", 1, u"polish", 0, Choice::NoColumn},
+        {"Table,KeyHash,KeyName", 0, {}, 0, Choice::NoColumn},
+    };
+    for (const Case& c : cases) {
+        const CsvReadReport r = Read(std::string(c.header) + "\nMAIN,,A,a,b\n", c.language, c.name);
+        EXPECT_EQ(r.languageColumn, c.column) << c.header << " " << c.language;
+        EXPECT_EQ(r.columnChoice, c.choice) << c.header << " " << c.language;
+    }
+}
+
+TEST_F(CsvReport, CountsTheEmptyCellsFilledFromAFallbackColumn) {
+    const std::string csv =
+        "Table,KeyHash,KeyName,american,english,french\n"
+        "MAIN,,A,am,en,\n"    // from american
+        "MAIN,,B,,en,\n"      // from english
+        "MAIN,,C,,,\n"        // nothing to fill it with: stays empty, not counted
+        "MAIN,,D,am,en,fr\n"  // not empty
+        "MAIN,,E,am\n";       // no french cell at all: a row skipped, not filled
+    EXPECT_EQ(Read(csv, 1, {}, true).emptyCellsFilled, 2u);
+    EXPECT_EQ(Read(csv, 1, {}, false).emptyCellsFilled, 0u);
+}
+
+TEST_F(CsvReport, SkippedLinesCountTheLinesOfQuotedFieldsOverSeveralLines) {
+    const std::string csv =
+        "Table,KeyHash,KeyName,american,french\r\n"
+        "MAIN,,A,\"one\r\ntwo\r\nthree\",x\r\n"  // lines 2 to 4
+        "MAIN,,SHORT\r\n"                        // line 5
+        "MAIN,,B,\"b\nb\",y\n"                   // lines 6 and 7
+        "MAIN,,\"SHORT\nER\"\n";                 // lines 8 and 9, too short all the same
+    const CsvReadReport r = Read(csv, 1);
+    EXPECT_EQ(r.rowsRead, 2u);
+    EXPECT_EQ(r.rowsSkipped, 2u);
+    EXPECT_EQ(r.skippedLines[0], 5u);
+    EXPECT_EQ(r.skippedLines[1], 8u);
+}
+
+// The lines a text load writes for a file read, from the reader's report and the rows: column,
+// rows, filled cells and the keys left out as duplicates with their lines.
+TEST(LoadLog, DuplicateKeysWithTheirLinesAndTheRowsKept) {
+    testing::TextGame game(host::Game::VC);
+    core::PluginSettings settings;
+    std::strcpy(settings.LanguageColumn, "russian");
+    const std::string csv =
+        "Table,KeyHash,KeyName,american,russian\r\n"
+        "MAIN,,A,\"a\r\nover two lines\",\r\n"  // lines 2 and 3; filled from american
+        "MAIN,,LONGKEY11,x,y\r\n"               // line 4
+        "M1,,K,k,k\r\n"                         // line 5
+        "MAIN,,A,second a,b\r\n"                // line 6: left out
+        "M1,,K,k2,k2\r\n"                       // line 7: left out
+        "MAIN,,LONGKEY12,z,z\r\n"               // line 8: the same 8 bytes as line 4
+        "MAIN,,A,third a,c\r\n";                // line 9: left out, not shown
+    CsvReadReport report;
+    sources::TextRows rows;
+    ASSERT_TRUE(sources::ReadCustomTextCsvContent(
+        csv, {1, host::Game::VC, u"russian", true, &report}, rows));
+    core::PluginLog log;
+    log.BeginStartup();
+    log.BeginLoad();
+    core::LogCsvRead(log, settings, "unused", 1, report);
+    std::vector<text::KeyOrderEntry> order;
+    ASSERT_TRUE(core::LogDuplicateKeys(log, rows, order));
+    EXPECT_EQ(
+        log.LoadText(),
+        "CSV file: quarnby_mods\\Glossmill\\gxt.csv, UTF-8 (no mark), separator comma\r\n"
+        "language 1: LanguageColumn=russian names column 5 \"russian\"\r\n"
+        "rows read: 7\r\n"
+        "empty cells: 1 filled from the american or english column of their row "
+        "(EmptyTextFallback=1)\r\n"
+        "mission tables: 1\r\n"
+        "duplicate keys: 4 rows left out, the first row of each key wins: line 6 \"A\" in "
+        "MAIN (kept: line 2), line 7 \"K\" in M1 (kept: line 5), line 8 \"LONGKEY12\" in MAIN "
+        "(kept: line 4 \"LONGKEY11\", the same first 8 bytes), ...\r\n");
+    // The main table's order is the one its key array takes: A, LONGKEY11 (rows 0 and 1).
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0].row, 0u);
+    EXPECT_EQ(order[1].row, 1u);
+}
+
+TEST(LoadLog, ColumnsThatStandInForAMissingOne) {
+    testing::TextGame game(host::Game::III);
+    core::PluginSettings settings;
+    const auto columnLine = [&](const std::string& header, const char* name) {
+        std::strcpy(settings.LanguageColumn, name);
+        CsvReadReport report;
+        sources::TextRows rows;
+        const std::string n(name);
+        const std::u16string wide(n.begin(), n.end());
+        sources::ReadCustomTextCsvContent(header + "\nMAIN,,A,a,b\n",
+                                          {2, host::Game::III, wide, true, &report}, rows);
+        core::PluginLog log;
+        log.BeginStartup();
+        log.BeginLoad();
+        core::LogCsvRead(log, settings, "unused", 2, report);
+        const std::string text(log.LoadText());
+        const std::size_t at = text.find("language ");
+        return text.substr(at, text.find("\r\n", at) - at);
+    };
+    EXPECT_EQ(columnLine("Table,KeyHash,KeyName,english,german", ""),
+              "language 2: column 5 \"german\"");
+    EXPECT_EQ(columnLine("Table,KeyHash,KeyName,english,french", ""),
+              "language 2: the header has no column of this language, so column 4 \"english\" is "
+              "read");
+    EXPECT_EQ(columnLine("Table,KeyHash,KeyName,english,french", "polish"),
+              "language 2: no column is named LanguageColumn=polish, so column 4 \"english\" is "
+              "read");
+}
+
+TEST(LoadLog, AnsiFileSaysItsCodePage) {
+    testing::TextGame game(host::Game::SA);
+    core::PluginSettings settings;
+    CsvReadReport report;
+    sources::TextRows rows;
+    sources::ReadCustomTextCsvContent("Table;KeyHash;KeyName;english\nMAIN;;A;\xE9t\xE9\n",
+                                      {0, host::Game::SA, {}, true, &report}, rows);
+    core::PluginLog log;
+    log.BeginStartup();
+    log.BeginLoad();
+    core::LogCsvRead(log, settings, "unused", 0, report);
+    EXPECT_EQ(std::string(log.LoadText()).substr(0, log.LoadText().find("\r\n")),
+              "CSV file: quarnby_mods\\Glossmill\\gxt.csv, the ANSI code page 1252 (no mark, and "
+              "not valid UTF-8), separator semicolon");
 }
 
 }  // namespace
