@@ -9,6 +9,7 @@
 #include "host/game_data.h"
 #include "host/sdk.h"
 #include "sim/sim_game.h"
+#include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
 
@@ -41,6 +42,25 @@ protected:
         else
             sim::CallNoArgs(game_->functions.load, host::TextManagerAddress());
     }
+    void SetLanguage(std::uint8_t number) {
+        const host::LanguageSetting& l = game_->language;
+        *static_cast<std::uint8_t*>(host::GameToHost(l.object + l.offset)) = number;
+    }
+    // The text the game receives for `key`, its units or bytes as characters (ASCII texts).
+    std::string Text(const char* key) const {
+        const host::GameAddress manager = host::TextManagerAddress();
+        if (game_->game == Game::SA)
+            return sim::CallLookupBytes(game_->functions.lookup, manager, key);
+        return sim::Utf8(sim::CallLookupWide(game_->functions.lookup, manager, key));
+    }
+    // The settings line as the log writes it, with the defaults of the keys not given.
+    std::string SettingsLine(const std::string& enableAndPath,
+                             const std::string& rest =
+                                 " FontTable=0 EmptyTextFallback=1 "
+                                 "LanguageColumn=") const {
+        return "settings: " + enableAndPath +
+               (game_->writesCharEncodingSetting ? " SACharEncoding=1" : "") + rest;
+    }
     std::string Log() const { return dir_.Read(kLog); }
     bool Has(const std::string& line) const {
         return Log().find(line + "\r\n") != std::string::npos;
@@ -66,8 +86,8 @@ TEST_P(LogSim, MissingCsvFileIsNamedAndTheLogStaysSmall) {
     Load();  // a second load replaces the first one's lines
     const std::string log = Log();
     EXPECT_EQ(log.rfind(startup, 0), 0u) << "the start-up's lines stay on top";
-    EXPECT_TRUE(Has("settings: Enable=1 GxtCsvPath=texts\\mine.csv" +
-                    std::string(game_->writesCharEncodingSetting ? " SACharEncoding=1" : "")))
+    EXPECT_TRUE(Has(SettingsLine("Enable=1 GxtCsvPath=texts\\mine.csv"))) << log;
+    EXPECT_TRUE(Has("font table: none (FontTable=0: the CSV file holds the games' font codes)"))
         << log;
     EXPECT_TRUE(Has("CSV file: none read: texts\\mine.csv does not exist")) << log;
     EXPECT_TRUE(Has("CLEO texts: 0 files in CLEO\\CLEO_TEXT, 0 entries read")) << log;
@@ -113,13 +133,102 @@ TEST_P(LogSim, DisabledPluginSaysSoAndWhatTheSettingsHold) {
     dir_.Write(kIni, "[Settings]\r\nEnable=0\r\nColour=red\r\n");
     Start();
     const std::string log = Log();
-    EXPECT_TRUE(Has("settings: Enable=0 GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv" +
-                    std::string(game_->writesCharEncodingSetting ? " SACharEncoding=1" : "")))
-        << log;
+    EXPECT_TRUE(Has(SettingsLine("Enable=0 GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv"))) << log;
     EXPECT_TRUE(Has("settings file line 3: Colour: unknown key, ignored")) << log;
     EXPECT_TRUE(
         Has("texts: not replaced: Enable=0 in the settings file (the game shows its own "
             "texts; set Enable=1 and restart the game)"))
+        << log;
+}
+
+// Excel's "Unicode Text" save of a partly translated column chosen by name: UTF-16 with tabs, a
+// cell over two lines, a corrected row appended for a key that already has one, empty cells.
+TEST_P(LogSim, TabSeparatedFileWithDuplicatesAndFilledCells) {
+    testing::PlaceSupportedRelease(GetParam());
+    dir_.Write(kIni, "[Settings]\r\nEnable=1\r\nFontTable=0\r\nLanguageColumn=russian\r\n");
+    dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
+               testing::Utf16File(u"Table\tKeyHash\tKeyName\tamerican\trussian\r\n"
+                                  u"MAIN\t\tHELLO\thello\tprivet\r\n"                  // line 2
+                                  u"MAIN\t\tBYE\tbye\t\r\n"                            // 3: filled
+                                  u"MAIN\t\tTWO\t\"one\r\ntwo\"\t\"dva\r\nodin\"\r\n"  // 4 to 6
+                                  u"MAIN\t\tSHORT\r\n"                                 // 7: skipped
+                                  u"MAIN\t\tHELLO\thello again\tprivet 2\r\n"  // 8: left out
+                                  u"M1\t\tMKEY\tm\tm\r\n"));                   // 9
+    Start();
+    Load();
+    const std::string log = Log();
+    EXPECT_TRUE(Has(SettingsLine("Enable=1 GxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv",
+                                 " FontTable=0 EmptyTextFallback=1 LanguageColumn=russian")))
+        << log;
+    EXPECT_TRUE(
+        Has("CSV file: quarnby_mods\\Glossmill\\gxt.csv, UTF-16 (little-endian, with its "
+            "mark), separator tab"))
+        << log;
+    EXPECT_TRUE(Has("language 0: LanguageColumn=russian names column 5 \"russian\"")) << log;
+    EXPECT_TRUE(Has("rows read: 5")) << log;
+    EXPECT_TRUE(Has("rows skipped: 1 (line 7): fewer fields than the language column needs"))
+        << log;
+    EXPECT_TRUE(
+        Has("empty cells: 1 filled from the american or english column of their row "
+            "(EmptyTextFallback=1)"))
+        << log;
+    EXPECT_TRUE(
+        Has("duplicate keys: 1 row left out, the first row of each key wins: line 8 "
+            "\"HELLO\" in MAIN (kept: line 2)"))
+        << log;
+    // What the log says is what the game got.
+    EXPECT_EQ(Text("HELLO"), "privet");
+    EXPECT_EQ(Text("BYE"), "bye");
+    EXPECT_EQ(Text("TWO"), "dva~n~odin");
+}
+
+// Excel's plain "CSV" in a French locale, read by a game set to Spanish: the ANSI code page,
+// semicolons, and no Spanish column.
+TEST_P(LogSim, AnsiFileWithoutTheLanguagesColumn) {
+    testing::PlaceSupportedRelease(GetParam());
+    dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
+               "Table;KeyHash;KeyName;english;french\r\nMAIN;;CAFE;caf\xE9;caf\xE9\r\n");
+    Start();
+    SetLanguage(4);
+    Load();
+    const std::string log = Log();
+    EXPECT_TRUE(
+        Has("CSV file: quarnby_mods\\Glossmill\\gxt.csv, the ANSI code page 1252 (no "
+            "mark, and not valid UTF-8), separator semicolon"))
+        << log;
+    EXPECT_TRUE(
+        Has("language 4: the header has no column of this language, so column 4 "
+            "\"english\" is read"))
+        << log;
+}
+
+// A community font's map file with broken lines, and CLEO files in each encoding.
+TEST_P(LogSim, MapFileProblemsAndTheEncodingOfEachCleoFile) {
+    testing::PlaceSupportedRelease(GetParam());
+    dir_.Write(kIni, "[Settings]\r\nEnable=1\r\nFontTable=cyrillic.txt\r\n");
+    dir_.Write("quarnby_mods\\Glossmill\\cyrillic.txt",
+               "; Cyrillic at 0x80\n0x80 = \xD0\x91\n0x81 \xD0\x92\n0x82 = U+0413\n0x80 = X\n");
+    dir_.Write("quarnby_mods\\Glossmill\\gxt.csv", "Table,KeyHash,KeyName,american\nMAIN,,A,a\n");
+    dir_.Write("CLEO\\CLEO_TEXT\\a_plain.fxt", "K1 one\r\n");
+    dir_.Write("CLEO\\CLEO_TEXT\\b_utf8.fxt", "\xEF\xBB\xBFK2 two\r\nK3 three\r\n");
+    dir_.Write("CLEO\\CLEO_TEXT\\c_utf16.fxt", testing::Utf16File(u"K4 four\r\n"));
+    Start();
+    Load();
+    const std::string log = Log();
+    EXPECT_TRUE(Has("font table: map file cyrillic.txt in quarnby_mods\\Glossmill, 2 codes"))
+        << log;
+    EXPECT_TRUE(
+        Has("map file cyrillic.txt line 3: expected '=' after the code; the line is "
+            "skipped"))
+        << log;
+    EXPECT_TRUE(
+        Has("map file cyrillic.txt line 5: the code is already given on an earlier line; "
+            "the line is skipped"))
+        << log;
+    EXPECT_TRUE(Has("CLEO texts: 3 files in CLEO\\CLEO_TEXT, 4 entries read")) << log;
+    EXPECT_TRUE(Has("CLEO file a_plain.fxt: the ANSI code page 1252 (no mark), 1 entry")) << log;
+    EXPECT_TRUE(Has("CLEO file b_utf8.fxt: UTF-8 with its mark, 2 entries")) << log;
+    EXPECT_TRUE(Has("CLEO file c_utf16.fxt: UTF-16 (little-endian, with its mark), 1 entry"))
         << log;
 }
 
