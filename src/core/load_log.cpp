@@ -328,9 +328,13 @@ bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
         places[placeCount++] = {shown[i].row->key.data(), &lines[2 * i]};
         places[placeCount++] = {shown[i].kept->key.data(), &lines[2 * i + 1]};
     }
-    std::sort(places, places + placeCount, [](const Place& a, const Place& b) {
-        return std::less<const char16_t*>()(a.at, b.at);
-    });
+    // Six places at most: sorted by insertion.
+    for (std::size_t i = 1; i < placeCount; ++i) {
+        for (std::size_t j = i;
+             j > 0 && std::less<const char16_t*>()(places[j].at, places[j - 1].at); --j) {
+            std::swap(places[j], places[j - 1]);
+        }
+    }
     sources::TextLineCounter counter(rows.SourceText());
     for (std::size_t i = 0; i < placeCount; ++i) *places[i].line = counter.LineOf(places[i].at);
 
