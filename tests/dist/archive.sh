@@ -33,7 +33,7 @@ done
 readme=$(tr -d '\r' <"$x/README.txt")
 for phrase in "Glossmill $version" "Copy the plug-in for your game into the game folder" \
     "### Supported game releases" "| San Andreas |" "glossmill.ini" "Enable=0" \
-    "To remove Glossmill, delete the \`.asi\` file"; do
+    "To remove Glossmill, delete the \`.asi\` file" 'quarnby_mods\Glossmill\glossmill.log'; do
     check "README.txt: $phrase" grep -qF -- "$phrase" <<<"$readme"
 done
 check "README.txt stays short" [ "$(wc -c <"$x/README.txt")" -lt 12000 ]
