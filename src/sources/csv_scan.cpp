@@ -22,7 +22,7 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
 }
 
 // The bits of up to 64 units, one unit at a time.
-ChunkBits PortableBits(const char16_t* p, std::size_t units, char16_t separator) {
+[[gnu::always_inline]] inline ChunkBits PortableBits(const char16_t* p, std::size_t units, char16_t separator) {
     ChunkBits bits;
     for (std::size_t i = 0; i < units; ++i) {
         const char16_t u = p[i];
@@ -36,7 +36,7 @@ ChunkBits PortableBits(const char16_t* p, std::size_t units, char16_t separator)
 #if defined(__SSE2__)
 // Sixteen units at a time, packed into sixteen bytes first. The packing saturates, so every unit
 // above 0x7F becomes a byte of 0x7F or above, never one of the units sought (all below 0x7F).
-ChunkBits Sse2Bits(const char16_t* p, std::size_t units, char16_t separator) {
+[[gnu::always_inline]] inline ChunkBits Sse2Bits(const char16_t* p, std::size_t units, char16_t separator) {
     if (units != 64) return PortableBits(p, units, separator);
     const __m128i sep = _mm_set1_epi8(static_cast<char>(separator));
     const __m128i quote = _mm_set1_epi8('"');
@@ -62,8 +62,8 @@ ChunkBits Sse2Bits(const char16_t* p, std::size_t units, char16_t separator) {
 
 #if GLOSSMILL_CSV_AVX2
 // The same with 32 units to a step, on processors that have AVX2 (checked at run time).
-__attribute__((target("avx2"))) ChunkBits Avx2Bits(const char16_t* p, std::size_t units,
-                                                   char16_t separator) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline ChunkBits Avx2Bits(
+    const char16_t* p, std::size_t units, char16_t separator) {
     if (units != 64) return PortableBits(p, units, separator);
     const __m256i sep = _mm256_set1_epi8(static_cast<char>(separator));
     const __m256i quote = _mm256_set1_epi8('"');
@@ -90,7 +90,86 @@ __attribute__((target("avx2"))) ChunkBits Avx2Bits(const char16_t* p, std::size_
 }
 #endif
 
-using BitsFunction = ChunkBits (*)(const char16_t*, std::size_t, char16_t);
+// Bit i of the result: the parity of bits 0 to i of `x`.
+[[gnu::always_inline]] inline std::uint64_t PrefixParity(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// The field ends of the step of 64 units (fewer at the text's end) that starts at `step`.
+[[gnu::always_inline]] inline void StepEnds(FieldEnds& e, const ChunkBits& bits,
+                                            std::size_t step) {
+    // Supposing that every quote switches quoting, the units inside quotes (an opening quote
+    // counts as inside, a closing one as outside) and the field ends outside them.
+    const std::uint64_t inside = PrefixParity(bits.quote) ^ (e.inQuotes ? ~std::uint64_t{0} : 0);
+    const std::uint64_t ends = (bits.separator | bits.lineFeed) & ~inside;
+    // That holds when every opening quote starts a field or directly follows a closing one (a
+    // pair of quotes, in a field that is quoted); a line feed inside quotes needs a look ahead.
+    const std::uint64_t opening = bits.quote & inside;
+    const std::uint64_t closing = bits.quote & ~inside;
+    const std::uint64_t mayOpen =
+        (ends << 1) | (closing << 1) | std::uint64_t{e.fieldStart == step || e.quotedField};
+    if ((opening & ~mayOpen) != 0 || (bits.lineFeed & inside) != 0) {
+        e.Follow(bits, step);
+        return;
+    }
+    e.inQuotes = (inside >> 63) != 0;
+    if (ends == 0) {
+        if (e.fieldStart == step && (bits.quote & 1) != 0) e.quotedField = true;
+        return;
+    }
+    const auto offset = static_cast<std::uint32_t>(step - e.base);
+    std::uint32_t* out = e.at + e.count;
+    const auto count = static_cast<std::size_t>(std::popcount(ends));
+    // Eight entries whatever the count (those past it are overwritten later): most steps hold
+    // fewer ends, and a fixed count spares a branch that could not be foreseen.
+    std::uint64_t m = ends;
+    for (int i = 0; i < 8; ++i) {
+        out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
+        m &= m - 1;
+    }
+    for (std::size_t i = 8; i < count; ++i) {
+        out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
+        m &= m - 1;
+    }
+    e.count += count;
+    const auto last = static_cast<unsigned>(63 - std::countl_zero(ends));
+    e.fieldStart = step + last + 1;
+    e.quotedField = last < 63 && ((bits.quote >> (last + 1)) & 1) != 0;
+}
+
+// The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
+// block are found first, in a loop that only reads, so that the reads run ahead; then the ends.
+// Each scan kind has its own copy, built for its processor.
+#define GLOSSMILL_LIST_BLOCK(BITS)                                                         \
+    ChunkBits bits[FieldEnds::kBlockUnits / 64];                                           \
+    std::size_t steps = 0;                                                                 \
+    for (std::size_t step = e.listed; step < blockEnd; step += 64) {                       \
+        bits[steps++] = BITS(e.text + step, std::min<std::size_t>(64, blockEnd - step), e.sep); \
+    }                                                                                      \
+    for (std::size_t i = 0; i < steps; ++i) StepEnds(e, bits[i], e.listed + i * 64);
+
+void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
+    GLOSSMILL_LIST_BLOCK(PortableBits)
+}
+#if defined(__SSE2__)
+void ListBlockSse2(FieldEnds& e, std::size_t blockEnd) {
+    GLOSSMILL_LIST_BLOCK(Sse2Bits)
+}
+#endif
+#if GLOSSMILL_CSV_AVX2
+__attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt"))) void ListBlockAvx2(FieldEnds& e,
+                                                                        std::size_t blockEnd) {
+    GLOSSMILL_LIST_BLOCK(Avx2Bits)
+}
+#endif
+
+using ListFunction = void (*)(FieldEnds&, std::size_t);
 
 constexpr ScanKind kKinds[] = {
     ScanKind::Portable,
@@ -109,24 +188,24 @@ bool Supported(ScanKind kind) {
     return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
-BitsFunction FunctionOf(ScanKind kind) {
+ListFunction FunctionOf(ScanKind kind) {
     switch (kind) {
 #if GLOSSMILL_CSV_AVX2
         case ScanKind::Avx2:
-            return Avx2Bits;
+            return ListBlockAvx2;
 #endif
 #if defined(__SSE2__)
         case ScanKind::Sse2:
-            return Sse2Bits;
+            return ListBlockSse2;
 #endif
         default:
-            return PortableBits;
+            return ListBlockPortable;
     }
 }
 
 struct Scan {
     ScanKind kind;
-    BitsFunction bits;
+    ListFunction list;
 };
 
 Scan Fastest() {
@@ -266,122 +345,124 @@ bool FieldCursor::Next(RawField& field) {
     return true;
 }
 
-RowScanner::RowScanner(std::u16string_view text, std::size_t pos, char16_t separator,
-                       const std::size_t (&textColumns)[RowFields::kTextColumns])
-    : text_(text.data()),
-      p_(text.data() + std::min(pos, text.size())),
-      end_(text.data() + text.size()),
-      sep_(separator) {
-    std::copy(std::begin(textColumns), std::end(textColumns), columns_);
+bool FieldEnds::QuoteAfter(std::size_t pos) {
+    if (!nextQuoteKnown || nextQuote <= pos) {
+        nextQuote = static_cast<std::size_t>(FindUnit(text + pos + 1, text + units, u'"') - text);
+        nextQuoteKnown = true;
+    }
+    return nextQuote != units;
 }
 
-void RowScanner::ListBlock(std::size_t firstChunk) {
-    const std::size_t units = static_cast<std::size_t>(end_ - text_);
-    const BitsFunction bits = g_scan.bits;
-    blockFirst_ = firstChunk;
-    blockChunks_ = 0;
-    for (std::size_t c = firstChunk; blockChunks_ < kBlockChunks && c * 64 < units; ++c) {
-        bits_[blockChunks_++] =
-            bits(text_ + c * 64, std::min<std::size_t>(64, units - c * 64), sep_);
+// A quote at the start of a field makes it quoted; inside a quoted field every quote switches
+// quoting (a pair of quotes inside quotes switches it off and on again); in an unquoted field a
+// quote is content.
+void FieldEnds::Follow(const ChunkBits& bits, std::size_t step) {
+    const auto offset = static_cast<std::uint32_t>(step - base);
+    for (std::uint64_t m = bits.separator | bits.lineFeed | bits.quote; m != 0; m &= m - 1) {
+        const auto bit = static_cast<unsigned>(std::countr_zero(m));
+        const std::size_t pos = step + bit;
+        if ((bits.quote >> bit) & 1) {
+            if (pos == fieldStart) {
+                quotedField = inQuotes = true;
+            } else if (quotedField) {
+                inQuotes = !inQuotes;
+            }
+            continue;
+        }
+        // Inside quotes a separator is content, and so is a line feed unless no quote follows.
+        if (inQuotes && (((bits.separator >> bit) & 1) || QuoteAfter(pos))) continue;
+        at[count++] = offset + bit;
+        fieldStart = pos + 1;
+        quotedField = inQuotes = false;
     }
 }
 
-bool RowScanner::QuoteAfter(const char16_t* at) {
-    if (nextQuote_ == nullptr || nextQuote_ <= at) nextQuote_ = FindUnit(at + 1, end_, u'"');
-    return nextQuote_ != end_;
+RowScanner::RowScanner(std::u16string_view text, std::size_t pos, char16_t separator,
+                       const std::size_t (&textColumns)[RowFields::kTextColumns]) {
+    std::copy(std::begin(textColumns), std::end(textColumns), columns_);
+    for (std::size_t column : columns_) lastColumn_ = std::max(lastColumn_, column);
+    fieldEnds_.resize(lastColumn_ + 2);
+    ends_.text = text.data();
+    ends_.units = text.size();
+    ends_.sep = separator;
+    ends_.start = ends_.listed = ends_.fieldStart = rowStart_ = std::min(pos, text.size());
+}
+
+bool RowScanner::ListEnds() {
+    FieldEnds& e = ends_;
+    if (e.listed >= e.units) return false;
+    e.base = e.listed;
+    e.count = 0;
+    endsNext_ = 0;
+    const std::size_t blockEnd = std::min(e.units, e.listed + FieldEnds::kBlockUnits);
+    g_scan.list(e, blockEnd);
+    e.listed = blockEnd;
+    // The text's end ends the last row, unless a line feed already did (or there is no row).
+    if (e.listed == e.units &&
+        (e.fieldStart < e.units || (e.fieldStart > e.start && e.text[e.fieldStart - 1] == e.sep))) {
+        e.at[e.count++] = static_cast<std::uint32_t>(e.units - e.base);
+    }
+    return true;
+}
+
+RawField RowScanner::FieldOf(std::size_t index, std::size_t count, std::size_t rowStart) const {
+    const std::size_t start = index == 0 ? rowStart : fieldEnds_[index - 1] + 1;
+    const std::size_t end = fieldEnds_[index];
+    RawField field{std::u16string_view(ends_.text + start, end - start),
+                   start < end && ends_.text[start] == u'"'};
+    if (index + 1 == count) field.raw = WithoutFinalCarriageReturn(field.raw);
+    return field;
 }
 
 bool RowScanner::Next(RowFields& row) {
-    // Empty lines, and lines of a single carriage return, are no rows.
-    while (p_ < end_) {
-        if (*p_ == u'\n') {
-            ++p_;
-        } else if (*p_ == u'\r' && (p_ + 1 == end_ || p_[1] == u'\n')) {
-            p_ += p_ + 1 == end_ ? 1 : 2;
-        } else {
-            break;
-        }
-    }
-    if (p_ >= end_) return false;
-
-    const std::size_t units = static_cast<std::size_t>(end_ - text_);
-    RowFields fields;
-    // The bits of the chunk being looked at are kept in locals, and `above` masks off the units
-    // before the current position: going from one field end to the next is then a few operations
-    // on registers.
-    std::size_t chunk = 0;
-    ChunkBits bits;
-    std::uint64_t above = 0;
-    auto seek = [&](std::size_t pos) {
-        if (pos / 64 != chunk || above == 0) {
-            chunk = pos / 64;
-            bits = chunk * 64 < units ? BitsOf(chunk) : ChunkBits{};
-        }
-        above = ~std::uint64_t{0} << (pos % 64);
-    };
-    auto quoteAt = [&](std::size_t pos) {
-        if (pos >= units) return false;
-        return pos / 64 == chunk ? ((bits.quote >> (pos % 64)) & 1) != 0 : text_[pos] == u'"';
-    };
-
-    std::size_t fieldStart = static_cast<std::size_t>(p_ - text_);
-    bool quoted = *p_ == u'"';
-    bool inQuotes = quoted;
-    chunk = fieldStart / 64;
-    bits = BitsOf(chunk);
-    seek(fieldStart + (quoted ? 1 : 0));
+    const char16_t* const text = ends_.text;
+    const std::size_t units = ends_.units;
+    const std::size_t spare = lastColumn_ + 1;
+    std::size_t* const fieldEnds = fieldEnds_.data();
     for (;;) {
-        // The next unit that matters here: inside quotes a quote or a line feed, in a quoted
-        // field outside quotes any of the three, in an unquoted field a separator or line feed.
-        std::size_t at = units;
-        bool isQuote = false;
-        while (chunk * 64 < units) {
-            const std::uint64_t mask =
-                (bits.lineFeed | (inQuotes ? 0 : bits.separator) | (quoted ? bits.quote : 0)) &
-                above;
-            if (mask != 0) {
-                const unsigned bit = static_cast<unsigned>(std::countr_zero(mask));
-                at = chunk * 64 + bit;
-                isQuote = ((bits.quote >> bit) & 1) != 0;
-                break;
+        // The ends of one row's fields, up to a line feed or the text's end.
+        const std::size_t rowStart = rowStart_;
+        std::size_t count = 0;
+        std::size_t end = 0;
+        for (;;) {
+            while (endsNext_ == ends_.count) {
+                if (!ListEnds()) return false;
             }
-            seek((chunk + 1) * 64);
+            // The ends of the block at hand, in locals that the stores below cannot change.
+            const std::size_t base = ends_.base;
+            const std::uint32_t* const at = ends_.at;
+            const std::size_t available = ends_.count;
+            std::size_t next = endsNext_;
+            bool rowEnds = false;
+            while (next < available) {
+                end = base + at[next++];
+                fieldEnds[std::min(count, spare)] = end;
+                ++count;
+                if (end == units || text[end] == u'\n') {
+                    rowEnds = true;
+                    break;
+                }
+            }
+            endsNext_ = next;
+            if (rowEnds) break;
         }
-        if (isQuote) {
-            if (inQuotes && quoteAt(at + 1)) {
-                seek(at + 2);  // a pair of quotes: one literal quote, still inside quotes
-            } else {
-                inQuotes = !inQuotes;
-                seek(at + 1);
-            }
+        rowStart_ = end + 1;
+        // Empty lines, and lines of a single carriage return, are no rows.
+        if (count == 1 && (end == rowStart || (end == rowStart + 1 && text[rowStart] == u'\r'))) {
             continue;
         }
-        const bool lineEnds = at == units || text_[at] == u'\n';
-        // A line break inside quotes belongs to the field, unless no quote follows to close it.
-        if (lineEnds && inQuotes && at != units && QuoteAfter(text_ + at)) {
-            seek(at + 1);
-            continue;
-        }
-
-        // A separator outside quotes, or the end of the row.
-        RawField field{std::u16string_view(text_ + fieldStart, at - fieldStart), quoted};
-        if (lineEnds) field.raw = WithoutFinalCarriageReturn(field.raw);
-        if (fields.count == 0) fields.table = field;
-        if (fields.count == 1) fields.keyHash = field;
-        if (fields.count == 2) fields.keyName = field;
+        RowFields fields;
+        fields.count = count;
+        fields.table = FieldOf(0, count, rowStart);
+        if (count > 1) fields.keyHash = FieldOf(1, count, rowStart);
+        if (count > 2) fields.keyName = FieldOf(2, count, rowStart);
         for (std::size_t k = 0; k < RowFields::kTextColumns; ++k) {
-            if (columns_[k] != 0 && fields.count == columns_[k]) fields.texts[k] = field;
+            if (columns_[k] != 0 && columns_[k] < count) {
+                fields.texts[k] = FieldOf(columns_[k], count, rowStart);
+            }
         }
-        ++fields.count;
-        if (lineEnds) {
-            p_ = at == units ? end_ : text_ + at + 1;
-            row = fields;
-            return true;
-        }
-        fieldStart = at + 1;
-        quoted = quoteAt(fieldStart);
-        inQuotes = quoted;
-        seek(fieldStart + (quoted ? 1 : 0));
+        row = fields;
+        return true;
     }
 }
 

@@ -129,6 +129,43 @@ struct RowFields {
 // part of the last field. Empty lines (and lines of a single carriage return) are skipped.
 // A quote that no later quote in the text closes ends its field at the end of its line, so that
 // one stray quote cannot swallow the rest of the file.
+//
+// The scan runs in two steps over blocks of the text. The first lists where the fields of the
+// block end (separators and line feeds outside quotes), from the units' bits 64 at a time: where
+// every quote of a step starts a quoted field or lies in one, the quoting of all 64 units follows
+// from the running parity of the quotes, and the ends are copied from the bits at once; other
+// steps (a quote inside an unquoted field, a line break inside quotes) are followed unit of
+// interest by unit of interest. The second step takes the ends in order and cuts the rows.
+// Apart, both run with few branches that the processor cannot foresee.
+
+// The first step's state: how far the listing has come, the quoting there, and the field ends of
+// the block listed last.
+struct FieldEnds {
+    static constexpr std::size_t kBlockUnits = 1024;
+
+    const char16_t* text;
+    std::size_t units;
+    char16_t sep;
+    std::size_t start;  // where the first row starts
+    std::size_t listed;
+    std::size_t fieldStart;    // where the field being listed starts
+    bool quotedField = false;  // it starts with a quote
+    bool inQuotes = false;
+    std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
+    bool nextQuoteKnown = false;
+    // The ends, as offsets from `base`. The copy from bits writes 8 entries at once, hence the
+    // room beyond one per unit.
+    std::size_t base = 0;
+    std::size_t count = 0;
+    std::uint32_t at[kBlockUnits + 16];
+
+    // The ends of one step of 64 units (fewer at the text's end) that starts at `step`, one unit
+    // of interest at a time.
+    void Follow(const ChunkBits& bits, std::size_t step);
+    // Whether a quote follows the unit at `pos`.
+    bool QuoteAfter(std::size_t pos);
+};
+
 class RowScanner {
 public:
     // `textColumns`: the column indexes to keep in RowFields::texts (0: none).
@@ -140,25 +177,17 @@ public:
     std::size_t Position() const { return static_cast<std::size_t>(p_ - text_); }
 
 private:
-    static constexpr std::size_t kBlockChunks = 64;  // 4096 units a block
+    bool ListEnds();
+    RawField FieldOf(std::size_t index, std::size_t count, std::size_t rowStart) const;
 
-    // The bits of the chunk at `chunk` (an index from the start of the text).
-    const ChunkBits& BitsOf(std::size_t chunk) {
-        if (chunk - blockFirst_ >= blockChunks_) ListBlock(chunk);
-        return bits_[chunk - blockFirst_];
-    }
-    void ListBlock(std::size_t firstChunk);
-    bool QuoteAfter(const char16_t* at);
-
-    const char16_t* text_;
-    const char16_t* p_;
-    const char16_t* end_;
-    char16_t sep_;
     std::size_t columns_[RowFields::kTextColumns];
-    std::size_t blockFirst_ = 0;
-    std::size_t blockChunks_ = 0;
-    const char16_t* nextQuote_ = nullptr;  // the first quote at or after some earlier place
-    ChunkBits bits_[kBlockChunks];
+    std::size_t lastColumn_ = 2;  // the highest column index kept
+    FieldEnds ends_;
+    std::size_t endsNext_ = 0;   // the next end to take
+    std::size_t rowStart_;       // where the next row starts
+    // The ends of the current row's fields up to the last column kept; one more entry takes the
+    // ends of the fields after it.
+    std::vector<std::size_t> fieldEnds_;
 };
 
 }  // namespace glossmill::sources::csv
