@@ -112,16 +112,23 @@ private:
     bool ansi_ = false;
 };
 
-// The values of quoted fields. A value is written where its field lies: without a line break it
-// is never longer than the field (its quotes are dropped, a pair of quotes gives one). A value
-// with line breaks, each of which becomes the three units ~n~, goes into blocks of its own,
-// taken a large piece at a time.
+// The values of quoted fields. Most are one pair of quotes around content without quotes or line
+// breaks: the value is that content, where it lies. Any other value is written where its field
+// lies: without a line break it is never longer than the field (its quotes are dropped, a pair
+// of quotes gives one). A value with line breaks, each of which becomes the three units ~n~, goes
+// into blocks of its own, taken a large piece at a time.
 class Unquoter {
 public:
     explicit Unquoter(TextBlock& block) : block_(block) {}
 
     std::u16string_view Value(const RawField& field) {
         if (!field.quoted) return field.raw;
+        const char16_t* const content = field.raw.data() + 1;
+        const char16_t* const end = field.raw.data() + field.raw.size();
+        const char16_t* const stop = csv::FindEither(content, end, u'"', u'\n');
+        if (stop + 1 == end && *stop == u'"') {
+            return {content, static_cast<std::size_t>(stop - content)};
+        }
         bool lineBreaks = false;
         const std::size_t length = csv::FieldValueLength(field, &lineBreaks);
         char16_t* at = lineBreaks ? Grown(length) : block_.Writable(field.raw.data());
@@ -178,16 +185,36 @@ char16_t SeparatorOf(std::u16string_view headerLine) {
     return u',';
 }
 
+// The masks that keep the first n units of a table name of up to 8 units, per word of 4 units.
+constexpr std::uint64_t UnitsMask(std::size_t n) {
+    return n >= 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * n)) - 1;
+}
+constexpr std::uint64_t kNameMasks[9][2] = {
+    {UnitsMask(0), 0},
+    {UnitsMask(1), 0},
+    {UnitsMask(2), 0},
+    {UnitsMask(3), 0},
+    {UnitsMask(4), 0},
+    {~std::uint64_t{0}, UnitsMask(1)},
+    {~std::uint64_t{0}, UnitsMask(2)},
+    {~std::uint64_t{0}, UnitsMask(3)},
+    {~std::uint64_t{0}, UnitsMask(4)},
+};
+
 // The rows of a read as they are found, each with its table, then grouped by table into the
 // rows' one block: MAIN first, then the mission tables ordered by name.
 class RowCollector {
 public:
-    explicit RowCollector(std::size_t textUnits) {
+    explicit RowCollector(std::u16string_view text) {
+        if (text.size() >= kPackedUnits) {
+            textBegin_ = reinterpret_cast<std::uintptr_t>(text.data());
+            textLast_ = reinterpret_cast<std::uintptr_t>(text.data() + text.size() - kPackedUnits);
+        }
         tables_.push_back(Table{kMainTable, std::u16string(kMainTable), 0});
-        slots_.assign(64, 0);
+        slots_.assign(64, Slot{});
         Insert(0);
         // Catalogue rows are a few hundred units long; the guess only spares early regrowth.
-        found_.reserve(textUnits / 128 + 16);
+        found_.reserve(text.size() / 128 + 16);
     }
 
     void Add(std::u16string_view table, std::u16string_view key, std::u16string_view text) {
@@ -236,47 +263,92 @@ private:
         std::uint32_t table;
     };
 
-    // Table names are short: FNV-1a over their units hashes them faster than the standard hash.
-    static std::uint32_t NameHash(std::u16string_view name) {
-        std::uint32_t h = 2166136261u;
-        for (char16_t u : name) h = (h ^ u) * 16777619u;
-        return h;
+    // A table name as a key. Names of up to 8 units (every name the games use) are packed into
+    // two words, whose comparison is the names'. A longer name keeps its hash, and a match of
+    // keys is checked unit by unit.
+    struct NameKey {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::size_t size = 0;
+        bool operator==(const NameKey&) const = default;
+    };
+    struct Slot {
+        NameKey key;
+        std::uint32_t table = 0;  // index + 1 into tables_; 0 for a free slot
+    };
+    static constexpr std::size_t kPackedUnits = 8;
+
+    NameKey KeyOf(std::u16string_view name) const {
+        NameKey key;
+        key.size = name.size();
+        if (name.size() > kPackedUnits) {
+            std::uint64_t h = 14695981039346656037u;  // FNV-1a
+            for (char16_t u : name) h = (h ^ u) * 1099511628211u;
+            key.low = h;
+            return key;
+        }
+        const auto at = reinterpret_cast<std::uintptr_t>(name.data());
+        if (std::endian::native == std::endian::little && at >= textBegin_ && at <= textLast_) {
+            // Inside the text with 8 units to spare: one load of 8 units, the rest masked off.
+            std::memcpy(&key.low, name.data(), 8);
+            std::memcpy(&key.high, name.data() + 4, 8);
+            key.low &= kNameMasks[name.size()][0];
+            key.high &= kNameMasks[name.size()][1];
+        } else {
+            char16_t units[kPackedUnits] = {};
+            std::copy(name.begin(), name.end(), units);
+            std::memcpy(&key.low, units, 8);
+            std::memcpy(&key.high, units + 4, 8);
+        }
+        return key;
+    }
+
+    static std::size_t SlotHash(const NameKey& key) {
+        std::uint64_t h =
+            (key.low * 0x9E3779B97F4A7C15u) ^ (key.high * 0xC2B2AE3D27D4EB4Fu) ^ key.size;
+        return static_cast<std::size_t>(h ^ (h >> 32));
     }
 
     // The index of the table of this name, created on its first row. Rows of one table are often
-    // far apart (the key catalogue sorts by key), so a table is found by its name's hash in an
+    // far apart (the key catalogue sorts by key), so a table is found by its name in an
     // open-addressed index rather than by comparing with the previous row's table alone.
     std::uint32_t TableOf(std::u16string_view name) {
-        if (tables_[last_].copy == name) return last_;
+        const NameKey key = KeyOf(name);
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = NameHash(name) & mask;
-        for (; slots_[at] != 0; at = (at + 1) & mask) {
-            const std::uint32_t index = slots_[at] - 1;
-            if (tables_[index].copy == name) return last_ = index;
+        std::size_t at = SlotHash(key) & mask;
+        for (; slots_[at].table != 0; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.key == key &&
+                (key.size <= kPackedUnits || tables_[slot.table - 1].copy == name)) {
+                return slot.table - 1;
+            }
         }
         tables_.push_back(Table{name, std::u16string(name), 0});
-        last_ = static_cast<std::uint32_t>(tables_.size() - 1);
-        slots_[at] = last_ + 1;
+        const auto index = static_cast<std::uint32_t>(tables_.size() - 1);
+        slots_[at] = Slot{key, index + 1};
         if (tables_.size() * 2 > slots_.size()) Rehash();
-        return last_;
+        return index;
     }
 
     void Insert(std::uint32_t index) {
+        const NameKey key = KeyOf(tables_[index].copy);
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = NameHash(tables_[index].copy) & mask;
-        while (slots_[at] != 0) at = (at + 1) & mask;
-        slots_[at] = index + 1;
+        std::size_t at = SlotHash(key) & mask;
+        while (slots_[at].table != 0) at = (at + 1) & mask;
+        slots_[at] = Slot{key, index + 1};
     }
 
     // Rebuilds the index with room for twice the tables known.
     void Rehash() {
-        slots_.assign(slots_.size() * 4, 0);
+        slots_.assign(slots_.size() * 4, Slot{});
         for (std::uint32_t i = 0; i < tables_.size(); ++i) Insert(i);
     }
 
+    // Where a name may be loaded 8 units at once: from the text's start to 8 units before its end.
+    std::uintptr_t textBegin_ = 1;
+    std::uintptr_t textLast_ = 0;
     std::vector<Table> tables_;
-    std::vector<std::uint32_t> slots_;  // index + 1 into tables_; 0 for a free slot
-    std::uint32_t last_ = 0;            // the table of the previous row
+    std::vector<Slot> slots_;
     std::vector<FoundRow> found_;
 };
 
@@ -335,7 +407,7 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
     }
 
     Unquoter unquoter(block);
-    RowCollector collector(text.size());
+    RowCollector collector(text);
     csv::RowScanner scanner(text, lines.Position(), separator, textColumns);
     // Only the first few skipped rows are placed, so the count costs nothing on a sound file.
     TextLineCounter lineNumbers(text);

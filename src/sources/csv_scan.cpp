@@ -22,7 +22,8 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
 }
 
 // The bits of up to 64 units, one unit at a time.
-[[gnu::always_inline]] inline ChunkBits PortableBits(const char16_t* p, std::size_t units, char16_t separator) {
+[[gnu::always_inline]] inline ChunkBits PortableBits(const char16_t* p, std::size_t units,
+                                                     char16_t separator) {
     ChunkBits bits;
     for (std::size_t i = 0; i < units; ++i) {
         const char16_t u = p[i];
@@ -36,7 +37,8 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
 #if defined(__SSE2__)
 // Sixteen units at a time, packed into sixteen bytes first. The packing saturates, so every unit
 // above 0x7F becomes a byte of 0x7F or above, never one of the units sought (all below 0x7F).
-[[gnu::always_inline]] inline ChunkBits Sse2Bits(const char16_t* p, std::size_t units, char16_t separator) {
+[[gnu::always_inline]] inline ChunkBits Sse2Bits(const char16_t* p, std::size_t units,
+                                                 char16_t separator) {
     if (units != 64) return PortableBits(p, units, separator);
     const __m128i sep = _mm_set1_epi8(static_cast<char>(separator));
     const __m128i quote = _mm_set1_epi8('"');
@@ -102,8 +104,7 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
 }
 
 // The field ends of the step of 64 units (fewer at the text's end) that starts at `step`.
-[[gnu::always_inline]] inline void StepEnds(FieldEnds& e, const ChunkBits& bits,
-                                            std::size_t step) {
+[[gnu::always_inline]] inline void StepEnds(FieldEnds& e, const ChunkBits& bits, std::size_t step) {
     // Supposing that every quote switches quoting, the units inside quotes (an opening quote
     // counts as inside, a closing one as outside) and the field ends outside them.
     const std::uint64_t inside = PrefixParity(bits.quote) ^ (e.inQuotes ? ~std::uint64_t{0} : 0);
@@ -146,12 +147,12 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
 // The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
 // block are found first, in a loop that only reads, so that the reads run ahead; then the ends.
 // Each scan kind has its own copy, built for its processor.
-#define GLOSSMILL_LIST_BLOCK(BITS)                                                         \
-    ChunkBits bits[FieldEnds::kBlockUnits / 64];                                           \
-    std::size_t steps = 0;                                                                 \
-    for (std::size_t step = e.listed; step < blockEnd; step += 64) {                       \
+#define GLOSSMILL_LIST_BLOCK(BITS)                                                              \
+    ChunkBits bits[FieldEnds::kBlockUnits / 64];                                                \
+    std::size_t steps = 0;                                                                      \
+    for (std::size_t step = e.listed; step < blockEnd; step += 64) {                            \
         bits[steps++] = BITS(e.text + step, std::min<std::size_t>(64, blockEnd - step), e.sep); \
-    }                                                                                      \
+    }                                                                                           \
     for (std::size_t i = 0; i < steps; ++i) StepEnds(e, bits[i], e.listed + i * 64);
 
 void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
@@ -164,7 +165,7 @@ void ListBlockSse2(FieldEnds& e, std::size_t blockEnd) {
 #endif
 #if GLOSSMILL_CSV_AVX2
 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt"))) void ListBlockAvx2(FieldEnds& e,
-                                                                        std::size_t blockEnd) {
+                                                                         std::size_t blockEnd) {
     GLOSSMILL_LIST_BLOCK(Avx2Bits)
 }
 #endif

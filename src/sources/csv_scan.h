@@ -183,8 +183,8 @@ private:
     std::size_t columns_[RowFields::kTextColumns];
     std::size_t lastColumn_ = 2;  // the highest column index kept
     FieldEnds ends_;
-    std::size_t endsNext_ = 0;   // the next end to take
-    std::size_t rowStart_;       // where the next row starts
+    std::size_t endsNext_ = 0;  // the next end to take
+    std::size_t rowStart_;      // where the next row starts
     // The ends of the current row's fields up to the last column kept; one more entry takes the
     // ends of the fields after it.
     std::vector<std::size_t> fieldEnds_;
