@@ -24,7 +24,7 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
 // The bits of up to 64 units, one unit at a time.
 [[gnu::always_inline]] inline ChunkBits PortableBits(const char16_t* p, std::size_t units,
                                                      char16_t separator) {
-    ChunkBits bits;
+    ChunkBits bits{};
     for (std::size_t i = 0; i < units; ++i) {
         const char16_t u = p[i];
         bits.separator |= std::uint64_t{u == separator} << i;
@@ -43,7 +43,8 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
     const __m128i sep = _mm_set1_epi8(static_cast<char>(separator));
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    ChunkBits bits;
+    ChunkBits bits{};
+#pragma GCC unroll 4
     for (std::size_t i = 0; i < 64; i += 16) {
         const __m128i bytes =
             _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
@@ -70,7 +71,8 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
     const __m256i sep = _mm256_set1_epi8(static_cast<char>(separator));
     const __m256i quote = _mm256_set1_epi8('"');
     const __m256i lineFeed = _mm256_set1_epi8('\n');
-    ChunkBits bits;
+    ChunkBits bits{};
+#pragma GCC unroll 2
     for (std::size_t i = 0; i < 64; i += 32) {
         // The packing works within each 128-bit half; the permutation puts the units back in
         // order.
@@ -103,33 +105,49 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
     return x;
 }
 
-// The field ends of the step of 64 units (fewer at the text's end) that starts at `step`.
-[[gnu::always_inline]] inline void StepEnds(FieldEnds& e, const ChunkBits& bits, std::size_t step) {
+#if GLOSSMILL_CSV_AVX2
+// The same by a carry-less multiplication with all ones.
+__attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::uint64_t x) {
+    const __m128i product =
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+}
+#endif
+
+// The field ends of the step of 64 units (fewer at the text's end) that starts at `step`;
+// `parity` is PrefixParity(bits.quote).
+[[gnu::always_inline]] inline void StepEnds(FieldEnds& e, FieldEnds::State& s,
+                                            const ChunkBits& bits, std::uint64_t parity,
+                                            std::size_t step) {
     // Supposing that every quote switches quoting, the units inside quotes (an opening quote
     // counts as inside, a closing one as outside) and the field ends outside them.
-    const std::uint64_t inside = PrefixParity(bits.quote) ^ (e.inQuotes ? ~std::uint64_t{0} : 0);
+    const std::uint64_t inside = parity ^ s.inQuotes;
     const std::uint64_t ends = (bits.separator | bits.lineFeed) & ~inside;
     // That holds when every opening quote starts a field or directly follows a closing one (a
     // pair of quotes, in a field that is quoted); a line feed inside quotes needs a look ahead.
     const std::uint64_t opening = bits.quote & inside;
     const std::uint64_t closing = bits.quote & ~inside;
     const std::uint64_t mayOpen =
-        (ends << 1) | (closing << 1) | std::uint64_t{e.fieldStart == step || e.quotedField};
-    if ((opening & ~mayOpen) != 0 || (bits.lineFeed & inside) != 0) {
-        e.Follow(bits, step);
+        (ends << 1) | (closing << 1) | std::uint64_t{s.fieldStart == step || s.quotedField};
+    if ((opening & ~mayOpen) != 0 || (bits.lineFeed & inside) != 0) [[unlikely]] {
+        // Followed on a copy, so that `s` itself can stay in registers.
+        FieldEnds::State followed = s;
+        e.Follow(followed, bits, step);
+        s = followed;
         return;
     }
-    e.inQuotes = (inside >> 63) != 0;
+    s.inQuotes = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
     if (ends == 0) {
-        if (e.fieldStart == step && (bits.quote & 1) != 0) e.quotedField = true;
+        if (s.fieldStart == step && (bits.quote & 1) != 0) s.quotedField = true;
         return;
     }
     const auto offset = static_cast<std::uint32_t>(step - e.base);
-    std::uint32_t* out = e.at + e.count;
+    std::uint32_t* out = e.at + s.count;
     const auto count = static_cast<std::size_t>(std::popcount(ends));
     // Eight entries whatever the count (those past it are overwritten later): most steps hold
     // fewer ends, and a fixed count spares a branch that could not be foreseen.
     std::uint64_t m = ends;
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
         out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
         m &= m - 1;
@@ -138,35 +156,39 @@ std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
         out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
         m &= m - 1;
     }
-    e.count += count;
+    s.count += count;
     const auto last = static_cast<unsigned>(63 - std::countl_zero(ends));
-    e.fieldStart = step + last + 1;
-    e.quotedField = last < 63 && ((bits.quote >> (last + 1)) & 1) != 0;
+    s.fieldStart = step + last + 1;
+    s.quotedField = last < 63 && ((bits.quote >> (last + 1)) & 1) != 0;
 }
 
 // The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
-// block are found first, in a loop that only reads, so that the reads run ahead; then the ends.
-// Each scan kind has its own copy, built for its processor.
-#define GLOSSMILL_LIST_BLOCK(BITS)                                                              \
+// block are found first, in a loop that only reads, so that the reads run ahead; then the ends,
+// with the state in registers. Each scan kind has its own copy, built for its processor.
+#define GLOSSMILL_LIST_BLOCK(BITS, PARITY)                                                      \
     ChunkBits bits[FieldEnds::kBlockUnits / 64];                                                \
     std::size_t steps = 0;                                                                      \
     for (std::size_t step = e.listed; step < blockEnd; step += 64) {                            \
         bits[steps++] = BITS(e.text + step, std::min<std::size_t>(64, blockEnd - step), e.sep); \
     }                                                                                           \
-    for (std::size_t i = 0; i < steps; ++i) StepEnds(e, bits[i], e.listed + i * 64);
+    FieldEnds::State s = e.state;                                                               \
+    for (std::size_t i = 0; i < steps; ++i) {                                                   \
+        StepEnds(e, s, bits[i], PARITY(bits[i].quote), e.listed + i * 64);                      \
+    }                                                                                           \
+    e.state = s;
 
 void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(PortableBits)
+    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity)
 }
 #if defined(__SSE2__)
 void ListBlockSse2(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Sse2Bits)
+    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity)
 }
 #endif
 #if GLOSSMILL_CSV_AVX2
-__attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt"))) void ListBlockAvx2(FieldEnds& e,
-                                                                         std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx2Bits)
+__attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,pclmul"))) void ListBlockAvx2(
+    FieldEnds& e, std::size_t blockEnd) {
+    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity)
 }
 #endif
 
@@ -357,24 +379,26 @@ bool FieldEnds::QuoteAfter(std::size_t pos) {
 // A quote at the start of a field makes it quoted; inside a quoted field every quote switches
 // quoting (a pair of quotes inside quotes switches it off and on again); in an unquoted field a
 // quote is content.
-void FieldEnds::Follow(const ChunkBits& bits, std::size_t step) {
+void FieldEnds::Follow(State& s, const ChunkBits& bits, std::size_t step) {
     const auto offset = static_cast<std::uint32_t>(step - base);
     for (std::uint64_t m = bits.separator | bits.lineFeed | bits.quote; m != 0; m &= m - 1) {
         const auto bit = static_cast<unsigned>(std::countr_zero(m));
         const std::size_t pos = step + bit;
         if ((bits.quote >> bit) & 1) {
-            if (pos == fieldStart) {
-                quotedField = inQuotes = true;
-            } else if (quotedField) {
-                inQuotes = !inQuotes;
+            if (pos == s.fieldStart) {
+                s.quotedField = true;
+                s.inQuotes = ~std::uint64_t{0};
+            } else if (s.quotedField) {
+                s.inQuotes = ~s.inQuotes;
             }
             continue;
         }
         // Inside quotes a separator is content, and so is a line feed unless no quote follows.
-        if (inQuotes && (((bits.separator >> bit) & 1) || QuoteAfter(pos))) continue;
-        at[count++] = offset + bit;
-        fieldStart = pos + 1;
-        quotedField = inQuotes = false;
+        if (s.inQuotes != 0 && (((bits.separator >> bit) & 1) || QuoteAfter(pos))) continue;
+        at[s.count++] = offset + bit;
+        s.fieldStart = pos + 1;
+        s.quotedField = false;
+        s.inQuotes = 0;
     }
 }
 
@@ -386,33 +410,25 @@ RowScanner::RowScanner(std::u16string_view text, std::size_t pos, char16_t separ
     ends_.text = text.data();
     ends_.units = text.size();
     ends_.sep = separator;
-    ends_.start = ends_.listed = ends_.fieldStart = rowStart_ = std::min(pos, text.size());
+    ends_.start = ends_.listed = ends_.state.fieldStart = rowStart_ = std::min(pos, text.size());
 }
 
 bool RowScanner::ListEnds() {
     FieldEnds& e = ends_;
     if (e.listed >= e.units) return false;
     e.base = e.listed;
-    e.count = 0;
+    e.state.count = 0;
     endsNext_ = 0;
     const std::size_t blockEnd = std::min(e.units, e.listed + FieldEnds::kBlockUnits);
     g_scan.list(e, blockEnd);
     e.listed = blockEnd;
     // The text's end ends the last row, unless a line feed already did (or there is no row).
+    const std::size_t fieldStart = e.state.fieldStart;
     if (e.listed == e.units &&
-        (e.fieldStart < e.units || (e.fieldStart > e.start && e.text[e.fieldStart - 1] == e.sep))) {
-        e.at[e.count++] = static_cast<std::uint32_t>(e.units - e.base);
+        (fieldStart < e.units || (fieldStart > e.start && e.text[fieldStart - 1] == e.sep))) {
+        e.at[e.state.count++] = static_cast<std::uint32_t>(e.units - e.base);
     }
     return true;
-}
-
-RawField RowScanner::FieldOf(std::size_t index, std::size_t count, std::size_t rowStart) const {
-    const std::size_t start = index == 0 ? rowStart : fieldEnds_[index - 1] + 1;
-    const std::size_t end = fieldEnds_[index];
-    RawField field{std::u16string_view(ends_.text + start, end - start),
-                   start < end && ends_.text[start] == u'"'};
-    if (index + 1 == count) field.raw = WithoutFinalCarriageReturn(field.raw);
-    return field;
 }
 
 bool RowScanner::Next(RowFields& row) {
@@ -426,13 +442,13 @@ bool RowScanner::Next(RowFields& row) {
         std::size_t count = 0;
         std::size_t end = 0;
         for (;;) {
-            while (endsNext_ == ends_.count) {
+            while (endsNext_ == ends_.state.count) {
                 if (!ListEnds()) return false;
             }
             // The ends of the block at hand, in locals that the stores below cannot change.
             const std::size_t base = ends_.base;
             const std::uint32_t* const at = ends_.at;
-            const std::size_t available = ends_.count;
+            const std::size_t available = ends_.state.count;
             std::size_t next = endsNext_;
             bool rowEnds = false;
             while (next < available) {
@@ -452,17 +468,23 @@ bool RowScanner::Next(RowFields& row) {
         if (count == 1 && (end == rowStart || (end == rowStart + 1 && text[rowStart] == u'\r'))) {
             continue;
         }
-        RowFields fields;
-        fields.count = count;
-        fields.table = FieldOf(0, count, rowStart);
-        if (count > 1) fields.keyHash = FieldOf(1, count, rowStart);
-        if (count > 2) fields.keyName = FieldOf(2, count, rowStart);
+        // The fields kept, from the ends: each starts after the end before it.
+        const auto field = [&](std::size_t index) {
+            const std::size_t from = index == 0 ? rowStart : fieldEnds[index - 1] + 1;
+            const std::size_t to = fieldEnds[index];
+            RawField f{std::u16string_view(text + from, to - from),
+                       from < to && text[from] == u'"'};
+            if (index + 1 == count) f.raw = WithoutFinalCarriageReturn(f.raw);
+            return f;
+        };
+        row.count = count;
+        row.table = field(0);
+        row.keyHash = count > 1 ? field(1) : RawField{};
+        row.keyName = count > 2 ? field(2) : RawField{};
         for (std::size_t k = 0; k < RowFields::kTextColumns; ++k) {
-            if (columns_[k] != 0 && columns_[k] < count) {
-                fields.texts[k] = FieldOf(columns_[k], count, rowStart);
-            }
+            const std::size_t column = columns_[k];
+            row.texts[k] = column != 0 && column < count ? field(column) : RawField{};
         }
-        row = fields;
         return true;
     }
 }

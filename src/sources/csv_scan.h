@@ -101,9 +101,9 @@ private:
 
 // Per 64 code units, one bit per unit for each of the three units the scan looks for.
 struct ChunkBits {
-    std::uint64_t separator = 0;
-    std::uint64_t quote = 0;
-    std::uint64_t lineFeed = 0;
+    std::uint64_t separator;
+    std::uint64_t quote;
+    std::uint64_t lineFeed;
 };
 
 // The ways this build can find those units. The reader picks the fastest one the processor has;
@@ -143,25 +143,30 @@ struct RowFields {
 struct FieldEnds {
     static constexpr std::size_t kBlockUnits = 1024;
 
+    // The quoting where the listing has come to, and the ends listed in the block.
+    struct State {
+        std::size_t fieldStart = 0;  // where the field being listed starts
+        std::uint64_t inQuotes = 0;  // all ones inside quotes, else 0
+        bool quotedField = false;    // the field starts with a quote
+        std::size_t count = 0;
+    };
+
     const char16_t* text;
     std::size_t units;
     char16_t sep;
     std::size_t start;  // where the first row starts
     std::size_t listed;
-    std::size_t fieldStart;    // where the field being listed starts
-    bool quotedField = false;  // it starts with a quote
-    bool inQuotes = false;
+    State state;
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
     // The ends, as offsets from `base`. The copy from bits writes 8 entries at once, hence the
     // room beyond one per unit.
     std::size_t base = 0;
-    std::size_t count = 0;
     std::uint32_t at[kBlockUnits + 16];
 
     // The ends of one step of 64 units (fewer at the text's end) that starts at `step`, one unit
     // of interest at a time.
-    void Follow(const ChunkBits& bits, std::size_t step);
+    void Follow(State& s, const ChunkBits& bits, std::size_t step);
     // Whether a quote follows the unit at `pos`.
     bool QuoteAfter(std::size_t pos);
 };
@@ -178,7 +183,6 @@ public:
 
 private:
     bool ListEnds();
-    RawField FieldOf(std::size_t index, std::size_t count, std::size_t rowStart) const;
 
     std::size_t columns_[RowFields::kTextColumns];
     std::size_t lastColumn_ = 2;  // the highest column index kept
