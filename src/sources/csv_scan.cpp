@@ -144,15 +144,15 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
     const auto offset = static_cast<std::uint32_t>(step - e.base);
     std::uint32_t* out = e.at + s.count;
     const auto count = static_cast<std::size_t>(std::popcount(ends));
-    // Eight entries whatever the count (those past it are overwritten later): most steps hold
+    // Four entries whatever the count (those past it are overwritten later): most steps hold
     // fewer ends, and a fixed count spares a branch that could not be foreseen.
     std::uint64_t m = ends;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i) {
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
         out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
         m &= m - 1;
     }
-    for (std::size_t i = 8; i < count; ++i) {
+    for (std::size_t i = 4; i < count; ++i) {
         out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
         m &= m - 1;
     }

@@ -159,7 +159,7 @@ struct FieldEnds {
     State state;
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
-    // The ends, as offsets from `base`. The copy from bits writes 8 entries at once, hence the
+    // The ends, as offsets from `base`. The copy from bits writes 4 entries at once, hence the
     // room beyond one per unit.
     std::size_t base = 0;
     std::uint32_t at[kBlockUnits + 16];
