@@ -9,6 +9,7 @@
 // A double quote inside a field that does not start with one is an ordinary character.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -179,7 +180,7 @@ public:
 
     bool Next(RowFields& row);
     // Where the row Next gave ends: one past its line feed, or the end of the text.
-    std::size_t Position() const { return static_cast<std::size_t>(p_ - text_); }
+    std::size_t Position() const { return std::min(rowStart_, ends_.units); }
 
 private:
     bool ListEnds();
