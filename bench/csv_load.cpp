@@ -1,6 +1,7 @@
 // Reading a full-size San Andreas key catalogue (16,600 keys in 127 tables, six language
 // columns, UTF-16 with the catalogue's marks, separator line and quoting) into rows, against one
-// plain pass that reads the same file and decodes it to UTF-16.
+// plain pass that reads the same file and decodes it to UTF-16; and what the text load adds for
+// the log's count of duplicate keys in the mission tables.
 //
 // Prints MB/s per benchmark and, at the end, the goal lines
 //   GOAL csv-load-vs-raw-pass <ratio> <= 1.5
@@ -31,6 +32,7 @@
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
+#include "text/key_array.h"
 
 // Heap accounting: every allocation carries its size in a header in front of the block.
 namespace {
@@ -227,6 +229,19 @@ std::size_t KeptTextBytes(const sources::TextRows& rows) {
     return units * sizeof(char16_t);
 }
 
+// What the log's count of duplicate keys adds to a text load: the key order of every mission
+// table (the main table's order is the one its key array is built with, so its sort is no extra).
+void BM_MissionKeyOrder(benchmark::State& state) {
+    std::vector<text::KeyOrderEntry> order;
+    text::DuplicateKeys duplicates;
+    for (auto _ : state) {
+        for (const sources::TextTable& table : gRows.Missions()) {
+            text::OrderKeys(table.rows, order, &duplicates);
+        }
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
 // The goal compares both reads with the plain pass: the one that every later text load of the
 // game performs (the same file again) and the first, which players wait for at start; the slower
 // of the two counts. Each runs several times; the median counts, so that a moment of load on the
@@ -234,6 +249,7 @@ std::size_t KeptTextBytes(const sources::TextRows& rows) {
 BENCHMARK(BM_RawPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CsvLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_CsvFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_MissionKeyOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // Keeps the median time per iteration of each benchmark for the goal line.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -287,6 +303,14 @@ int main(int argc, char** argv) {
                      "BM_CsvFirstLoad must run)"
                   << std::endl;
         status = 1;
+    }
+
+    // No goal of its own: how much the log's count of duplicates adds, beside the read.
+    if (const auto order = reporter.median.find("BM_MissionKeyOrder");
+        order != reporter.median.end() && load != reporter.median.end() && load->second > 0) {
+        std::cout << std::fixed << std::setprecision(2)
+                  << "mission tables' key order for the log: " << order->second / load->second
+                  << " times a repeated read" << std::endl;
     }
 
     sources::TextRows rows;

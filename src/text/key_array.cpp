@@ -231,6 +231,7 @@ void OrderKeys(std::span<const sources::TextRow> rows, std::vector<KeyOrderEntry
     const bool hashed = host::ActiveGame().textsAreBytes;
     order.resize(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 8 < rows.size()) __builtin_prefetch(rows[i + 8].key.data());
         order[i] = {SearchKey(rows[i].key, hashed), static_cast<std::uint32_t>(i)};
     }
     std::sort(order.begin(), order.end(), [](const KeyOrderEntry& a, const KeyOrderEntry& b) {
@@ -348,20 +349,29 @@ bool IsEngineAllocated(TablePairId which) {
 }
 
 std::uint32_t KeyValue(std::u16string_view key) {
-    std::string narrowed(key.size(), '\0');
-    for (std::size_t i = 0; i < key.size(); ++i) narrowed[i] = static_cast<char>(key[i] & 0xFF);
-
-    if (narrowed.size() >= 3 && narrowed[0] == '0' && (narrowed[1] == 'x' || narrowed[1] == 'X')) {
+    // Each unit narrowed to its low byte, as the game's key bytes are.
+    const auto byteAt = [key](std::size_t i) { return static_cast<char>(key[i] & 0xFF); };
+    if (key.size() >= 3 && byteAt(0) == '0' && (byteAt(1) == 'x' || byteAt(1) == 'X')) {
         // As the unsigned-long conversion in base 16 reads it, with a 32-bit unsigned long.
         std::uint64_t value = 0;
-        for (std::size_t i = 2; i < narrowed.size(); ++i) {
-            const int d = HexDigit(narrowed[i]);
+        for (std::size_t i = 2; i < key.size(); ++i) {
+            const int d = HexDigit(byteAt(i));
             if (d < 0) break;
             value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(d), 0x100000000ull);
         }
         return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
     }
-    return host::GameKeyHash(narrowed.c_str());
+    // Key names are short: a buffer on the stack spares an allocation for each.
+    char small[64];
+    std::string large;
+    char* narrowed = small;
+    if (key.size() >= sizeof small) {
+        large.resize(key.size());
+        narrowed = large.data();
+    }
+    for (std::size_t i = 0; i < key.size(); ++i) narrowed[i] = byteAt(i);
+    narrowed[key.size()] = '\0';
+    return host::GameKeyHash(narrowed);
 }
 
 }  // namespace glossmill::text
