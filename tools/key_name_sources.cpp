@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "encoding/letter_case.h"
 #include "file_output.h"
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
@@ -20,16 +21,12 @@ bool IsFolder(const std::string& path) {
 }
 
 bool HasScriptExtension(const std::string& name) {
-    for (const char* extension : {".cs", ".s", ".scm"}) {
-        const std::string e = extension;
-        if (name.size() <= e.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < e.size(); ++i) {
-            char c = name[name.size() - e.size() + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            same = same && c == e[i];
+    for (const std::string_view extension : {".cs", ".s", ".scm"}) {
+        // A name that is only the extension is no script.
+        if (name.size() > extension.size() &&
+            encoding::EndsWithIgnoringAsciiCase(name, extension)) {
+            return true;
         }
-        if (same) return true;
     }
     return false;
 }

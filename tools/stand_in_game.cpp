@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "encoding/hex_digit.h"
 #include "host/game_memory.h"
 #include "host/key_hash.h"
 #include "host/release.h"
@@ -21,16 +22,9 @@ bool ParseKeyHash(std::string_view key, std::uint32_t& hash) {
     if (key.size() != 10 || key[0] != '0' || (key[1] != 'x' && key[1] != 'X')) return false;
     std::uint32_t value = 0;
     for (const char c : key.substr(2)) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            return false;
-        value = value << 4 | digit;
+        const int digit = encoding::HexDigitValue(c);
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<unsigned>(digit);
     }
     hash = value;
     return true;

@@ -1,5 +1,6 @@
 #include "encoding/font_map_file.h"
 
+#include "encoding/hex_digit.h"
 #include "encoding/utf8.h"
 
 namespace glossmill::encoding {
@@ -7,13 +8,6 @@ namespace {
 
 bool IsSpace(char32_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == 0xFEFF;
-}
-
-int HexValue(char32_t c) {
-    if (c >= u'0' && c <= u'9') return static_cast<int>(c - u'0');
-    if (c >= u'a' && c <= u'f') return static_cast<int>(c - u'a' + 10);
-    if (c >= u'A' && c <= u'F') return static_cast<int>(c - u'A' + 10);
-    return -1;
 }
 
 // A line as characters, surrogate pairs joined; a lone surrogate stays as it is.
@@ -27,8 +21,8 @@ std::u32string Characters(std::u16string_view line) {
 bool ReadHex(const std::u32string& s, std::size_t& i, std::uint32_t limit, std::uint32_t& value) {
     const std::size_t start = i;
     value = 0;
-    for (; i < s.size() && HexValue(s[i]) >= 0; ++i) {
-        value = value * 16 + static_cast<std::uint32_t>(HexValue(s[i]));
+    for (; i < s.size() && HexDigitValue(s[i]) >= 0; ++i) {
+        value = value * 16 + static_cast<std::uint32_t>(HexDigitValue(s[i]));
         if (value > limit) return false;
     }
     return i > start;

@@ -11,6 +11,7 @@
 
 #include "encoding/code_page_1252.h"
 #include "encoding/font_text.h"
+#include "encoding/letter_case.h"
 #include "gxt/catalogue.h"
 #include "gxt/catalogue_index.h"
 #include "gxt/catalogue_output.h"
@@ -79,10 +80,6 @@ void LettersOf(const TextRef& t, const encoding::FontText& bytes, const encoding
     units.AppendLetters(scratch, out);
 }
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // A row's place in the output. Its sort key, the key name or else the key hash text, with a-z
 // upper-cased, is packed big-endian into two integers (16 bytes, zero-padded), which decide
 // almost every comparison; equal packs fall back to the whole keys, then to the table's rank.
@@ -94,7 +91,7 @@ struct Order {
 
 std::string SortKeyText(const Row& row) {
     std::string key = row.name.empty() ? FormatKeyHash(row.hash) : std::string(row.name);
-    for (char& c : key) c = Upper(c);
+    for (char& c : key) c = encoding::AsciiUpper(c);
     return key;
 }
 
@@ -110,7 +107,8 @@ Order MakeOrder(const Row& row, std::uint32_t rank, std::uint32_t index) {
         bytes[1] = 'X';
         for (int i = 0; i < 8; ++i) bytes[2 + i] = kDigits[(row.hash >> (28 - 4 * i)) & 0xF];
     } else {
-        for (std::size_t i = 0; i < row.name.size() && i < 16; ++i) bytes[i] = Upper(row.name[i]);
+        for (std::size_t i = 0; i < row.name.size() && i < 16; ++i)
+            bytes[i] = encoding::AsciiUpper(row.name[i]);
     }
     for (int i = 0; i < 8; ++i) {
         o.high = o.high << 8 | static_cast<unsigned char>(bytes[i]);
@@ -156,9 +154,7 @@ bool PackIsWholeKey(const Row& a, const Row& b) {
 std::string LanguageNameOf(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     std::string name(dot == std::string_view::npos ? fileName : fileName.substr(0, dot));
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : name) c = encoding::AsciiLower(c);
     return name;
 }
 

@@ -2,24 +2,16 @@
 
 #include <algorithm>
 
+#include "encoding/letter_case.h"
+
 namespace glossmill::gxt {
 namespace {
 
 // The scripts' type byte of a string written as its length and its characters, unterminated.
 constexpr char kLengthStringType = 0x0E;
 
-char UpperCase(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return UpperCase(x) == UpperCase(y);
-           });
-}
-
 bool IsListNameCharacter(char c) {
-    return IsKeyNameCharacter(UpperCase(c));
+    return IsKeyNameCharacter(encoding::AsciiUpper(c));
 }
 
 }  // namespace
@@ -68,7 +60,8 @@ KeyNameList ParseKeyNameList(std::string_view bytes) {
             line.remove_suffix(1);
         }
         if (line.empty()) continue;
-        const bool hashLike = line.size() >= 2 && line[0] == '0' && UpperCase(line[1]) == 'X';
+        const bool hashLike =
+            line.size() >= 2 && line[0] == '0' && encoding::AsciiUpper(line[1]) == 'X';
         if (hashLike || !std::all_of(line.begin(), line.end(), IsListNameCharacter)) {
             list.badLines.push_back(lineNumber);
             continue;
@@ -86,7 +79,8 @@ void KeyNameMatcher::Offer(std::string_view name) {
     const std::uint32_t hash = hash_(terminated.c_str());
     if (!keys_.count(hash)) return;
     const auto [at, added] = found_.try_emplace(hash, Found{terminated, false});
-    if (!added && !SameIgnoringCase(at->second.name, name)) at->second.ambiguous = true;
+    if (!added && !encoding::EqualsIgnoringAsciiCase(at->second.name, name))
+        at->second.ambiguous = true;
 }
 
 KeyNameMap KeyNameMatcher::Names() const {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "encoding/letter_case.h"
 #include "host/game_memory.h"
 #include "host/games.h"
 
@@ -25,8 +26,7 @@ constexpr auto kTable = MakeTable();
 std::uint32_t SanAndreasKeyHash(std::string_view key) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (const char ch : key) {
-        unsigned char b = static_cast<unsigned char>(ch);
-        if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+        const auto b = static_cast<unsigned char>(encoding::AsciiUpper(ch));
         crc = kTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
     }
     return crc;

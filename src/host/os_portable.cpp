@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <sstream>
 
 #include "encoding/code_page_1252.h"
+#include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
 #include "host/os.h"
@@ -30,17 +30,6 @@ namespace {
 
 std::string NativePath(const char* path) {
     return portable::ResolvePath(path ? path : "");
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The whole file, or nothing when it cannot be read.
@@ -71,11 +60,6 @@ std::optional<std::string>& ModuleNameOverride() {
 std::optional<std::uintptr_t>& ModuleBaseOverride() {
     static std::optional<std::uintptr_t> v;
     return v;
-}
-
-bool EndsWithIgnoringCase(const std::string& name, const std::string& ext) {
-    if (name.size() < ext.size()) return false;
-    return EqualsIgnoringCase(name.substr(name.size() - ext.size()), ext);
 }
 
 // Reads the protection of the page holding `address` from /proc/self/maps.
@@ -157,7 +141,7 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        if (!EndsWithIgnoringCase(name, extension)) continue;
+        if (!encoding::EndsWithIgnoringAsciiCase(name, extension)) continue;
         FoundEntry found;
         found.name = name;
         found.attributes = FileAttributes((dirPath + "/" + name).c_str());

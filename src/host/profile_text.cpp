@@ -1,25 +1,16 @@
 #include "host/profile_text.h"
 
-#include <cctype>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "encoding/hex_digit.h"
+#include "encoding/letter_case.h"
 
 namespace glossmill::host {
 namespace {
 
 constexpr std::size_t kLineBuffer = 512;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool IsProfileBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -86,7 +77,7 @@ struct LineRange {
 std::optional<LineRange> FindSection(const ProfileLines& p, std::string_view section) {
     for (std::size_t i = 0; i < p.lines.size(); ++i) {
         const auto name = SectionName(p.lines[i]);
-        if (!name || !EqualsIgnoringCase(*name, section)) continue;
+        if (!name || !encoding::EqualsIgnoringAsciiCase(*name, section)) continue;
         std::size_t end = i + 1;
         while (end < p.lines.size() && !SectionName(p.lines[end])) ++end;
         return LineRange{i + 1, end};
@@ -99,7 +90,7 @@ std::optional<std::size_t> FindKey(const ProfileLines& p, LineRange body, std::s
         const std::string_view t = Trim(p.lines[i]);
         if (!t.empty() && t[0] == ';') continue;
         const auto kv = SplitKeyValue(p.lines[i]);
-        if (kv && EqualsIgnoringCase(kv->key, key)) return i;
+        if (kv && encoding::EqualsIgnoringAsciiCase(kv->key, key)) return i;
     }
     return std::nullopt;
 }
@@ -171,18 +162,9 @@ int ParseProfileInt(std::string_view value) {
         base = 2, i += 2;
     std::uint32_t result = 0;
     for (;; ++i) {
-        unsigned digit;
-        const char c = at(i);
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            break;
-        if (digit >= base) break;
-        result = result * base + digit;
+        const int digit = encoding::HexDigitValue(at(i));
+        if (digit < 0 || static_cast<unsigned>(digit) >= base) break;
+        result = result * base + static_cast<unsigned>(digit);
     }
     if (negative) result = 0u - result;
     return static_cast<int>(result);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "encoding/hex_digit.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 
@@ -50,10 +51,7 @@ std::optional<std::uint32_t> ParseKeyHash(std::u16string_view cell) {
     }
     std::uint32_t value = 0;
     for (const char16_t c : cell.substr(2)) {
-        int d = -1;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+        const int d = encoding::HexDigitValue(static_cast<char32_t>(c));
         if (d < 0) return std::nullopt;
         value = value << 4 | static_cast<std::uint32_t>(d);
     }

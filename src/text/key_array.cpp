@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/hex_digit.h"
 #include "host/games.h"
 #include "host/key_hash.h"
 #include "text/game_encoding.h"
@@ -217,13 +218,6 @@ void BuildBytes(std::span<const sources::TextRow> rows, std::span<const KeyOrder
     }
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 void OrderKeys(std::span<const sources::TextRow> rows, std::vector<KeyOrderEntry>& order,
@@ -355,7 +349,7 @@ std::uint32_t KeyValue(std::u16string_view key) {
         // As the unsigned-long conversion in base 16 reads it, with a 32-bit unsigned long.
         std::uint64_t value = 0;
         for (std::size_t i = 2; i < key.size(); ++i) {
-            const int d = HexDigit(byteAt(i));
+            const int d = encoding::HexDigitValue(byteAt(i));
             if (d < 0) break;
             value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(d), 0x100000000ull);
         }

@@ -5,6 +5,8 @@
 #include <deque>
 #include <vector>
 
+#include "encoding/letter_case.h"
+
 namespace glossmill::text {
 namespace {
 
@@ -20,8 +22,7 @@ struct CleoEntry {
 std::uint64_t FoldedKey(const char* key, std::size_t length) {
     std::uint64_t folded = 0;
     for (std::size_t i = 0; i < 8 && i < length && key[i] != '\0'; ++i) {
-        unsigned char c = static_cast<unsigned char>(key[i]);
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        const auto c = static_cast<unsigned char>(encoding::AsciiLower(key[i]));
         folded |= std::uint64_t{c} << (8 * i);
     }
     return folded;
