@@ -32,6 +32,16 @@ std::size_t TokenEnd(std::u16string_view text, std::size_t i) {
 
 namespace {
 
+// Copies the `~...~` token that opens at text[i], if one does, to `out` as it is and moves i
+// past it.
+bool CopyToken(std::u16string_view text, std::size_t& i, std::u16string& out) {
+    if (text[i] != u'~') return false;
+    const std::size_t end = TokenEnd(text, i);
+    out.append(text.substr(i, end - i));
+    i = end;
+    return true;
+}
+
 template <std::size_t N>
 void InsertSorted(std::array<std::uint64_t, N>& items, std::size_t& count, std::uint64_t value) {
     const auto end = items.begin() + static_cast<std::ptrdiff_t>(count);
@@ -99,13 +109,7 @@ char32_t FontText::LetterOfUnit(char16_t unit) const {
 
 void FontText::AppendCodes(std::u16string_view text, std::u16string& out) const {
     for (std::size_t i = 0; i < text.size();) {
-        const char16_t u = text[i];
-        if (u == u'~') {
-            const std::size_t end = TokenEnd(text, i);
-            out.append(text.substr(i, end - i));
-            i = end;
-            continue;
-        }
+        if (CopyToken(text, i, out)) continue;
         const std::size_t start = i;
         const char32_t c = NextCharacter(text, i);
         if (const int unit = UnitOfLetter(c); unit >= 0) {
@@ -127,13 +131,8 @@ std::u16string FontText::ToCodes(std::u16string_view text) const {
 
 void FontText::AppendLetters(std::u16string_view text, std::u16string& out) const {
     for (std::size_t i = 0; i < text.size();) {
+        if (CopyToken(text, i, out)) continue;
         const char16_t u = text[i];
-        if (u == u'~') {
-            const std::size_t end = TokenEnd(text, i);
-            out.append(text.substr(i, end - i));
-            i = end;
-            continue;
-        }
         if (const char32_t letter = LetterOfUnit(u); letter != 0) {
             AppendUtf16(letter, out);
         } else {

@@ -22,10 +22,6 @@ namespace {
 constexpr std::uint32_t kAttributeDirectory = 0x10;
 constexpr std::uint32_t kAttributeArchive = 0x20;
 
-std::uint32_t Caller(void* returnAddress) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(returnAddress));
-}
-
 bool IsFolder(const std::string& host) {
     struct stat st {};
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -15,10 +15,6 @@
 namespace glossmill::pe {
 namespace {
 
-std::uint32_t Caller(void* returnAddress) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(returnAddress));
-}
-
 // msvcrt's FILE is 32 bytes; the DLL only takes the addresses of _iob[0..2].
 unsigned char g_iob[20][32];
 int g_mbCurMax = 1;

@@ -45,6 +45,10 @@ unsigned OpenHandles();
 
 // Stops the process with a message naming the call and its caller (a scenario failure).
 [[noreturn]] void FailProcess(const std::string& what, std::uint32_t caller);
+// A stand-in's return address (__builtin_return_address(0)): the code that called it.
+inline std::uint32_t Caller(void* returnAddress) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(returnAddress));
+}
 // The address as "glossmill-iii.asi+0x1234" or "game 0x52c5a0" or a plain address.
 std::string DescribeAddress(std::uint32_t address);
 

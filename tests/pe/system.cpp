@@ -15,10 +15,6 @@ namespace {
 constexpr std::uint32_t kErrorNoAccess = 998;
 constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 
-std::uint32_t Caller(void* returnAddress) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(returnAddress));
-}
-
 std::uint32_t GLOSSMILL_WINAPI GetLastErrorStandIn() {
     return LastError();
 }

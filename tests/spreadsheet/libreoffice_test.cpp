@@ -16,6 +16,7 @@
 #include "gxt/catalogue.h"
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
+#include "support/real_data.h"
 
 namespace glossmill {
 namespace {
@@ -23,11 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using host::Game;
 
-#ifdef GLOSSMILL_REALDATA
-const fs::path kGxtFolder = fs::path(GLOSSMILL_REALDATA) / "gxt";
-#else
-const fs::path kGxtFolder;
-#endif
+const fs::path kGxtFolder = testing::RealDataFolder("gxt");
 
 // One catalogue per game, made of real files put in the place of the languages named here, so
 // that each column is the one some language number of the game reads.
@@ -166,10 +163,8 @@ std::string Shown(const std::u16string& text) {
 class LibreOfficeSaves : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (kGxtFolder.empty() || !fs::is_directory(kGxtFolder)) {
-            skipReason_ = "skipped: the real GXT files are not there (" + kGxtFolder.string() + ")";
-            return;
-        }
+        skipReason_ = testing::MissingRealData(kGxtFolder);
+        if (!skipReason_.empty()) return;
         work_ = fs::temp_directory_path() / ("glossmill-libreoffice-" + std::to_string(getpid()));
         fs::remove_all(work_);
         fs::create_directories(work_ / "in");

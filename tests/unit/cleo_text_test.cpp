@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/readable_text.h"
+#include "support/real_data.h"
 
 namespace glossmill {
 namespace {
@@ -160,10 +161,8 @@ std::optional<std::u16string> TextOf(const std::vector<CleoTextEntry>& entries,
 
 // The quirks of the real files, one row per fact; then properties every real file must show.
 TEST(ParseCleoText, RealFiles) {
-    const std::filesystem::path folder = std::filesystem::path(GLOSSMILL_REALDATA) / "fxt";
-    if (!std::filesystem::is_directory(folder)) {
-        GTEST_SKIP() << "real .fxt files not found at " << folder << ": test skipped";
-    }
+    const std::filesystem::path folder = testing::RealDataFolder("fxt");
+    SKIP_WITHOUT_REAL_DATA(folder);
     // A fact with `text` names the entry's text; one without says that `key` gives no entry,
     // or, with `exists`, only that it gives one.
     struct Fact {

@@ -17,6 +17,7 @@
 #include "gxt/gxt_reader.h"
 #include "host/games.h"
 #include "sources/csv_reader.h"
+#include "support/real_data.h"
 #include "text/game_encoding.h"
 #include "text_stand_in.h"
 
@@ -25,11 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef GLOSSMILL_REALDATA
-const fs::path kGxtFolder = fs::path(GLOSSMILL_REALDATA) / "gxt";
-#else
-const fs::path kGxtFolder;
-#endif
+const fs::path kGxtFolder = testing::RealDataFolder("gxt");
 
 struct Folder {
     const char* name;
@@ -40,9 +37,7 @@ constexpr Folder kFolders[] = {
     {"III", host::Game::III}, {"VC", host::Game::VC}, {"SA", host::Game::SA}};
 
 TEST(FontTableRealGxt, EveryTextComesBackThroughItsLetters) {
-    if (kGxtFolder.empty() || !fs::is_directory(kGxtFolder)) {
-        GTEST_SKIP() << "skipped: the real GXT files are not there (" << kGxtFolder.string() << ")";
-    }
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     std::size_t files = 0;
     for (const Folder& folder : kFolders) {
         const host::GameDescription& game = host::Describe(folder.game);
@@ -103,9 +98,7 @@ TEST(FontTableRealGxt, EveryTextComesBackThroughItsLetters) {
 // FontTable=1, give the game the texts of the file (San Andreas: the same bytes), but for the
 // counted exceptions above; texts holding a line feed cannot pass through the CSV file.
 TEST(FontTableRealGxt, CatalogueInLettersReadsBackToTheFilesCodes) {
-    if (kGxtFolder.empty() || !fs::is_directory(kGxtFolder)) {
-        GTEST_SKIP() << "skipped: the real GXT files are not there (" << kGxtFolder.string() << ")";
-    }
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     for (const Folder& folder : kFolders) {
         const host::GameDescription& game = host::Describe(folder.game);
         const encoding::FontTable table = encoding::StockFontTable(game.stockFont);

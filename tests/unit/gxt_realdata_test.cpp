@@ -17,6 +17,7 @@
 #include "sources/text_rows.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
+#include "support/real_data.h"
 #include "text/gxt_compile.h"
 #include "text_stand_in.h"
 
@@ -27,15 +28,7 @@ namespace fs = std::filesystem;
 using gxt::GxtEntryView;
 using gxt::GxtLayout;
 
-#ifdef GLOSSMILL_REALDATA
-const fs::path kGxtFolder = fs::path(GLOSSMILL_REALDATA) / "gxt";
-#else
-const fs::path kGxtFolder;
-#endif
-
-#define SKIP_WITHOUT_REALDATA()                              \
-    if (kGxtFolder.empty() || !fs::is_directory(kGxtFolder)) \
-    GTEST_SKIP() << "skipped: the real GXT files are not there (" << kGxtFolder.string() << ")"
+const fs::path kGxtFolder = testing::RealDataFolder("gxt");
 
 struct GameFolder {
     const char* folder;
@@ -82,7 +75,7 @@ std::u16string Widened(std::string_view bytes) {
 }
 
 TEST(RealGxt, EachFileReadsInItsLayoutWithTheMeasuredCounts) {
-    SKIP_WITHOUT_REALDATA();
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     std::size_t files = 0;
     for (const GameFolder& g : kGames) {
         for (const fs::path& file : FilesOf(g.folder)) {
@@ -132,7 +125,7 @@ TEST(RealGxt, EachFileReadsInItsLayoutWithTheMeasuredCounts) {
 }
 
 TEST(RealGxt, UnsortedKeysAreAllRead) {
-    SKIP_WITHOUT_REALDATA();
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     const fs::path file = kGxtFolder / "VC" / "vcturkish_american.gxt";
     if (!fs::exists(file)) GTEST_SKIP() << "skipped: " << file << " is not there";
     const std::string bytes = ReadAll(file);
@@ -148,7 +141,7 @@ TEST(RealGxt, UnsortedKeysAreAllRead) {
 // The catalogue of each file, read back by the CSV reader with the key column rule of the file's
 // game, gives every table, key and text again; texts holding a line feed cannot come back whole.
 TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
-    SKIP_WITHOUT_REALDATA();
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     for (const GameFolder& g : kGames) {
         for (const fs::path& file : FilesOf(g.folder)) {
             SCOPED_TRACE(file.string());
@@ -215,7 +208,7 @@ TEST(RealGxt, CatalogueOfEachFileReadsBackWhole) {
 // Compiling the catalogue of each file gives a file that reads back, through the GXT readers, to
 // the same tables, keys and texts; texts holding a line feed cannot pass through the CSV file.
 TEST(RealGxt, CompiledCatalogueOfEachFileReadsBackToTheSameKeys) {
-    SKIP_WITHOUT_REALDATA();
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     struct Key {
         std::string name;
         std::u16string text;
@@ -281,7 +274,7 @@ TEST(RealGxt, CompiledCatalogueOfEachFileReadsBackToTheSameKeys) {
 // The key names of the III and Vice City files name about 1,170 keys of each San Andreas file,
 // through San Andreas's key hash; the catalogue of each file gives those rows their names.
 TEST(RealGxt, NamesOfTheOtherGamesNameSanAndreasKeys) {
-    SKIP_WITHOUT_REALDATA();
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     std::set<std::string> names;
     for (const char* folder : {"III", "VC"}) {
         for (const fs::path& file : FilesOf(folder)) {
@@ -328,7 +321,7 @@ TEST(RealGxt, NamesOfTheOtherGamesNameSanAndreasKeys) {
 
 // The first run over a whole folder of real files, read in place.
 TEST(RealGxt, FolderCatalogueHasAColumnPerFile) {
-    SKIP_WITHOUT_REALDATA();
+    SKIP_WITHOUT_REAL_DATA(kGxtFolder);
     for (const GameFolder& g : kGames) {
         testing::TempGameFolder out;
         const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
