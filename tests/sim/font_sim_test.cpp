@@ -15,7 +15,6 @@
 #include "sim/sim_game.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
-#include "support/release_image.h"
 
 namespace glossmill {
 namespace {
@@ -51,12 +50,7 @@ void WriteFxtFiles(const testing::TempGameFolder& dir) {
 class FontSim : public ::testing::TestWithParam<Game> {
 protected:
     void Start(const char* settings) {
-        sim::ResetGameProcess();
-        host::SetGameFolder(dir_.Path().c_str());
-        game_ = &host::Describe(GetParam());
-        testing::PlaceSupportedRelease(GetParam());
-        sim::InstallEngine(*game_);
-        sim::InstallKeyHash();
+        game_ = &sim::ResetSupportedGame(GetParam(), dir_.Path());
         dir_.Write(kCsv, kCsvText);
         if (settings) dir_.Write(kIni, settings);
         core::StartPlugin(GetParam());

@@ -14,7 +14,6 @@
 #include "host/sdk.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
-#include "support/release_image.h"
 #include "text/stores.h"
 
 namespace glossmill {
@@ -37,12 +36,7 @@ const std::string kFirstCsv =
 class Session : public ::testing::TestWithParam<Game> {
 protected:
     void SetUp() override {
-        sim::ResetGameProcess();
-        host::SetGameFolder(dir_.Path().c_str());
-        game_ = &host::Describe(GetParam());
-        testing::PlaceSupportedRelease(GetParam());
-        sim::InstallEngine(*game_);
-        sim::InstallKeyHash();
+        game_ = &sim::ResetSupportedGame(GetParam(), dir_.Path());
         dir_.Write(kCsv, kFirstCsv);
         dir_.Write("CLEO\\CLEO_TEXT\\mod.fxt", "; a comment\r\nCLEOKEY from cleo\r\n");
         core::StartPlugin(GetParam());

@@ -9,6 +9,7 @@
 #include "host/os.h"
 #include "host/release.h"
 #include "host/sdk.h"
+#include "support/release_image.h"
 #include "text/key_array.h"
 #include "text/stores.h"
 
@@ -123,6 +124,16 @@ void InstallClearMessages(GameAddress moduleBase) {
 
 void InstallKeyHash() {
     PlaceJump(kKeyHashFunction, reinterpret_cast<const void*>(&GameKeyHash));
+}
+
+const host::GameDescription& ResetSupportedGame(host::Game game, const std::string& folder) {
+    ResetGameProcess();
+    host::SetGameFolder(folder.c_str());
+    const host::GameDescription& description = host::Describe(game);
+    testing::PlaceSupportedRelease(game);
+    InstallEngine(description);
+    InstallKeyHash();
+    return description;
 }
 
 unsigned KeyHashCalls() {

@@ -27,6 +27,11 @@ void ResetGameImage();
 // game's message-clearing function in place (InstallClearMessages).
 void ResetGameProcess(GameAddress moduleBase = kImageBegin);
 
+// A freshly started process of `game` at a release that gets the redirections, with its engine
+// and San Andreas's key-hash function in place and `folder` as the game folder: the game as the
+// plug-in finds it when it starts. Returns the game's description.
+const host::GameDescription& ResetSupportedGame(host::Game game, const std::string& folder);
+
 // The engine of the game: an object with allocate and free function pointers at the game's
 // offsets, its address stored in the engine-global pointer.
 struct Engine {
