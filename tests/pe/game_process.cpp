@@ -187,26 +187,29 @@ std::uint32_t JumpTarget(std::uint32_t address) {
     return address + 5 + displacement;
 }
 
-void GameLoad(std::uint8_t keepMission) {
+namespace {
+
+// Calls the text manager's load or unload function at `function` as the game does: San Andreas's
+// take the byte that keeps the mission table, the other games' take nothing.
+void CallLoadOrUnload(std::uint32_t function, std::uint8_t keepMission) {
     void* object = reinterpret_cast<void*>(g_release->textManager);
     if (g_game->id == GameId::SA) {
         using Fn = void(__attribute__((thiscall))*)(void*, std::uint8_t);
-        reinterpret_cast<Fn>(g_release->load)(object, keepMission);
+        reinterpret_cast<Fn>(function)(object, keepMission);
     } else {
         using Fn = void(__attribute__((thiscall))*)(void*);
-        reinterpret_cast<Fn>(g_release->load)(object);
+        reinterpret_cast<Fn>(function)(object);
     }
 }
 
+}  // namespace
+
+void GameLoad(std::uint8_t keepMission) {
+    CallLoadOrUnload(g_release->load, keepMission);
+}
+
 void GameUnload(std::uint8_t keepMission) {
-    void* object = reinterpret_cast<void*>(g_release->textManager);
-    if (g_game->id == GameId::SA) {
-        using Fn = void(__attribute__((thiscall))*)(void*, std::uint8_t);
-        reinterpret_cast<Fn>(g_release->unload)(object, keepMission);
-    } else {
-        using Fn = void(__attribute__((thiscall))*)(void*);
-        reinterpret_cast<Fn>(g_release->unload)(object);
-    }
+    CallLoadOrUnload(g_release->unload, keepMission);
 }
 
 void GameLoadMission(const char* name) {
