@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "host/folder_listing.h"
@@ -18,9 +19,7 @@ namespace {
 // A key as the game's lookup compares it: its first 7 bytes, A-Z as a-z.
 std::string Folded(std::string_view key) {
     std::string out(key.substr(0, sources::kCleoKeyLength));
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : out) c = encoding::AsciiLower(c);
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "encoding/letter_case.h"
+
 namespace glossmill::core {
 namespace {
 
@@ -17,18 +19,6 @@ constexpr KnownKey kKnownKeys[] = {
 
 constexpr std::string_view kBlanks = " \t";
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
-}
-
 std::string_view Trim(std::string_view s) {
     const std::size_t first = s.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) return {};
@@ -37,7 +27,7 @@ std::string_view Trim(std::string_view s) {
 
 int KnownKeyIndex(std::string_view key) {
     for (std::size_t i = 0; i < std::size(kKnownKeys); ++i) {
-        if (EqualIgnoringCase(kKnownKeys[i].name, key)) return static_cast<int>(i);
+        if (encoding::EqualsIgnoringAsciiCase(kKnownKeys[i].name, key)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -79,7 +69,7 @@ bool SettingsScanner::Next(SettingsFinding& finding) {
         if (content[0] == '[') {
             std::string_view name = content.substr(1);
             name = Trim(name.substr(0, name.find(']')));
-            if (EqualIgnoringCase(name, "Settings") && !seenSettings_) {
+            if (encoding::EqualsIgnoringAsciiCase(name, "Settings") && !seenSettings_) {
                 seenSettings_ = true;
                 where_ = Where::InSettings;
                 continue;
