@@ -74,13 +74,13 @@ void LogSettings(PluginLog& log, const PluginSettings& settings, bool fileRead) 
     {
         LogLine line(log);
         line << "settings: Enable=" << (settings.Enable ? 1 : 0)
-             << " GxtCsvPath=" << settings.GxtCsvPath;
+             << " GxtCsvPath=" << AnsiText{settings.GxtCsvPath};
         if (host::ActiveGame().writesCharEncodingSetting) {
             line << " SACharEncoding=" << settings.SACharEncoding;
         }
-        line << " FontTable=" << settings.FontTable
+        line << " FontTable=" << AnsiText{settings.FontTable}
              << " EmptyTextFallback=" << (settings.EmptyTextFallback ? 1 : 0)
-             << " LanguageColumn=" << settings.LanguageColumn;
+             << " LanguageColumn=" << AnsiText{settings.LanguageColumn};
     }
     if (!fileRead) return;
     const char* path = host::GameRelativePath(kSettingsRelativePath);
@@ -101,8 +101,8 @@ void LogSettings(PluginLog& log, const PluginSettings& settings, bool fileRead) 
 void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* joinedPath,
                 int languageNumber, const sources::CsvReadReport& report) {
     using Outcome = sources::CsvReadReport::Outcome;
-    const char* csv = settings.GxtCsvPath;
-    if (IsAbsoluteSettingsPath(csv)) {
+    const AnsiText csv{settings.GxtCsvPath};
+    if (IsAbsoluteSettingsPath(settings.GxtCsvPath)) {
         LogLine(log) << "CSV file: none read: GxtCsvPath " << csv
                      << " is not relative to the game folder (write it as quarnby_mods\\...)";
         return;
@@ -164,10 +164,11 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
                 line << "the header has no column of this language, so ";
                 break;
             case Choice::Named:
-                line << "LanguageColumn=" << settings.LanguageColumn << " names ";
+                line << "LanguageColumn=" << AnsiText{settings.LanguageColumn} << " names ";
                 break;
             case Choice::NameMissing:
-                line << "no column is named LanguageColumn=" << settings.LanguageColumn << ", so ";
+                line << "no column is named LanguageColumn=" << AnsiText{settings.LanguageColumn}
+                     << ", so ";
                 break;
         }
         if (report.columnChoice != Choice::NoColumn) {
@@ -213,10 +214,10 @@ void LogFontTable(PluginLog& log, const PluginSettings& settings, const FontSett
             line << "the stock font's (FontTable=1: the CSV file's letters become the game's "
                     "font codes)";
         } else if (font.table) {
-            line << "map file " << settings.FontTable << " in quarnby_mods\\Glossmill, "
+            line << "map file " << AnsiText{settings.FontTable} << " in quarnby_mods\\Glossmill, "
                  << font.table->Size() << " codes";
         } else if (font.unreadable) {
-            line << "none: the map file " << settings.FontTable
+            line << "none: the map file " << AnsiText{settings.FontTable}
                  << " in quarnby_mods\\Glossmill cannot be read (the CSV file's texts go to the "
                     "game as they are)";
         } else {
@@ -229,12 +230,13 @@ void LogFontTable(PluginLog& log, const PluginSettings& settings, const FontSett
     }
     const std::size_t shown = std::min(font.problems.size(), kMapProblemsShown);
     for (std::size_t i = 0; i < shown; ++i) {
-        LogLine(log) << "map file " << settings.FontTable << " line " << font.problems[i].line
-                     << ": " << font.problems[i].message << "; the line is skipped";
+        LogLine(log) << "map file " << AnsiText{settings.FontTable} << " line "
+                     << font.problems[i].line << ": " << font.problems[i].message
+                     << "; the line is skipped";
     }
     if (font.problems.size() > shown) {
-        LogLine(log) << "map file " << settings.FontTable << ": " << font.problems.size() - shown
-                     << " more broken lines, skipped";
+        LogLine(log) << "map file " << AnsiText{settings.FontTable} << ": "
+                     << font.problems.size() - shown << " more broken lines, skipped";
     }
 }
 
@@ -346,7 +348,11 @@ bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
         line << (i == 0 ? " " : ", ");
         if (lines[2 * i] != 0) line << "line " << lines[2 * i] << " ";
         line << "\"" << Shown(r.row->key) << "\" in " << Shown(r.table) << " (kept: ";
-        if (lines[2 * i + 1] != 0) line << "line " << lines[2 * i + 1];
+        if (lines[2 * i + 1] != 0) {
+            line << "line " << lines[2 * i + 1];
+        } else if (r.kept->key == r.row->key) {
+            line << "an earlier row";  // a key quoted over several lines lies outside the text
+        }
         if (r.kept->key != r.row->key) {
             line << (lines[2 * i + 1] != 0 ? " " : "") << "\"" << Shown(r.kept->key) << "\", "
                  << (host::ActiveGame().textsAreBytes ? "the same key hash"
@@ -376,7 +382,7 @@ void LogCleoRead(PluginLog& log, const sources::CleoFolderReport& report) {
     for (std::size_t i = 0; i < described; ++i) {
         const sources::CleoFolderReport::File& file = report.firstFiles[i];
         LogLine line(log);
-        line << "CLEO file " << file.Name() << ": ";
+        line << "CLEO file " << AnsiText{file.Name()} << ": ";
         if (!file.read) {
             line << "could not be read";
             continue;

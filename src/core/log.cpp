@@ -91,6 +91,19 @@ LogLine& LogLine::operator<<(std::u16string_view text) {
     return *this;
 }
 
+LogLine& LogLine::operator<<(AnsiText text) {
+    const bool ascii = std::all_of(text.bytes.begin(), text.bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return *this << text.bytes;
+    // The conversion allocates: when memory runs out the line says so instead of failing.
+    try {
+        return *this << std::u16string_view(
+                   os::AnsiToUtf16(text.bytes.data(), std::min(text.bytes.size(), kLineSize)));
+    } catch (...) {
+        return *this << "(not shown: out of memory)";
+    }
+}
+
 LogLine& LogLine::operator<<(unsigned long long value) {
     char digits[24];
     std::size_t n = 0;

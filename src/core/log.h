@@ -47,6 +47,12 @@ private:
 // The one log of the plug-in.
 PluginLog& Log();
 
+// Bytes in the ANSI code page (paths, settings values and file names as the system gives them),
+// written into the log as UTF-8.
+struct AnsiText {
+    std::string_view bytes;
+};
+
 // Builds one line of the log in a fixed buffer, piece by piece, and appends it when it goes out
 // of scope: LogLine(Log()) << "rows read: " << 12;
 class LogLine {
@@ -60,6 +66,7 @@ public:
     LogLine& operator<<(const char* text) { return *this << std::string_view(text ? text : ""); }
     // UTF-16 text, written as UTF-8.
     LogLine& operator<<(std::u16string_view text);
+    LogLine& operator<<(AnsiText text);
     LogLine& operator<<(unsigned long long value);
     LogLine& operator<<(long long value);
     LogLine& operator<<(unsigned value) { return *this << static_cast<unsigned long long>(value); }

@@ -36,6 +36,14 @@ TEST(PluginLog, EachLoadReplacesTheLastLoadsLinesAndKeepsTheStartups) {
     EXPECT_EQ(log.Text(), "");
 }
 
+TEST(PluginLog, AnsiBytesAreWrittenAsUtf8) {
+    core::PluginLog log;
+    log.BeginStartup();
+    // Settings values, paths and file names come in the ANSI code page (1252 here).
+    core::LogLine(log) << core::AnsiText{"caf\xE9 \x80"} << " " << core::AnsiText{"plain"};
+    EXPECT_EQ(log.Text(), "caf\xC3\xA9 \xE2\x82\xAC plain\r\n");
+}
+
 TEST(PluginLog, NeverGrowsPastItsBufferAndSaysWhenLinesWereLeftOut) {
     core::PluginLog log;
     log.BeginStartup();
@@ -267,6 +275,21 @@ TEST(LoadLog, DuplicateKeysWithTheirLinesAndTheRowsKept) {
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0].row, 0u);
     EXPECT_EQ(order[1].row, 1u);
+}
+
+TEST(LoadLog, DuplicateKeysQuotedOverSeveralLinesHaveNoLineToShow) {
+    testing::TextGame game(host::Game::III);
+    sources::TextRows rows;
+    ASSERT_TRUE(sources::ReadCustomTextCsvContent(
+        "Table,KeyHash,KeyName,american\nMAIN,,\"A\nB\",x\nMAIN,,\"A\nB\",y\n",
+        {0, host::Game::III, {}, true, nullptr}, rows));
+    core::PluginLog log;
+    log.BeginStartup();
+    std::vector<text::KeyOrderEntry> order;
+    ASSERT_TRUE(core::LogDuplicateKeys(log, rows, order));
+    EXPECT_EQ(log.Text(),
+              "duplicate keys: 1 row left out, the first row of each key wins: \"A~n~B\" in MAIN "
+              "(kept: an earlier row)\r\n");
 }
 
 TEST(LoadLog, ColumnsThatStandInForAMissingOne) {
