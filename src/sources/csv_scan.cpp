@@ -114,11 +114,12 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
 }
 #endif
 
-// The field ends of the step of 64 units (fewer at the text's end) that starts at `step`;
-// `parity` is PrefixParity(bits.quote).
-[[gnu::always_inline]] inline void StepEnds(FieldEnds& e, FieldEnds::State& s,
-                                            const ChunkBits& bits, std::uint64_t parity,
-                                            std::size_t step) {
+// The quoting of the step of 64 units (fewer at the text's end) that starts at `step`; `parity`
+// is PrefixParity(bits.quote). Returns the field ends still to be copied into `e.at` (then
+// AfterCopy follows), or 0 when there are none left to copy.
+[[gnu::always_inline]] inline std::uint64_t StepQuoting(FieldEnds& e, FieldEnds::State& s,
+                                                        const ChunkBits& bits, std::uint64_t parity,
+                                                        std::size_t step) {
     // Supposing that every quote switches quoting, the units inside quotes (an opening quote
     // counts as inside, a closing one as outside) and the field ends outside them.
     const std::uint64_t inside = parity ^ s.inQuotes;
@@ -134,18 +135,28 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
         FieldEnds::State followed = s;
         e.Follow(followed, bits, step);
         s = followed;
-        return;
+        return 0;
     }
     s.inQuotes = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
-    if (ends == 0) {
-        if (s.fieldStart == step && (bits.quote & 1) != 0) s.quotedField = true;
-        return;
-    }
-    const auto offset = static_cast<std::uint32_t>(step - e.base);
-    std::uint32_t* out = e.at + s.count;
-    const auto count = static_cast<std::size_t>(std::popcount(ends));
+    if (ends == 0 && s.fieldStart == step && (bits.quote & 1) != 0) s.quotedField = true;
+    return ends;
+}
+
+// The state after the step's `ends` (not 0) were copied.
+[[gnu::always_inline]] inline void AfterCopy(FieldEnds::State& s, const ChunkBits& bits,
+                                             std::uint64_t ends, std::size_t step) {
+    s.count += static_cast<std::size_t>(std::popcount(ends));
+    const auto last = static_cast<unsigned>(63 - std::countl_zero(ends));
+    s.fieldStart = step + last + 1;
+    s.quotedField = last < 63 && ((bits.quote >> (last + 1)) & 1) != 0;
+}
+
+// Copies the positions of the bits of `ends` into `out`, plus `offset`.
+[[gnu::always_inline]] inline void CopyEnds(std::uint32_t* out, std::uint64_t ends,
+                                            std::uint32_t offset) {
     // Four entries whatever the count (those past it are overwritten later): most steps hold
     // fewer ends, and a fixed count spares a branch that could not be foreseen.
+    const auto count = static_cast<std::size_t>(std::popcount(ends));
     std::uint64_t m = ends;
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
@@ -156,16 +167,12 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
         out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
         m &= m - 1;
     }
-    s.count += count;
-    const auto last = static_cast<unsigned>(63 - std::countl_zero(ends));
-    s.fieldStart = step + last + 1;
-    s.quotedField = last < 63 && ((bits.quote >> (last + 1)) & 1) != 0;
 }
 
 // The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
 // block are found first, in a loop that only reads, so that the reads run ahead; then the ends,
 // with the state in registers. Each scan kind has its own copy, built for its processor.
-#define GLOSSMILL_LIST_BLOCK(BITS, PARITY)                                                      \
+#define GLOSSMILL_LIST_BLOCK(BITS, PARITY, COPY)                                                \
     ChunkBits bits[FieldEnds::kBlockUnits / 64];                                                \
     std::size_t steps = 0;                                                                      \
     for (std::size_t step = e.listed; step < blockEnd; step += 64) {                            \
@@ -173,22 +180,69 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
     }                                                                                           \
     FieldEnds::State s = e.state;                                                               \
     for (std::size_t i = 0; i < steps; ++i) {                                                   \
-        StepEnds(e, s, bits[i], PARITY(bits[i].quote), e.listed + i * 64);                      \
+        const std::size_t step = e.listed + i * 64;                                             \
+        const std::uint64_t ends = StepQuoting(e, s, bits[i], PARITY(bits[i].quote), step);     \
+        if (ends != 0) {                                                                        \
+            COPY(e.at + s.count, ends, static_cast<std::uint32_t>(step - e.base));              \
+            AfterCopy(s, bits[i], ends, step);                                                  \
+        }                                                                                       \
     }                                                                                           \
     e.state = s;
 
 void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity)
+    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity, CopyEnds)
 }
 #if defined(__SSE2__)
 void ListBlockSse2(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity)
+    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity, CopyEnds)
 }
 #endif
 #if GLOSSMILL_CSV_AVX2
 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,pclmul"))) void ListBlockAvx2(
     FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity)
+    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity, CopyEnds)
+}
+
+#define GLOSSMILL_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt,lzcnt,pclmul"
+
+// The bits of 64 units with two loads and three comparisons of 32 units each.
+[[gnu::always_inline]] __attribute__((target(GLOSSMILL_AVX512))) inline ChunkBits Avx512Bits(
+    const char16_t* p, std::size_t units, char16_t separator) {
+    if (units != 64) return PortableBits(p, units, separator);
+    const __m512i low = _mm512_loadu_si512(p);
+    const __m512i high = _mm512_loadu_si512(p + 32);
+    const __m512i sep = _mm512_set1_epi16(static_cast<short>(separator));
+    const __m512i quote = _mm512_set1_epi16('"');
+    const __m512i lineFeed = _mm512_set1_epi16('\n');
+    return ChunkBits{std::uint64_t{_mm512_cmpeq_epi16_mask(low, sep)} |
+                         std::uint64_t{_mm512_cmpeq_epi16_mask(high, sep)} << 32,
+                     std::uint64_t{_mm512_cmpeq_epi16_mask(low, quote)} |
+                         std::uint64_t{_mm512_cmpeq_epi16_mask(high, quote)} << 32,
+                     std::uint64_t{_mm512_cmpeq_epi16_mask(low, lineFeed)} |
+                         std::uint64_t{_mm512_cmpeq_epi16_mask(high, lineFeed)} << 32};
+}
+
+// CopyEnds by compressing the positions 0 to 63 to those of the bits: 16 entries with one store,
+// as many as nearly every step holds.
+[[gnu::always_inline]] __attribute__((target(GLOSSMILL_AVX512))) inline void CompressEnds(
+    std::uint32_t* out, std::uint64_t ends, std::uint32_t offset) {
+    if (std::popcount(ends) > 16) [[unlikely]] {
+        CopyEnds(out, ends, offset);
+        return;
+    }
+    static constexpr std::uint8_t kPositions[64] = {
+        0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+        22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+        44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+    const __m512i positions = _mm512_maskz_compress_epi8(ends, _mm512_loadu_si512(kPositions));
+    __m128i first;  // the first 16 positions (the cast intrinsic draws a false warning)
+    std::memcpy(&first, &positions, sizeof first);
+    const __m512i wide = _mm512_maskz_cvtepu8_epi32(0xFFFF, first);
+    _mm512_storeu_si512(out, _mm512_add_epi32(wide, _mm512_set1_epi32(static_cast<int>(offset))));
+}
+
+__attribute__((target(GLOSSMILL_AVX512))) void ListBlockAvx512(FieldEnds& e, std::size_t blockEnd) {
+    GLOSSMILL_LIST_BLOCK(Avx512Bits, ClmulPrefixParity, CompressEnds)
 }
 #endif
 
@@ -201,12 +255,17 @@ constexpr ScanKind kKinds[] = {
 #endif
 #if GLOSSMILL_CSV_AVX2
     ScanKind::Avx2,
+    ScanKind::Avx512,
 #endif
 };
 
 bool Supported(ScanKind kind) {
 #if GLOSSMILL_CSV_AVX2
     if (kind == ScanKind::Avx2) return __builtin_cpu_supports("avx2");
+    if (kind == ScanKind::Avx512) {
+        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512vbmi2");
+    }
 #endif
     return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
@@ -216,6 +275,8 @@ ListFunction FunctionOf(ScanKind kind) {
 #if GLOSSMILL_CSV_AVX2
         case ScanKind::Avx2:
             return ListBlockAvx2;
+        case ScanKind::Avx512:
+            return ListBlockAvx512;
 #endif
 #if defined(__SSE2__)
         case ScanKind::Sse2:
@@ -297,6 +358,8 @@ ScanKind CurrentScanKind() {
 
 const char* ScanKindName(ScanKind kind) {
     switch (kind) {
+        case ScanKind::Avx512:
+            return "AVX-512";
         case ScanKind::Avx2:
             return "AVX2";
         case ScanKind::Sse2:

@@ -109,7 +109,7 @@ struct ChunkBits {
 
 // The ways this build can find those units. The reader picks the fastest one the processor has;
 // the tests run every one the processor has.
-enum class ScanKind : std::uint8_t { Portable, Sse2, Avx2 };
+enum class ScanKind : std::uint8_t { Portable, Sse2, Avx2, Avx512 };
 std::span<const ScanKind> SupportedScanKinds();
 // Makes every later scan in this process use `kind` (one of the supported kinds).
 void UseScanKind(ScanKind kind);
@@ -160,8 +160,8 @@ struct FieldEnds {
     State state;
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
-    // The ends, as offsets from `base`. The copy from bits writes 4 entries at once, hence the
-    // room beyond one per unit.
+    // The ends, as offsets from `base`. The copy from bits writes up to 16 entries at once, hence
+    // the room beyond one per unit.
     std::size_t base = 0;
     std::uint32_t at[kBlockUnits + 16];
 
