@@ -218,12 +218,12 @@ public:
     }
 
     void Add(std::u16string_view table, std::u16string_view key, std::u16string_view text) {
-        const std::uint32_t index = TableOf(table);
-        ++tables_[index].count;
-        found_.push_back(FoundRow{{key, text}, index});
+        found_.push_back(FoundRow{{key, text}, TableOf(table)});
     }
 
     TextRows Assemble(TextBlock& block, Unquoter& unquoter, std::u16string_view text) {
+        // Counted here rather than per row, where the count would wait on the table's lookup.
+        for (const FoundRow& row : found_) ++tables_[row.table].count;
         // Mission tables by name; MAIN stays first. Each table's first row in the block follows.
         std::vector<std::uint32_t> order(tables_.size());
         for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
