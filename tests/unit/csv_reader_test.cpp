@@ -519,6 +519,47 @@ TEST(CsvReader, EveryScanReadsTheSameRows) {
     }
 }
 
+// A file long enough to cross many steps of 64 units and blocks of 1024, whose cells take every
+// shape (quoted with separators, quote pairs and line breaks, quotes inside unquoted cells,
+// empty lines between rows) at every offset: each scan reads back exactly the texts written.
+TEST(CsvReader, LongFileReadsBackEveryCellWhereverItFalls) {
+    struct Shape {
+        std::u16string cell;      // as written
+        std::u16string expected;  // as read
+    };
+    const Shape shapes[] = {
+        {u"plain", u"plain"},
+        {u"\"a, b\"", u"a, b"},
+        {u"\"say \"\"hi\"\"\"", u"say \"hi\""},
+        {u"\"one\r\ntwo\nthree\"", u"one~n~two~n~three"},
+        {u"12\" pizza, \"", u"12\" pizza"},
+        {u"", u""},
+        {u"\"\"", u""},
+        {u"\"ab\"cd", u"abcd"},
+    };
+    std::u16string text = u"Table,KeyHash,KeyName,american,english\r\n";
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        const Shape& shape = shapes[i % std::size(shapes)];
+        const std::u16string padding(static_cast<std::size_t>(i % 61), u'x');
+        const std::u16string number(std::u16string(u"0123456789").substr(i % 10, 1));
+        text += u"MAIN,0x" + number + u",K" + padding + u"," + shape.cell + u"," + padding +
+                u"\"e,n\"\r\n";
+        if (i % 7 == 0) text += u"\r\n";
+        if (i % 11 == 0) text += u"\n";
+        expected.push_back(shape.expected);
+    }
+    ForEachScanKind([&] {
+        sources::TextRows rows;
+        ASSERT_TRUE(ReadCustomTextCsvContent(Utf16File(text), {0, Game::VC}, rows));
+        ASSERT_EQ(rows.Main().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(rows.Main()[i].text, expected[i]) << "row " << i;
+            ASSERT_EQ(rows.Main()[i].key, u"K" + std::u16string(i % 61, u'x')) << "row " << i;
+        }
+    });
+}
+
 // The game's read options take the language number from the game's memory (a signed byte in III
 // and San Andreas, 32 bits in Vice City) and the key rule of the active game.
 TEST(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
