@@ -15,6 +15,7 @@
 #include "csv_check.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
+#include "font_table_option.h"
 #include "host/os.h"
 #include "host/sdk.h"
 
@@ -49,15 +50,15 @@ struct CheckSettings {
 };
 
 // The letters as the settings make the game draw them: the font table (a map file's problems
-// printed as warnings), San Andreas's encoding. `--font-table` overrides the setting; "on" keeps
-// a map file the settings name. False (with an error printed) when the map file cannot be read.
-bool LetterRulesOf(const CheckSettings& settings, const std::string& fontMode,
+// printed as warnings), San Andreas's encoding. `--font-table` overrides the setting as for
+// catalogue and compile. False (with an error printed) when the map file cannot be read.
+bool LetterRulesOf(const CheckSettings& settings, FontTableMode fontMode,
                    const host::GameDescription& game, const std::string& settingsFile,
                    const char* mapFolder, LetterRules& rules, bool& anyError) {
     rules.game = game.game;
     rules.encoding = text::SanAndreasEncodingOfSetting(settings.saCharEncoding);
-    const std::string value = fontMode == "off" ? "0" : settings.fontTable;
-    const core::FontSetting font = core::FontTableOfSetting(value.c_str(), game, mapFolder);
+    const core::FontSetting font =
+        ChooseFontTable(fontMode, settings.fontTable.c_str(), game, mapFolder);
     if (font.unreadable) {
         anyError |= Print(settingsFile, 0, true,
                           "FontTable names the map file " + font.mapFile +
@@ -70,10 +71,6 @@ bool LetterRulesOf(const CheckSettings& settings, const std::string& fontMode,
     rules.table = font.table;
     rules.tableName =
         font.mapFile.empty() ? "the stock font table" : "the map file " + font.mapFile;
-    if (fontMode == "on" && !rules.table) {
-        rules.table = encoding::StockFontTable(game.stockFont);
-        rules.tableName = "the stock font table";
-    }
     return true;
 }
 
@@ -155,22 +152,21 @@ CheckSettings SettingsBeside(const std::string& csv, std::string& ini) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-    std::string file, gameName, language, fontMode;
+    std::string file, gameName, language;
+    FontTableMode fontMode = FontTableMode::Settings;
+    std::string fontProblem;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string* value = a == "--game"         ? &gameName
-                             : a == "--language"   ? &language
-                             : a == "--font-table" ? &fontMode
-                                                   : nullptr;
-        if (value) {
+        std::string* value = a == "--game" ? &gameName : a == "--language" ? &language : nullptr;
+        if (TakeFontTableOption(args, i, fontMode, fontProblem)) {
+            if (!fontProblem.empty()) return UsageError(fontProblem);
+        } else if (value) {
             if (i + 1 >= args.size()) return UsageError(a + " needs a value");
             *value = args[++i];
         } else if (a.rfind("--game=", 0) == 0) {
             gameName = a.substr(7);
         } else if (a.rfind("--language=", 0) == 0) {
             language = a.substr(11);
-        } else if (a.rfind("--font-table=", 0) == 0) {
-            fontMode = a.substr(13);
         } else if (!a.empty() && a[0] == '-') {
             return UsageError("unknown option " + a);
         } else if (file.empty()) {
@@ -183,9 +179,6 @@ int RunCheck(const std::vector<std::string>& args) {
     std::string problem;
     const host::GameDescription* game = GameNamed(gameName, problem);
     if (!game) return UsageError(problem);
-    if (!fontMode.empty() && fontMode != "on" && fontMode != "off") {
-        return UsageError("--font-table takes on or off, not '" + fontMode + "'");
-    }
     bool anyError = false;
     const bool gameFolder = [&] {
         const std::uint32_t attributes = os::FileAttributes(file.c_str());

@@ -130,6 +130,10 @@ for how in option settings; do
     expect_line "no table ($how)" "$out" "$f:2: warning: 'é' (U+00E9) in column american is drawn at code 0xE9, where the stock fonts have no letter: with FontTable=1 it becomes the font's own code (glossmill convert --font-table on switches the file)"
     grep -q ":3: \|:4: " <<<"$out" && { echo "FAIL no table ($how): font codes warned of: $out"; fail=1; }
 done
+# --font-table on wins over FontTable=0: the stock font table again.
+printf '[Settings]\r\nFontTable=0\r\n' >"$work/letters/glossmill.ini"
+out=$(run_with "$letters" vc --font-table=on)
+expect_line "table on over FontTable=0" "$out" "$f:4: warning: '«' (U+00AB) in column american has no code in the stock font table: the game draws another glyph or nothing there"
 rm -f "$work/letters/glossmill.ini"
 
 # San Andreas counts at most 65,535 keys in a table: the rows of further keys are left out.
