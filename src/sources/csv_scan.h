@@ -142,7 +142,7 @@ struct RowFields {
 // The first step's state: how far the listing has come, the quoting there, and the field ends of
 // the block listed last.
 struct FieldEnds {
-    static constexpr std::size_t kBlockUnits = 1024;
+    static constexpr std::size_t kBlockUnits = 4096;
 
     // The quoting where the listing has come to, and the ends listed in the block.
     struct State {

@@ -519,7 +519,7 @@ TEST(CsvReader, EveryScanReadsTheSameRows) {
     }
 }
 
-// A file long enough to cross many steps of 64 units and blocks of 1024, whose cells take every
+// A file long enough to cross many steps of 64 units and blocks of 4096, whose cells take every
 // shape (quoted with separators, quote pairs and line breaks, quotes inside unquoted cells,
 // empty lines between rows) at every offset: each scan reads back exactly the texts written.
 TEST(CsvReader, LongFileReadsBackEveryCellWhereverItFalls) {
