@@ -3,6 +3,7 @@
 // language N, holds TEXT, letter case ignored: how a translator finds the key of a line seen in
 // the game.
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -74,9 +75,15 @@ int RunFind(const std::vector<std::string>& args) {
     const char* joined = host::GameRelativePath(core::Settings().GxtCsvPath);
     if (!joined) return Failure("the path of the CSV file below " + folder + " is too long");
     const std::string csvPath = joined;
+    // The column and the empty cells as the game reads them: LanguageColumn names the column
+    // whatever the language, and EmptyTextFallback fills empty cells from their row.
+    const core::PluginSettings& settings = core::Settings();
+    const std::u16string column =
+        os::AnsiToUtf16(settings.LanguageColumn, std::strlen(settings.LanguageColumn));
+    const sources::CsvReadOptions options{static_cast<int>(language), game->game, column,
+                                          settings.EmptyTextFallback};
     sources::TextRows rows;
-    if (!sources::ReadCustomTextCsvFile(csvPath.c_str(), {static_cast<int>(language), game->game},
-                                        rows)) {
+    if (!sources::ReadCustomTextCsvFile(csvPath.c_str(), options, rows)) {
         return Failure("cannot read " + csvPath);
     }
 

@@ -118,6 +118,14 @@ int RunShow(const std::vector<std::string>& args) {
 
     PrepareStandInGame(game, static_cast<int>(language), WithTrailingSeparator(folder).c_str());
     core::Settings().Reset();
+    // Without a settings file the game's first run writes one, font table on, before its first
+    // text load: the texts are shown as that load gives them.
+    std::string settingsFile;
+    if (core::SettingsFilePath(settingsFile) &&
+        os::FileAttributes(settingsFile.c_str()) == os::kInvalidAttributes) {
+        std::snprintf(core::Settings().FontTable, sizeof core::Settings().FontTable, "%s",
+                      core::kFirstRunFontTable);
+    }
     // The load's log lines go to standard error with -v; the game folder is never written.
     core::Log().SetFileOutput(false);
     const bool sa = game == host::Game::SA;

@@ -30,6 +30,18 @@ mkdir -p "$game/texts"
 printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 printf 'Table,KeyHash,KeyName,american\nMAIN,,MINE,My own city\n' >"$game/texts/mine.csv"
 expect "the CSV file the settings name" $'MAIN\tMINE\tMy own city' "$tool" find "$game" --game iii CITY
+# The column LanguageColumn names, whatever the language, with its empty cells filled from the
+# american column as the game fills them; EmptyTextFallback=0 leaves them empty.
+printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\nLanguageColumn=Russian\r\n' \
+    >"$game/quarnby_mods/Glossmill/glossmill.ini"
+printf 'Table,KeyHash,KeyName,american,russian\nMAIN,,RU,city,\xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4\nMAIN,,EMPTY,Empty city,\n' \
+    >"$game/texts/mine.csv"
+expect "LanguageColumn, whatever the language" $'MAIN\tRU\t\xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4' \
+    "$tool" find "$game" --game vc --language 1 $'\xd0\xb3\xd0\xbe\xd1\x80'
+expect "an empty cell filled from american" $'MAIN\tEMPTY\tEmpty city' "$tool" find "$game" --game vc CITY
+printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\nLanguageColumn=russian\r\nEmptyTextFallback=0\r\n' \
+    >"$game/quarnby_mods/Glossmill/glossmill.ini"
+status "EmptyTextFallback=0 leaves it empty" 1 "$tool" find "$game" --game vc CITY
 
 status "no TEXT" 2 "$tool" find "$game" --game vc
 status "unknown option" 2 "$tool" find "$game" --game vc --bogus city

@@ -35,6 +35,13 @@ expect "vc french and a mission table" $'Bonjour\nMission fr' \
     "$tool" show "$game" --game vc --language 1 --mission M1 INTRO M1_A
 expect "language number out of range reads american" 'Café \\ bar' \
     "$tool" show "$game" --game sa --language -1 INTRO
+# No settings file: the game's first run writes one with the font table on before its first
+# load, so é reaches the game as the stock font's code.
+expect "iii raw units, no settings file" '0043 0061 0066 009E 0020 005C 0020 0062 0061 0072' \
+    "$tool" show "$game" --game iii --raw INTRO
+expect "sa raw bytes, no settings file" '43 61 66 9E 20 5C 20 62 61 72' \
+    "$tool" show "$game" --game sa --raw INTRO
+printf '[Settings]\r\nFontTable=0\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 expect "iii raw units" '0043 0061 0066 00E9 0020 005C 0020 0062 0061 0072' \
     "$tool" show "$game" --game iii --raw INTRO
 expect "sa raw bytes, code page 1252" '43 61 66 E9 20 5C 20 62 61 72' \
@@ -96,7 +103,12 @@ expect "a key that starts with '-' after --" $'-X missing\n--raw missing' \
 for option in -x --bogus --raw=1; do
     status "unknown option $option" 2 "$tool" show "$hash" --game vc "$option" CTRL
 done
+# Without the font table the game gets the control characters as they are, and show escapes them;
+# with the table (no settings file: as after the first run) 0x85 is the font's letter for it.
+expect "C1 drawn as the font's letters" $'a\xc3\x87b\xc3\xaac\\x7Fd' "$tool" show "$hash" --game vc CTRL
+printf '[Settings]\r\nFontTable=0\r\n' >"$hash/quarnby_mods/Glossmill/glossmill.ini"
 expect "C1 and DEL escaped" 'a\x85b\x9Fc\x7Fd' "$tool" show "$hash" --game vc CTRL
+rm "$hash/quarnby_mods/Glossmill/glossmill.ini"
 
 printf '[Settings]\r\nEnable=0\r\n' >"$hash/quarnby_mods/Glossmill/glossmill.ini"
 out=$("$tool" show "$hash" --game sa FEP_STA 2>"$work/err")
