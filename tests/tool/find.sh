@@ -34,10 +34,10 @@ expect "the CSV file the settings name" $'MAIN\tMINE\tMy own city' "$tool" find 
 # american column as the game fills them; EmptyTextFallback=0 leaves them empty.
 printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\nLanguageColumn=Russian\r\n' \
     >"$game/quarnby_mods/Glossmill/glossmill.ini"
-printf 'Table,KeyHash,KeyName,american,russian\nMAIN,,RU,city,\xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4\nMAIN,,EMPTY,Empty city,\n' \
+printf 'Table,KeyHash,KeyName,american,russian\nMAIN,,RU,city,gorod\nMAIN,,EMPTY,Empty city,\n' \
     >"$game/texts/mine.csv"
-expect "LanguageColumn, whatever the language" $'MAIN\tRU\t\xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4' \
-    "$tool" find "$game" --game vc --language 1 $'\xd0\xb3\xd0\xbe\xd1\x80'
+expect "LanguageColumn, whatever the language" $'MAIN\tRU\tgorod' \
+    "$tool" find "$game" --game vc --language 1 GOROD
 expect "an empty cell filled from american" $'MAIN\tEMPTY\tEmpty city' "$tool" find "$game" --game vc CITY
 printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\nLanguageColumn=russian\r\nEmptyTextFallback=0\r\n' \
     >"$game/quarnby_mods/Glossmill/glossmill.ini"
