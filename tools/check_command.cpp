@@ -30,11 +30,6 @@ int UsageError(const std::string& problem) {
     return ReportUsageError("glossmill check", problem, kUsage);
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 // Prints one problem; returns whether it is an error.
 bool Print(const std::string& file, std::size_t line, bool error, const std::string& message) {
     os::WriteText(stdout, file + ":" + std::to_string(line) + ": " + (error ? "error" : "warning") +

@@ -62,6 +62,11 @@ std::string PrintableText(std::u16string_view text) {
     return encoding::EncodeUtf8(escaped);
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
 std::string WithTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') {
         folder += kPathSeparator;

@@ -56,6 +56,9 @@ inline constexpr char kPathSeparator = '/';
 // `folder` ending in a separator: kPathSeparator is added when it ends in neither '/' nor '\'.
 std::string WithTrailingSeparator(std::string folder);
 
+// The folder part of `path` with its separator ('/' or '\\'); empty for a bare file name.
+std::string FolderOf(const std::string& path);
+
 // `relative`, whose parts either separator may divide, below `folder`: written with
 // kPathSeparator, so that the paths the tool prints read as the platform writes them.
 std::string JoinPath(const std::string& folder, std::string_view relative);

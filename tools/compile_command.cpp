@@ -50,12 +50,6 @@ std::string Narrow(std::u16string_view s) {
     return out;
 }
 
-// The folder part of a path, with its separator; empty for a bare file name.
-std::string FolderOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 }  // namespace
 
 int RunCompile(const std::vector<std::string>& args) {

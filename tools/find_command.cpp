@@ -3,7 +3,6 @@
 // language N, holds TEXT, letter case ignored: how a translator finds the key of a line seen in
 // the game.
 #include <cstdio>
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -78,8 +77,7 @@ int RunFind(const std::vector<std::string>& args) {
     // The column and the empty cells as the game reads them: LanguageColumn names the column
     // whatever the language, and EmptyTextFallback fills empty cells from their row.
     const core::PluginSettings& settings = core::Settings();
-    const std::u16string column =
-        os::AnsiToUtf16(settings.LanguageColumn, std::strlen(settings.LanguageColumn));
+    const std::u16string column = settings.LanguageColumnName();
     const sources::CsvReadOptions options{static_cast<int>(language), game->game, column,
                                           settings.EmptyTextFallback};
     sources::TextRows rows;

@@ -1,9 +1,11 @@
 #include "core/settings.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/profile_file.h"
 #include "host/games.h"
+#include "host/os.h"
 #include "host/sdk.h"
 
 namespace glossmill::core {
@@ -61,6 +63,10 @@ bool PluginSettings::Read() {
     const std::string column = file.ReadString(kSection, "LanguageColumn", "");
     BoundedCopy(LanguageColumn, column.c_str(), sizeof LanguageColumn);
     return true;
+}
+
+std::u16string PluginSettings::LanguageColumnName() const {
+    return os::AnsiToUtf16(LanguageColumn, std::strlen(LanguageColumn));
 }
 
 void PluginSettings::WriteDefaults() const {

@@ -47,6 +47,9 @@ struct PluginSettings {
     // writes it.
     void WriteDefaults() const;
 
+    // LanguageColumn as text: the settings file holds it in the ANSI code page.
+    std::u16string LanguageColumnName() const;
+
     bool UsesUtf8() const { return SACharEncoding == 2; }
     text::SanAndreasEncodingChoice SanAndreasTextEncoding() const {
         return text::SanAndreasEncodingOfSetting(SACharEncoding);

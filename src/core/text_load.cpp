@@ -1,6 +1,5 @@
 #include "core/text_load.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include "core/load_log.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "host/os.h"
 #include "host/sdk.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
@@ -41,8 +39,7 @@ void ReloadMainTable() {
     sources::CsvReadReport csv;
     sources::CsvReadOptions options = sources::GameCsvReadOptions();
     options.report = &csv;
-    const std::u16string column =
-        os::AnsiToUtf16(settings.LanguageColumn, std::strlen(settings.LanguageColumn));
+    const std::u16string column = settings.LanguageColumnName();
     options.columnName = column;
     options.emptyTextFallback = settings.EmptyTextFallback;
     sources::TextRows& rows = text::CustomTextRows();
