@@ -144,8 +144,14 @@ int RunCompile(const std::vector<std::string>& args) {
     if (!ReportFontMapFile(kName, font)) return 1;
     text::UseSanAndreasEncoding(core::Settings().SanAndreasTextEncoding());
 
+    // Empty cells take their row's american, else english text, as in the plug-in, unless the
+    // settings file beside the CSV file turns that off.
+    const bool emptyTextFallback =
+        !haveSettings ||
+        os::ProfileReadInt("Settings", "EmptyTextFallback", 1, settings.c_str()) != 0;
     sources::TextRows rows;
-    if (!sources::ReadCustomTextCsvContent(bytes, {language->number, game->game}, rows)) {
+    if (!sources::ReadCustomTextCsvContent(
+            bytes, {language->number, game->game, {}, emptyTextFallback}, rows)) {
         return Failure(csvPath + ": no rows can be read");
     }
     // San Andreas's UTF-8 fonts draw Unicode: no table turns their texts.

@@ -24,6 +24,16 @@ out=$("$tool" compile "$work/iii.csv" --game iii --language german -o "$work/de.
 check "german falls back ($out)" grep -q "has no column german: the texts come from column american" <<<"$out"
 check "german holds the american texts" cmp -s "$work/de.gxt" "$work/iii.expected"
 
+# An empty cell takes its row's american text, as in the game; EmptyTextFallback=0 in the settings
+# file beside the CSV file leaves it empty.
+mkdir -p "$work/empty"
+printf 'Table,KeyHash,KeyName,american,french\nMAIN,,A,Hi,\n' >"$work/empty/gxt.csv"
+"$tool" compile "$work/empty/gxt.csv" --game iii --language french -o "$work/empty.gxt" >/dev/null 2>&1
+check "an empty cell filled from american" grep -q "^.*54444154.*480069000000" <<<"$(hex "$work/empty.gxt")"
+printf '[Settings]\nEmptyTextFallback=0\n' >"$work/empty/glossmill.ini"
+"$tool" compile "$work/empty/gxt.csv" --game iii --language french -o "$work/empty0.gxt" >/dev/null 2>&1
+check "EmptyTextFallback=0 leaves it empty" grep -q "5444415402000000" <<<"$(hex "$work/empty0.gxt")"
+
 # Vice City: compile, make the catalogue of the compiled file, compile that: the same bytes.
 printf 'Table,KeyHash,KeyName,american\nMAIN,,ZED,"last, quoted"\nMAIN,,A1,first\nBCESAR2,,B2,two\nAMBULAE,,A3,three\n' \
     >"$work/vc.csv"
