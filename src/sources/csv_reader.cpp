@@ -119,10 +119,16 @@ private:
 // into blocks of its own, taken a large piece at a time.
 class Unquoter {
 public:
-    explicit Unquoter(TextBlock& block) : block_(block) {}
+    Unquoter(TextBlock& block, const csv::RowScanner& scanner) : block_(block), scanner_(scanner) {}
 
-    std::u16string_view Value(const RawField& field) {
-        if (!field.quoted) return field.raw;
+    // An unquoted field, the most common kind, is its own value, without a call.
+    [[gnu::always_inline]] std::u16string_view Value(const RawField& field) {
+        return field.quoted ? QuotedValue(field) : field.raw;
+    }
+
+    [[gnu::noinline]] std::u16string_view QuotedValue(const RawField& field) {
+        // The scanner knows the quotes of the block at hand: most fields are answered from them.
+        if (scanner_.PlainQuoted(field)) return field.raw.substr(1, field.raw.size() - 2);
         const char16_t* const content = field.raw.data() + 1;
         const char16_t* const end = field.raw.data() + field.raw.size();
         const char16_t* const stop = csv::FindEither(content, end, u'"', u'\n');
@@ -155,6 +161,7 @@ private:
     }
 
     TextBlock& block_;
+    const csv::RowScanner& scanner_;
     std::vector<std::unique_ptr<char16_t[]>> grown_;
     char16_t* grownNext_ = nullptr;
     std::size_t grownLeft_ = 0;
@@ -211,7 +218,7 @@ public:
             textLast_ = reinterpret_cast<std::uintptr_t>(text.data() + text.size() - kPackedUnits);
         }
         tables_.push_back(Table{kMainTable, std::u16string(kMainTable), 0});
-        slots_.assign(64, Slot{});
+        slots_.assign(256, Slot{});
         Insert(0);
         // Catalogue rows are a few hundred units long; the guess only spares early regrowth.
         found_.reserve(text.size() / 128 + 16);
@@ -316,6 +323,11 @@ private:
         const NameKey key = KeyOf(name);
         const std::size_t mask = slots_.size() - 1;
         std::size_t at = SlotHash(key) & mask;
+        // The index is kept at most an eighth full, so that nearly every name is in its own slot.
+        if (const Slot& slot = slots_[at];
+            slot.key == key && slot.table != 0 && key.size <= kPackedUnits) [[likely]] {
+            return slot.table - 1;
+        }
         for (; slots_[at].table != 0; at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
             if (slot.key == key &&
@@ -326,7 +338,7 @@ private:
         tables_.push_back(Table{name, std::u16string(name), 0});
         const auto index = static_cast<std::uint32_t>(tables_.size() - 1);
         slots_[at] = Slot{key, index + 1};
-        if (tables_.size() * 2 > slots_.size()) Rehash();
+        if (tables_.size() * 8 > slots_.size()) Rehash();
         return index;
     }
 
@@ -338,7 +350,7 @@ private:
         slots_[at] = Slot{key, index + 1};
     }
 
-    // Rebuilds the index with room for twice the tables known.
+    // Rebuilds the index with room for 32 times the tables known.
     void Rehash() {
         slots_.assign(slots_.size() * 4, Slot{});
         for (std::uint32_t i = 0; i < tables_.size(); ++i) Insert(i);
@@ -406,9 +418,9 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
         }
     }
 
-    Unquoter unquoter(block);
-    RowCollector collector(text);
     csv::RowScanner scanner(text, lines.Position(), separator, textColumns);
+    Unquoter unquoter(block, scanner);
+    RowCollector collector(text);
     // Only the first few skipped rows are placed, so the count costs nothing on a sound file.
     TextLineCounter lineNumbers(text);
     RowFields row;

@@ -169,57 +169,108 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
     }
 }
 
+// Marks the row ends among a step's ends: one at a time, or (where the processor has BMI2) from
+// their ranks among the ends at once.
+[[gnu::always_inline]] inline void MarkByLoop(FieldEnds& e, std::size_t count, std::uint64_t ends,
+                                              std::uint64_t lineFeedEnds) {
+    e.MarkRowEnds(count, ends, lineFeedEnds);
+}
+
+#if GLOSSMILL_CSV_AVX2
+[[gnu::always_inline]] __attribute__((target("bmi2"))) inline void MarkByPext(
+    FieldEnds& e, std::size_t count, std::uint64_t ends, std::uint64_t lineFeedEnds) {
+    e.MarkRanks(count, _pext_u64(lineFeedEnds, ends));
+}
+#endif
+
 // The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
-// block are found first, in a loop that only reads, so that the reads run ahead; then the ends,
-// with the state in registers. Each scan kind has its own copy, built for its processor.
-#define GLOSSMILL_LIST_BLOCK(BITS, PARITY, COPY)                                                \
-    ChunkBits bits[FieldEnds::kBlockUnits / 64];                                                \
-    std::size_t steps = 0;                                                                      \
-    for (std::size_t step = e.listed; step < blockEnd; step += 64) {                            \
-        bits[steps++] = BITS(e.text + step, std::min<std::size_t>(64, blockEnd - step), e.sep); \
-    }                                                                                           \
-    FieldEnds::State s = e.state;                                                               \
-    for (std::size_t i = 0; i < steps; ++i) {                                                   \
-        const std::size_t step = e.listed + i * 64;                                             \
-        const std::uint64_t ends = StepQuoting(e, s, bits[i], PARITY(bits[i].quote), step);     \
-        if (ends != 0) {                                                                        \
-            COPY(e.at + s.count, ends, static_cast<std::uint32_t>(step - e.base));              \
-            AfterCopy(s, bits[i], ends, step);                                                  \
-        }                                                                                       \
-    }                                                                                           \
+// block are found first, in a loop that only reads, so that the reads run ahead. Then the ends
+// are listed supposing that every step is regular (each opening quote starts a field or follows
+// a closing one, and no line feed lies inside quotes), without a branch per step; a block where
+// that does not hold is listed again step by step from its start. Each scan kind has its own
+// copy, built for its processor.
+#define GLOSSMILL_LIST_BLOCK(BITS, PARITY, COPY, MARK)                                        \
+    ChunkBits bits[FieldEnds::kBlockUnits / 64];                                              \
+    std::size_t steps = 0;                                                                    \
+    for (std::size_t step = e.listed; step < blockEnd; step += 64) {                          \
+        /* The next block, on its way from memory while this one is worked on. */             \
+        const std::size_t ahead = std::min(step + FieldEnds::kBlockUnits, e.units - 1);       \
+        __builtin_prefetch(e.text + ahead);                                                   \
+        __builtin_prefetch(e.text + std::min(ahead + 32, e.units - 1));                       \
+        bits[steps] = BITS(e.text + step, std::min<std::size_t>(64, blockEnd - step), e.sep); \
+        e.quoteOrLineFeed[steps] = bits[steps].quote | bits[steps].lineFeed;                  \
+        ++steps;                                                                              \
+    }                                                                                         \
+    e.quoteOrLineFeed[steps] = 0;                                                             \
+    {                                                                                         \
+        std::uint64_t inQuotes = e.state.inQuotes;                                            \
+        std::uint64_t mayOpenFirst = e.state.fieldStart == e.listed || e.state.quotedField;   \
+        std::uint64_t irregular = 0;                                                          \
+        std::size_t count = e.state.count;                                                    \
+        for (std::size_t i = 0; i < steps; ++i) {                                             \
+            const ChunkBits& b = bits[i];                                                     \
+            const std::uint64_t inside = PARITY(b.quote) ^ inQuotes;                          \
+            inQuotes = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);   \
+            const std::uint64_t ends = (b.separator | b.lineFeed) & ~inside;                  \
+            const std::uint64_t closing = b.quote & ~inside;                                  \
+            const std::uint64_t mayOpen = (ends << 1) | (closing << 1) | mayOpenFirst;        \
+            irregular |= (b.quote & inside & ~mayOpen) | (b.lineFeed & inside);               \
+            mayOpenFirst = (ends | closing) >> 63;                                            \
+            COPY(e.at + count, ends, static_cast<std::uint32_t>(i * 64));                     \
+            MARK(e, count, ends, ends& b.lineFeed);                                           \
+            count += static_cast<std::size_t>(std::popcount(ends));                           \
+        }                                                                                     \
+        if (irregular == 0) {                                                                 \
+            e.state.inQuotes = inQuotes;                                                      \
+            if (count != e.state.count) e.state.fieldStart = e.base + e.at[count - 1] + 1;    \
+            e.state.count = count;                                                            \
+            e.state.quotedField =                                                             \
+                e.state.fieldStart < blockEnd && e.text[e.state.fieldStart] == u'"';          \
+            return;                                                                           \
+        }                                                                                     \
+    }                                                                                         \
+    std::fill(std::begin(e.rowEnds), std::end(e.rowEnds), 0);                                 \
+    FieldEnds::State s = e.state;                                                             \
+    for (std::size_t i = 0; i < steps; ++i) {                                                 \
+        const std::size_t step = e.listed + i * 64;                                           \
+        const std::uint64_t ends = StepQuoting(e, s, bits[i], PARITY(bits[i].quote), step);   \
+        if (ends != 0) {                                                                      \
+            COPY(e.at + s.count, ends, static_cast<std::uint32_t>(step - e.base));            \
+            MARK(e, s.count, ends, ends& bits[i].lineFeed);                                   \
+            AfterCopy(s, bits[i], ends, step);                                                \
+        }                                                                                     \
+    }                                                                                         \
     e.state = s;
 
 void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity, CopyEnds)
+    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity, CopyEnds, MarkByLoop)
 }
 #if defined(__SSE2__)
 void ListBlockSse2(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity, CopyEnds)
+    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity, CopyEnds, MarkByLoop)
 }
 #endif
 #if GLOSSMILL_CSV_AVX2
 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,pclmul"))) void ListBlockAvx2(
     FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity, CopyEnds)
+    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity, CopyEnds, MarkByPext)
 }
 
 #define GLOSSMILL_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt,lzcnt,pclmul"
 
-// The bits of 64 units with two loads and three comparisons of 32 units each.
+// The bits of 64 units: two loads packed into 64 bytes (saturated, so that every unit above 0x7F
+// becomes a byte of 0x7F or above, never one of the units sought), put back in order, then three
+// comparisons.
 [[gnu::always_inline]] __attribute__((target(GLOSSMILL_AVX512))) inline ChunkBits Avx512Bits(
     const char16_t* p, std::size_t units, char16_t separator) {
     if (units != 64) return PortableBits(p, units, separator);
-    const __m512i low = _mm512_loadu_si512(p);
-    const __m512i high = _mm512_loadu_si512(p + 32);
-    const __m512i sep = _mm512_set1_epi16(static_cast<short>(separator));
-    const __m512i quote = _mm512_set1_epi16('"');
-    const __m512i lineFeed = _mm512_set1_epi16('\n');
-    return ChunkBits{std::uint64_t{_mm512_cmpeq_epi16_mask(low, sep)} |
-                         std::uint64_t{_mm512_cmpeq_epi16_mask(high, sep)} << 32,
-                     std::uint64_t{_mm512_cmpeq_epi16_mask(low, quote)} |
-                         std::uint64_t{_mm512_cmpeq_epi16_mask(high, quote)} << 32,
-                     std::uint64_t{_mm512_cmpeq_epi16_mask(low, lineFeed)} |
-                         std::uint64_t{_mm512_cmpeq_epi16_mask(high, lineFeed)} << 32};
+    const __m512i packed = _mm512_packs_epi16(_mm512_loadu_si512(p), _mm512_loadu_si512(p + 32));
+    // The packing works within each 128-bit lane; the units come back in order by 64-bit words.
+    const __m512i bytes =
+        _mm512_maskz_permutexvar_epi64(0xFF, _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed);
+    return ChunkBits{_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(separator))),
+                     _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')),
+                     _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'))};
 }
 
 // CopyEnds by compressing the positions 0 to 63 to those of the bits: 16 entries with one store,
@@ -242,7 +293,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,pclmul"))) void ListBlockAvx2(
 }
 
 __attribute__((target(GLOSSMILL_AVX512))) void ListBlockAvx512(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx512Bits, ClmulPrefixParity, CompressEnds)
+    GLOSSMILL_LIST_BLOCK(Avx512Bits, ClmulPrefixParity, CompressEnds, MarkByPext)
 }
 #endif
 
@@ -458,6 +509,7 @@ void FieldEnds::Follow(State& s, const ChunkBits& bits, std::size_t step) {
         }
         // Inside quotes a separator is content, and so is a line feed unless no quote follows.
         if (s.inQuotes != 0 && (((bits.separator >> bit) & 1) || QuoteAfter(pos))) continue;
+        if ((bits.lineFeed >> bit) & 1) MarkRowEnd(s.count);
         at[s.count++] = offset + bit;
         s.fieldStart = pos + 1;
         s.quotedField = false;
@@ -482,6 +534,7 @@ bool RowScanner::ListEnds() {
     e.base = e.listed;
     e.state.count = 0;
     endsNext_ = 0;
+    std::fill(std::begin(e.rowEnds), std::end(e.rowEnds), 0);
     const std::size_t blockEnd = std::min(e.units, e.listed + FieldEnds::kBlockUnits);
     g_scan.list(e, blockEnd);
     e.listed = blockEnd;
@@ -489,12 +542,13 @@ bool RowScanner::ListEnds() {
     const std::size_t fieldStart = e.state.fieldStart;
     if (e.listed == e.units &&
         (fieldStart < e.units || (fieldStart > e.start && e.text[fieldStart - 1] == e.sep))) {
+        e.MarkRowEnd(e.state.count);
         e.at[e.state.count++] = static_cast<std::uint32_t>(e.units - e.base);
     }
     return true;
 }
 
-bool RowScanner::Next(RowFields& row) {
+bool RowScanner::NextAcrossBlocks(RowFields& row) {
     const char16_t* const text = ends_.text;
     const std::size_t units = ends_.units;
     const std::size_t spare = lastColumn_ + 1;

@@ -136,8 +136,10 @@ struct RowFields {
 // every quote of a step starts a quoted field or lies in one, the quoting of all 64 units follows
 // from the running parity of the quotes, and the ends are copied from the bits at once; other
 // steps (a quote inside an unquoted field, a line break inside quotes) are followed unit of
-// interest by unit of interest. The second step takes the ends in order and cuts the rows.
-// Apart, both run with few branches that the processor cannot foresee.
+// interest by unit of interest. Beside the ends it marks which of them end a row, and keeps the
+// block's quotes and line feeds. The second step cuts each row from its ends at once, finding
+// its last end from those marks. Apart, both run with few branches that the processor cannot
+// foresee.
 
 // The first step's state: how far the listing has come, the quoting there, and the field ends of
 // the block listed last.
@@ -164,6 +166,40 @@ struct FieldEnds {
     // the room beyond one per unit.
     std::size_t base = 0;
     std::uint32_t at[kBlockUnits + 16];
+    // The block's quotes and line feeds, a bit per unit from `base` on (one word more, of 0).
+    std::uint64_t quoteOrLineFeed[kBlockUnits / 64 + 1];
+    // Bit i set: the end at[i] ends a row (a line feed outside quotes, or the text's end).
+    static constexpr std::size_t kRowEndWords = (kBlockUnits + 16) / 64 + 2;
+    std::uint64_t rowEnds[kRowEndWords];
+
+    // Marks the row ends among the step's `ends` (copied to `at` from index `count` on), which
+    // are the bits of `lineFeedEnds`.
+    void MarkRowEnds(std::size_t count, std::uint64_t ends, std::uint64_t lineFeedEnds) {
+        for (std::uint64_t m = lineFeedEnds; m != 0; m &= m - 1) {
+            const std::size_t index =
+                count + static_cast<std::size_t>(std::popcount(ends & ((m & -m) - 1)));
+            rowEnds[index / 64] |= std::uint64_t{1} << (index % 64);
+        }
+    }
+    // The same from the row ends' ranks among the ends (bit k: the k-th end is one).
+    void MarkRanks(std::size_t count, std::uint64_t ranks) {
+        const std::size_t word = count / 64;
+        const unsigned shift = count % 64;
+        rowEnds[word] |= ranks << shift;
+        rowEnds[word + 1] |= shift == 0 ? 0 : ranks >> (64 - shift);
+    }
+    void MarkRowEnd(std::size_t index) { rowEnds[index / 64] |= std::uint64_t{1} << (index % 64); }
+    // The first row end at or after index `from` and before `count`, or `count`.
+    std::size_t NextRowEnd(std::size_t from, std::size_t count) const {
+        std::size_t word = from / 64;
+        std::uint64_t bits = rowEnds[word] & (~std::uint64_t{0} << (from % 64));
+        const std::size_t lastWord = (count + 63) / 64;
+        while (bits == 0) {
+            if (++word >= lastWord) return count;
+            bits = rowEnds[word];
+        }
+        return std::min(count, word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
 
     // The ends of one step of 64 units (fewer at the text's end) that starts at `step`, one unit
     // of interest at a time.
@@ -178,12 +214,70 @@ public:
     RowScanner(std::u16string_view text, std::size_t pos, char16_t separator,
                const std::size_t (&textColumns)[RowFields::kTextColumns]);
 
-    bool Next(RowFields& row);
+    [[gnu::always_inline]] bool Next(RowFields& row) {
+        // Nearly every row has all its ends in the block at hand: its fields are cut from them
+        // directly. Rows over a block's edge, and empty lines, take the longer way.
+        if (endsNext_ < ends_.state.count) {
+            const std::size_t first = endsNext_;
+            const std::size_t last = ends_.NextRowEnd(first, ends_.state.count);
+            const std::size_t count = last - first + 1;
+            if (last < ends_.state.count && count > 1) {
+                const char16_t* const text = ends_.text;
+                const std::size_t rowStart = rowStart_;
+                const std::size_t base = ends_.base;
+                const std::uint32_t* const at = ends_.at + first;
+                endsNext_ = last + 1;
+                rowStart_ = base + at[count - 1] + 1;
+                const auto field = [&](std::size_t index) {
+                    const std::size_t from = index == 0 ? rowStart : base + at[index - 1] + 1;
+                    const std::size_t to = base + at[index];
+                    RawField f{std::u16string_view(text + from, to - from),
+                               from < to && text[from] == u'"'};
+                    if (index + 1 == count && !f.raw.empty() && f.raw.back() == u'\r') {
+                        f.raw.remove_suffix(1);
+                    }
+                    return f;
+                };
+                row.count = count;
+                row.table = field(0);
+                row.keyHash = field(1);
+                row.keyName = count > 2 ? field(2) : RawField{};
+                for (std::size_t k = 0; k < RowFields::kTextColumns; ++k) {
+                    const std::size_t column = columns_[k];
+                    row.texts[k] = column != 0 && column < count ? field(column) : RawField{};
+                }
+                return true;
+            }
+        }
+        return NextAcrossBlocks(row);
+    }
+    // Whether `field`, of the row Next gave last, is a pair of quotes around content without
+    // quotes or line breaks (its value is then that content); false also when that is not known
+    // at once.
+    bool PlainQuoted(const RawField& field) const {
+        const std::size_t size = field.raw.size();
+        if (!field.quoted || size < 2 || field.raw.back() != u'"') return false;
+        const std::size_t from = static_cast<std::size_t>(field.raw.data() - ends_.text);
+        if (from < ends_.base) return false;
+        // The units between the quotes, relative to the block, 64 at a time.
+        std::size_t a = from + 1 - ends_.base;
+        const std::size_t b = from + size - 1 - ends_.base;
+        for (; a < b; a += 64) {
+            const std::size_t word = a / 64;
+            const unsigned shift = a % 64;
+            std::uint64_t x = ends_.quoteOrLineFeed[word] >> shift;
+            if (shift != 0) x |= ends_.quoteOrLineFeed[word + 1] << (64 - shift);
+            if (b - a < 64) x &= (std::uint64_t{1} << (b - a)) - 1;
+            if (x != 0) return false;
+        }
+        return true;
+    }
     // Where the row Next gave ends: one past its line feed, or the end of the text.
     std::size_t Position() const { return std::min(rowStart_, ends_.units); }
 
 private:
     bool ListEnds();
+    bool NextAcrossBlocks(RowFields& row);
 
     std::size_t columns_[RowFields::kTextColumns];
     std::size_t lastColumn_ = 2;  // the highest column index kept
