@@ -15,6 +15,7 @@
 #include "host/games.h"
 #include "host/os.h"
 #include "sources/csv_reader.h"
+#include "sources/csv_scan.h"
 
 namespace glossmill::tool {
 namespace {
@@ -155,9 +156,9 @@ int RunConvert(const std::vector<std::string>& args) {
     for (std::size_t start = sources::CsvDataRowsStart(content); start < text.size();) {
         std::size_t end = text.find(u'\n', start);
         if (end == std::u16string_view::npos) end = text.size();
-        std::u16string_view line = text.substr(start, end - start);
+        const std::u16string_view line =
+            sources::csv::WithoutFinalCarriageReturn(text.substr(start, end - start));
         start = end + 1;
-        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
         if (line.empty()) continue;  // the reader skips empty lines
         std::vector<std::u16string> fields = sources::SplitCsvLine(line);
         for (std::size_t f = 3; font && f < fields.size(); ++f) {

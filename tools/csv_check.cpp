@@ -106,7 +106,7 @@ std::vector<Row> DataRows(std::u16string_view content, std::size_t start, char16
         counted = rowStart;
         std::u16string_view raw = content.substr(rowStart, scanner.Position() - rowStart);
         if (!raw.empty() && raw.back() == u'\n') raw.remove_suffix(1);
-        if (!raw.empty() && raw.back() == u'\r') raw.remove_suffix(1);
+        raw = sources::csv::WithoutFinalCarriageReturn(raw);
         Row row{line, {}};
         sources::csv::FieldCursor cursor(raw, separator);
         sources::csv::RawField field;

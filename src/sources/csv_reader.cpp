@@ -21,14 +21,10 @@ namespace {
 
 using csv::RawField;
 using csv::RowFields;
+using csv::WithoutFinalCarriageReturn;
 
 constexpr std::u16string_view kSeparatorLineStart = u"sep=";
 constexpr std::u16string_view kMainTable = u"MAIN";
-
-std::u16string_view WithoutFinalCarriageReturn(std::u16string_view line) {
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    return line;
-}
 
 bool StartsWithSeparatorMark(std::u16string_view s) {
     return s.substr(0, kSeparatorLineStart.size()) == kSeparatorLineStart;
@@ -323,11 +319,6 @@ private:
         const NameKey key = KeyOf(name);
         const std::size_t mask = slots_.size() - 1;
         std::size_t at = SlotHash(key) & mask;
-        // The index is kept at most an eighth full, so that nearly every name is in its own slot.
-        if (const Slot& slot = slots_[at];
-            slot.key == key && slot.table != 0 && key.size <= kPackedUnits) [[likely]] {
-            return slot.table - 1;
-        }
         for (; slots_[at].table != 0; at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
             if (slot.key == key &&
@@ -338,6 +329,7 @@ private:
         tables_.push_back(Table{name, std::u16string(name), 0});
         const auto index = static_cast<std::uint32_t>(tables_.size() - 1);
         slots_[at] = Slot{key, index + 1};
+        // At most an eighth full, so that nearly every name is found in its own slot.
         if (tables_.size() * 8 > slots_.size()) Rehash();
         return index;
     }

@@ -16,11 +16,6 @@
 namespace glossmill::sources::csv {
 namespace {
 
-std::u16string_view WithoutFinalCarriageReturn(std::u16string_view s) {
-    if (!s.empty() && s.back() == u'\r') s.remove_suffix(1);
-    return s;
-}
-
 // The bits of up to 64 units, one unit at a time.
 [[gnu::always_inline]] inline ChunkBits PortableBits(const char16_t* p, std::size_t units,
                                                      char16_t separator) {
@@ -114,32 +109,48 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
 }
 #endif
 
-// The quoting of the step of 64 units (fewer at the text's end) that starts at `step`; `parity`
-// is PrefixParity(bits.quote). Returns the field ends still to be copied into `e.at` (then
-// AfterCopy follows), or 0 when there are none left to copy.
+// The quoting of one step of 64 units, supposing that every quote switches quoting: the units
+// inside quotes (an opening quote counts as inside, a closing one as outside), the field ends
+// outside them, the closing quotes, and the units that break the supposition. It holds when
+// every opening quote starts a field or directly follows a closing one (a pair of quotes, in a
+// field that is quoted); a line feed inside quotes needs a look ahead. `parity` is
+// PrefixParity(bits.quote); `mayOpenFirst` is 1 when the step's first unit may open quotes.
+struct StepGuess {
+    std::uint64_t inside, ends, closing, broken;
+};
+[[gnu::always_inline]] inline StepGuess GuessStep(const ChunkBits& bits, std::uint64_t parity,
+                                                  std::uint64_t inQuotes,
+                                                  std::uint64_t mayOpenFirst) {
+    const std::uint64_t inside = parity ^ inQuotes;
+    const std::uint64_t ends = (bits.separator | bits.lineFeed) & ~inside;
+    const std::uint64_t closing = bits.quote & ~inside;
+    const std::uint64_t mayOpen = (ends << 1) | (closing << 1) | mayOpenFirst;
+    return {inside, ends, closing, (bits.quote & inside & ~mayOpen) | (bits.lineFeed & inside)};
+}
+
+// All ones when the step's last unit lies inside quotes, else 0.
+[[gnu::always_inline]] inline std::uint64_t QuotingAfter(std::uint64_t inside) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
+}
+
+// The quoting of the step of 64 units (fewer at the text's end) that starts at `step`, from the
+// exact state `s`. Returns the field ends still to be copied into `e.at` (then AfterCopy
+// follows), or 0 when there are none left to copy.
 [[gnu::always_inline]] inline std::uint64_t StepQuoting(FieldEnds& e, FieldEnds::State& s,
                                                         const ChunkBits& bits, std::uint64_t parity,
                                                         std::size_t step) {
-    // Supposing that every quote switches quoting, the units inside quotes (an opening quote
-    // counts as inside, a closing one as outside) and the field ends outside them.
-    const std::uint64_t inside = parity ^ s.inQuotes;
-    const std::uint64_t ends = (bits.separator | bits.lineFeed) & ~inside;
-    // That holds when every opening quote starts a field or directly follows a closing one (a
-    // pair of quotes, in a field that is quoted); a line feed inside quotes needs a look ahead.
-    const std::uint64_t opening = bits.quote & inside;
-    const std::uint64_t closing = bits.quote & ~inside;
-    const std::uint64_t mayOpen =
-        (ends << 1) | (closing << 1) | std::uint64_t{s.fieldStart == step || s.quotedField};
-    if ((opening & ~mayOpen) != 0 || (bits.lineFeed & inside) != 0) [[unlikely]] {
+    const StepGuess guess =
+        GuessStep(bits, parity, s.inQuotes, s.fieldStart == step || s.quotedField);
+    if (guess.broken != 0) [[unlikely]] {
         // Followed on a copy, so that `s` itself can stay in registers.
         FieldEnds::State followed = s;
         e.Follow(followed, bits, step);
         s = followed;
         return 0;
     }
-    s.inQuotes = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
-    if (ends == 0 && s.fieldStart == step && (bits.quote & 1) != 0) s.quotedField = true;
-    return ends;
+    s.inQuotes = QuotingAfter(guess.inside);
+    if (guess.ends == 0 && s.fieldStart == step && (bits.quote & 1) != 0) s.quotedField = true;
+    return guess.ends;
 }
 
 // The state after the step's `ends` (not 0) were copied.
@@ -169,17 +180,24 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
     }
 }
 
-// Marks the row ends among a step's ends: one at a time, or (where the processor has BMI2) from
-// their ranks among the ends at once.
+// Marks which of a step's `ends` (copied to `e.at` from index `count` on) end a row: those of
+// `rowEnds`. One at a time, or (where the processor has BMI2) from their ranks among the ends
+// at once.
 [[gnu::always_inline]] inline void MarkByLoop(FieldEnds& e, std::size_t count, std::uint64_t ends,
-                                              std::uint64_t lineFeedEnds) {
-    e.MarkRowEnds(count, ends, lineFeedEnds);
+                                              std::uint64_t rowEnds) {
+    for (std::uint64_t m = rowEnds; m != 0; m &= m - 1) {
+        e.MarkRowEnd(count + static_cast<std::size_t>(std::popcount(ends & ((m & -m) - 1))));
+    }
 }
 
 #if GLOSSMILL_CSV_AVX2
 [[gnu::always_inline]] __attribute__((target("bmi2"))) inline void MarkByPext(
-    FieldEnds& e, std::size_t count, std::uint64_t ends, std::uint64_t lineFeedEnds) {
-    e.MarkRanks(count, _pext_u64(lineFeedEnds, ends));
+    FieldEnds& e, std::size_t count, std::uint64_t ends, std::uint64_t rowEnds) {
+    // Bit k of `ranks`: the k-th end of the step ends a row.
+    const std::uint64_t ranks = _pext_u64(rowEnds, ends);
+    const unsigned shift = count % 64;
+    e.rowEnds[count / 64] |= ranks << shift;
+    e.rowEnds[count / 64 + 1] |= shift == 0 ? 0 : ranks >> (64 - shift);
 }
 #endif
 
@@ -209,15 +227,14 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
         std::size_t count = e.state.count;                                                    \
         for (std::size_t i = 0; i < steps; ++i) {                                             \
             const ChunkBits& b = bits[i];                                                     \
-            const std::uint64_t inside = PARITY(b.quote) ^ inQuotes;                          \
-            inQuotes = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);   \
-            const std::uint64_t ends = (b.separator | b.lineFeed) & ~inside;                  \
-            const std::uint64_t closing = b.quote & ~inside;                                  \
-            const std::uint64_t mayOpen = (ends << 1) | (closing << 1) | mayOpenFirst;        \
-            irregular |= (b.quote & inside & ~mayOpen) | (b.lineFeed & inside);               \
-            mayOpenFirst = (ends | closing) >> 63;                                            \
+            const StepGuess guess = GuessStep(b, PARITY(b.quote), inQuotes, mayOpenFirst);    \
+            const std::uint64_t ends = guess.ends;                                            \
+            const std::uint64_t rowEnds = ends & b.lineFeed;                                  \
+            inQuotes = QuotingAfter(guess.inside);                                            \
+            irregular |= guess.broken;                                                        \
+            mayOpenFirst = (ends | guess.closing) >> 63;                                      \
             COPY(e.at + count, ends, static_cast<std::uint32_t>(i * 64));                     \
-            MARK(e, count, ends, ends& b.lineFeed);                                           \
+            MARK(e, count, ends, rowEnds);                                                    \
             count += static_cast<std::size_t>(std::popcount(ends));                           \
         }                                                                                     \
         if (irregular == 0) {                                                                 \
@@ -235,8 +252,9 @@ __attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::ui
         const std::size_t step = e.listed + i * 64;                                           \
         const std::uint64_t ends = StepQuoting(e, s, bits[i], PARITY(bits[i].quote), step);   \
         if (ends != 0) {                                                                      \
+            const std::uint64_t rowEnds = ends & bits[i].lineFeed;                            \
             COPY(e.at + s.count, ends, static_cast<std::uint32_t>(step - e.base));            \
-            MARK(e, s.count, ends, ends& bits[i].lineFeed);                                   \
+            MARK(e, s.count, ends, rowEnds);                                                  \
             AfterCopy(s, bits[i], ends, step);                                                \
         }                                                                                     \
     }                                                                                         \
@@ -548,9 +566,27 @@ bool RowScanner::ListEnds() {
     return true;
 }
 
+bool RowScanner::PlainQuoted(const RawField& field) const {
+    const std::size_t size = field.raw.size();
+    if (!field.quoted || size < 2 || field.raw.back() != u'"') return false;
+    const std::size_t from = static_cast<std::size_t>(field.raw.data() - ends_.text);
+    if (from < ends_.base) return false;
+    // The units between the quotes, relative to the block, 64 at a time.
+    std::size_t a = from + 1 - ends_.base;
+    const std::size_t b = from + size - 1 - ends_.base;
+    for (; a < b; a += 64) {
+        const std::size_t word = a / 64;
+        const unsigned shift = a % 64;
+        std::uint64_t x = ends_.quoteOrLineFeed[word] >> shift;
+        if (shift != 0) x |= ends_.quoteOrLineFeed[word + 1] << (64 - shift);
+        if (b - a < 64) x &= (std::uint64_t{1} << (b - a)) - 1;
+        if (x != 0) return false;
+    }
+    return true;
+}
+
 bool RowScanner::NextAcrossBlocks(RowFields& row) {
     const char16_t* const text = ends_.text;
-    const std::size_t units = ends_.units;
     const std::size_t spare = lastColumn_ + 1;
     std::size_t* const fieldEnds = fieldEnds_.data();
     for (;;) {
@@ -569,10 +605,11 @@ bool RowScanner::NextAcrossBlocks(RowFields& row) {
             std::size_t next = endsNext_;
             bool rowEnds = false;
             while (next < available) {
+                const bool last = ends_.IsRowEnd(next);
                 end = base + at[next++];
                 fieldEnds[std::min(count, spare)] = end;
                 ++count;
-                if (end == units || text[end] == u'\n') {
+                if (last) {
                     rowEnds = true;
                     break;
                 }
@@ -585,23 +622,7 @@ bool RowScanner::NextAcrossBlocks(RowFields& row) {
         if (count == 1 && (end == rowStart || (end == rowStart + 1 && text[rowStart] == u'\r'))) {
             continue;
         }
-        // The fields kept, from the ends: each starts after the end before it.
-        const auto field = [&](std::size_t index) {
-            const std::size_t from = index == 0 ? rowStart : fieldEnds[index - 1] + 1;
-            const std::size_t to = fieldEnds[index];
-            RawField f{std::u16string_view(text + from, to - from),
-                       from < to && text[from] == u'"'};
-            if (index + 1 == count) f.raw = WithoutFinalCarriageReturn(f.raw);
-            return f;
-        };
-        row.count = count;
-        row.table = field(0);
-        row.keyHash = count > 1 ? field(1) : RawField{};
-        row.keyName = count > 2 ? field(2) : RawField{};
-        for (std::size_t k = 0; k < RowFields::kTextColumns; ++k) {
-            const std::size_t column = columns_[k];
-            row.texts[k] = column != 0 && column < count ? field(column) : RawField{};
-        }
+        CutRow(row, rowStart, count, [fieldEnds](std::size_t index) { return fieldEnds[index]; });
         return true;
     }
 }

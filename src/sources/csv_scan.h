@@ -45,6 +45,12 @@ inline const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t
     return FindEither(p, end, a, a);
 }
 
+// A line without its final carriage return, if it has one.
+inline std::u16string_view WithoutFinalCarriageReturn(std::u16string_view line) {
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    return line;
+}
+
 // The games' own line break, which a line break inside a quoted field becomes.
 inline constexpr std::u16string_view kGameLineBreak = u"~n~";
 
@@ -172,23 +178,8 @@ struct FieldEnds {
     static constexpr std::size_t kRowEndWords = (kBlockUnits + 16) / 64 + 2;
     std::uint64_t rowEnds[kRowEndWords];
 
-    // Marks the row ends among the step's `ends` (copied to `at` from index `count` on), which
-    // are the bits of `lineFeedEnds`.
-    void MarkRowEnds(std::size_t count, std::uint64_t ends, std::uint64_t lineFeedEnds) {
-        for (std::uint64_t m = lineFeedEnds; m != 0; m &= m - 1) {
-            const std::size_t index =
-                count + static_cast<std::size_t>(std::popcount(ends & ((m & -m) - 1)));
-            rowEnds[index / 64] |= std::uint64_t{1} << (index % 64);
-        }
-    }
-    // The same from the row ends' ranks among the ends (bit k: the k-th end is one).
-    void MarkRanks(std::size_t count, std::uint64_t ranks) {
-        const std::size_t word = count / 64;
-        const unsigned shift = count % 64;
-        rowEnds[word] |= ranks << shift;
-        rowEnds[word + 1] |= shift == 0 ? 0 : ranks >> (64 - shift);
-    }
     void MarkRowEnd(std::size_t index) { rowEnds[index / 64] |= std::uint64_t{1} << (index % 64); }
+    bool IsRowEnd(std::size_t index) const { return (rowEnds[index / 64] >> (index % 64)) & 1; }
     // The first row end at or after index `from` and before `count`, or `count`.
     std::size_t NextRowEnd(std::size_t from, std::size_t count) const {
         std::size_t word = from / 64;
@@ -222,30 +213,13 @@ public:
             const std::size_t last = ends_.NextRowEnd(first, ends_.state.count);
             const std::size_t count = last - first + 1;
             if (last < ends_.state.count && count > 1) {
-                const char16_t* const text = ends_.text;
                 const std::size_t rowStart = rowStart_;
                 const std::size_t base = ends_.base;
                 const std::uint32_t* const at = ends_.at + first;
                 endsNext_ = last + 1;
                 rowStart_ = base + at[count - 1] + 1;
-                const auto field = [&](std::size_t index) {
-                    const std::size_t from = index == 0 ? rowStart : base + at[index - 1] + 1;
-                    const std::size_t to = base + at[index];
-                    RawField f{std::u16string_view(text + from, to - from),
-                               from < to && text[from] == u'"'};
-                    if (index + 1 == count && !f.raw.empty() && f.raw.back() == u'\r') {
-                        f.raw.remove_suffix(1);
-                    }
-                    return f;
-                };
-                row.count = count;
-                row.table = field(0);
-                row.keyHash = field(1);
-                row.keyName = count > 2 ? field(2) : RawField{};
-                for (std::size_t k = 0; k < RowFields::kTextColumns; ++k) {
-                    const std::size_t column = columns_[k];
-                    row.texts[k] = column != 0 && column < count ? field(column) : RawField{};
-                }
+                CutRow(row, rowStart, count,
+                       [base, at](std::size_t index) { return base + at[index]; });
                 return true;
             }
         }
@@ -254,30 +228,38 @@ public:
     // Whether `field`, of the row Next gave last, is a pair of quotes around content without
     // quotes or line breaks (its value is then that content); false also when that is not known
     // at once.
-    bool PlainQuoted(const RawField& field) const {
-        const std::size_t size = field.raw.size();
-        if (!field.quoted || size < 2 || field.raw.back() != u'"') return false;
-        const std::size_t from = static_cast<std::size_t>(field.raw.data() - ends_.text);
-        if (from < ends_.base) return false;
-        // The units between the quotes, relative to the block, 64 at a time.
-        std::size_t a = from + 1 - ends_.base;
-        const std::size_t b = from + size - 1 - ends_.base;
-        for (; a < b; a += 64) {
-            const std::size_t word = a / 64;
-            const unsigned shift = a % 64;
-            std::uint64_t x = ends_.quoteOrLineFeed[word] >> shift;
-            if (shift != 0) x |= ends_.quoteOrLineFeed[word + 1] << (64 - shift);
-            if (b - a < 64) x &= (std::uint64_t{1} << (b - a)) - 1;
-            if (x != 0) return false;
-        }
-        return true;
-    }
+    bool PlainQuoted(const RawField& field) const;
     // Where the row Next gave ends: one past its line feed, or the end of the text.
     std::size_t Position() const { return std::min(rowStart_, ends_.units); }
 
 private:
     bool ListEnds();
     bool NextAcrossBlocks(RowFields& row);
+
+    // Fills `row` with the fields kept of a row that starts at `rowStart` and has `count` fields,
+    // the end of field i being endOf(i): each field starts after the end before it.
+    template <class EndOf>
+    [[gnu::always_inline]] void CutRow(RowFields& row, std::size_t rowStart, std::size_t count,
+                                       EndOf endOf) const {
+        const char16_t* const text = ends_.text;
+        const auto field = [&](std::size_t index) {
+            const std::size_t from = index == 0 ? rowStart : endOf(index - 1) + 1;
+            const std::size_t to = endOf(index);
+            RawField f{std::u16string_view(text + from, to - from),
+                       from < to && text[from] == u'"'};
+            // One carriage return before the row's line feed is not part of its last field.
+            if (index + 1 == count) f.raw = WithoutFinalCarriageReturn(f.raw);
+            return f;
+        };
+        row.count = count;
+        row.table = field(0);
+        row.keyHash = count > 1 ? field(1) : RawField{};
+        row.keyName = count > 2 ? field(2) : RawField{};
+        for (std::size_t k = 0; k < RowFields::kTextColumns; ++k) {
+            const std::size_t column = columns_[k];
+            row.texts[k] = column != 0 && column < count ? field(column) : RawField{};
+        }
+    }
 
     std::size_t columns_[RowFields::kTextColumns];
     std::size_t lastColumn_ = 2;  // the highest column index kept
