@@ -212,9 +212,11 @@ struct StepGuess {
     std::size_t steps = 0;                                                                    \
     for (std::size_t step = e.listed; step < blockEnd; step += 64) {                          \
         /* The next block, on its way from memory while this one is worked on. */             \
-        const std::size_t ahead = std::min(step + FieldEnds::kBlockUnits, e.units - 1);       \
-        __builtin_prefetch(e.text + ahead);                                                   \
-        __builtin_prefetch(e.text + std::min(ahead + 32, e.units - 1));                       \
+        /* (A prefetch past the text's end is harmless: it never faults.) */                  \
+        const auto ahead = reinterpret_cast<std::uintptr_t>(e.text + step) +                  \
+                           FieldEnds::kBlockUnits * sizeof(char16_t);                         \
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead));                             \
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64));                        \
         bits[steps] = BITS(e.text + step, std::min<std::size_t>(64, blockEnd - step), e.sep); \
         e.quoteOrLineFeed[steps] = bits[steps].quote | bits[steps].lineFeed;                  \
         ++steps;                                                                              \
