@@ -1,6 +1,7 @@
 #include "sources/csv_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -162,44 +163,27 @@ struct StepGuess {
     s.quotedField = last < 63 && ((bits.quote >> (last + 1)) & 1) != 0;
 }
 
-// Copies the positions of the bits of `ends` into `out`, plus `offset`.
+// Copies the bits of `ends` into `out` as entries of FieldEnds::at: each position plus
+// `offset`, doubled, plus 1 where `rowEnds` has the bit.
 [[gnu::always_inline]] inline void CopyEnds(std::uint32_t* out, std::uint64_t ends,
-                                            std::uint32_t offset) {
+                                            std::uint64_t rowEnds, std::uint32_t offset) {
     // Four entries whatever the count (those past it are overwritten later): most steps hold
     // fewer ends, and a fixed count spares a branch that could not be foreseen.
     const auto count = static_cast<std::size_t>(std::popcount(ends));
     std::uint64_t m = ends;
+    const auto entry = [offset, rowEnds](unsigned bit) {
+        return FieldEnds::Entry(offset + bit, ((rowEnds >> bit) & 1) != 0);
+    };
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-        out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
+        out[i] = entry(static_cast<unsigned>(std::countr_zero(m)) & 63);
         m &= m - 1;
     }
     for (std::size_t i = 4; i < count; ++i) {
-        out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
+        out[i] = entry(static_cast<unsigned>(std::countr_zero(m)));
         m &= m - 1;
     }
 }
-
-// Marks which of a step's `ends` (copied to `e.at` from index `count` on) end a row: those of
-// `rowEnds`. One at a time, or (where the processor has BMI2) from their ranks among the ends
-// at once.
-[[gnu::always_inline]] inline void MarkByLoop(FieldEnds& e, std::size_t count, std::uint64_t ends,
-                                              std::uint64_t rowEnds) {
-    for (std::uint64_t m = rowEnds; m != 0; m &= m - 1) {
-        e.MarkRowEnd(count + static_cast<std::size_t>(std::popcount(ends & ((m & -m) - 1))));
-    }
-}
-
-#if GLOSSMILL_CSV_AVX2
-[[gnu::always_inline]] __attribute__((target("bmi2"))) inline void MarkByPext(
-    FieldEnds& e, std::size_t count, std::uint64_t ends, std::uint64_t rowEnds) {
-    // Bit k of `ranks`: the k-th end of the step ends a row.
-    const std::uint64_t ranks = _pext_u64(rowEnds, ends);
-    const unsigned shift = count % 64;
-    e.rowEnds[count / 64] |= ranks << shift;
-    e.rowEnds[count / 64 + 1] |= shift == 0 ? 0 : ranks >> (64 - shift);
-}
-#endif
 
 // The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
 // block are found first, in a loop that only reads, so that the reads run ahead. Then the ends
@@ -207,7 +191,7 @@ struct StepGuess {
 // a closing one, and no line feed lies inside quotes), without a branch per step; a block where
 // that does not hold is listed again step by step from its start. Each scan kind has its own
 // copy, built for its processor.
-#define GLOSSMILL_LIST_BLOCK(BITS, PARITY, COPY, MARK)                                        \
+#define GLOSSMILL_LIST_BLOCK(BITS, PARITY, COPY)                                              \
     ChunkBits bits[FieldEnds::kBlockUnits / 64];                                              \
     std::size_t steps = 0;                                                                    \
     for (std::size_t step = e.listed; step < blockEnd; step += 64) {                          \
@@ -231,49 +215,45 @@ struct StepGuess {
             const ChunkBits& b = bits[i];                                                     \
             const StepGuess guess = GuessStep(b, PARITY(b.quote), inQuotes, mayOpenFirst);    \
             const std::uint64_t ends = guess.ends;                                            \
-            const std::uint64_t rowEnds = ends & b.lineFeed;                                  \
             inQuotes = QuotingAfter(guess.inside);                                            \
             irregular |= guess.broken;                                                        \
             mayOpenFirst = (ends | guess.closing) >> 63;                                      \
-            COPY(e.at + count, ends, static_cast<std::uint32_t>(i * 64));                     \
-            MARK(e, count, ends, rowEnds);                                                    \
+            COPY(e.at + count, ends, ends & b.lineFeed, static_cast<std::uint32_t>(i * 64));  \
             count += static_cast<std::size_t>(std::popcount(ends));                           \
         }                                                                                     \
         if (irregular == 0) {                                                                 \
             e.state.inQuotes = inQuotes;                                                      \
-            if (count != e.state.count) e.state.fieldStart = e.base + e.at[count - 1] + 1;    \
+            if (count != e.state.count) e.state.fieldStart = e.EndAt(count - 1) + 1;          \
             e.state.count = count;                                                            \
             e.state.quotedField =                                                             \
                 e.state.fieldStart < blockEnd && e.text[e.state.fieldStart] == u'"';          \
             return;                                                                           \
         }                                                                                     \
     }                                                                                         \
-    std::fill(std::begin(e.rowEnds), std::end(e.rowEnds), 0);                                 \
     FieldEnds::State s = e.state;                                                             \
     for (std::size_t i = 0; i < steps; ++i) {                                                 \
         const std::size_t step = e.listed + i * 64;                                           \
         const std::uint64_t ends = StepQuoting(e, s, bits[i], PARITY(bits[i].quote), step);   \
         if (ends != 0) {                                                                      \
-            const std::uint64_t rowEnds = ends & bits[i].lineFeed;                            \
-            COPY(e.at + s.count, ends, static_cast<std::uint32_t>(step - e.base));            \
-            MARK(e, s.count, ends, rowEnds);                                                  \
+            COPY(e.at + s.count, ends, ends & bits[i].lineFeed,                               \
+                 static_cast<std::uint32_t>(step - e.base));                                  \
             AfterCopy(s, bits[i], ends, step);                                                \
         }                                                                                     \
     }                                                                                         \
     e.state = s;
 
 void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity, CopyEnds, MarkByLoop)
+    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity, CopyEnds)
 }
 #if defined(__SSE2__)
 void ListBlockSse2(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity, CopyEnds, MarkByLoop)
+    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity, CopyEnds)
 }
 #endif
 #if GLOSSMILL_CSV_AVX2
 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,pclmul"))) void ListBlockAvx2(
     FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity, CopyEnds, MarkByPext)
+    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity, CopyEnds)
 }
 
 #define GLOSSMILL_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt,lzcnt,pclmul"
@@ -293,27 +273,36 @@ __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,pclmul"))) void ListBlockAvx2(
                      _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'))};
 }
 
-// CopyEnds by compressing the positions 0 to 63 to those of the bits: 16 entries with one store,
-// as many as nearly every step holds.
+// CopyEnds by compressing the entries of positions 0 to 63 to those of the bits: 16 entries with
+// one store, as many as nearly every step holds.
 [[gnu::always_inline]] __attribute__((target(GLOSSMILL_AVX512))) inline void CompressEnds(
-    std::uint32_t* out, std::uint64_t ends, std::uint32_t offset) {
+    std::uint32_t* out, std::uint64_t ends, std::uint64_t rowEnds, std::uint32_t offset) {
     if (std::popcount(ends) > 16) [[unlikely]] {
-        CopyEnds(out, ends, offset);
+        CopyEnds(out, ends, rowEnds, offset);
         return;
     }
-    static constexpr std::uint8_t kPositions[64] = {
-        0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-        22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-        44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-    const __m512i positions = _mm512_maskz_compress_epi8(ends, _mm512_loadu_si512(kPositions));
-    __m128i first;  // the first 16 positions (the cast intrinsic draws a false warning)
-    std::memcpy(&first, &positions, sizeof first);
+    // Position p as an entry's low byte: 2p, and 2p + 1 where it ends a row.
+    static constexpr auto kEntries = [] {
+        std::array<std::uint8_t, 128> entries{};
+        for (std::size_t p = 0; p < 64; ++p) {
+            entries[p] = static_cast<std::uint8_t>(FieldEnds::Entry(p, false));
+            entries[64 + p] = static_cast<std::uint8_t>(FieldEnds::Entry(p, true));
+        }
+        return entries;
+    }();
+    const __m512i low = _mm512_mask_blend_epi8(rowEnds, _mm512_loadu_si512(kEntries.data()),
+                                               _mm512_loadu_si512(kEntries.data() + 64));
+    const __m512i entries = _mm512_maskz_compress_epi8(ends, low);
+    __m128i first;  // the first 16 entries (the cast intrinsic draws a false warning)
+    std::memcpy(&first, &entries, sizeof first);
     const __m512i wide = _mm512_maskz_cvtepu8_epi32(0xFFFF, first);
-    _mm512_storeu_si512(out, _mm512_add_epi32(wide, _mm512_set1_epi32(static_cast<int>(offset))));
+    _mm512_storeu_si512(
+        out, _mm512_add_epi32(
+                 wide, _mm512_set1_epi32(static_cast<int>(FieldEnds::Entry(offset, false)))));
 }
 
 __attribute__((target(GLOSSMILL_AVX512))) void ListBlockAvx512(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx512Bits, ClmulPrefixParity, CompressEnds, MarkByPext)
+    GLOSSMILL_LIST_BLOCK(Avx512Bits, ClmulPrefixParity, CompressEnds)
 }
 #endif
 
@@ -529,8 +518,7 @@ void FieldEnds::Follow(State& s, const ChunkBits& bits, std::size_t step) {
         }
         // Inside quotes a separator is content, and so is a line feed unless no quote follows.
         if (s.inQuotes != 0 && (((bits.separator >> bit) & 1) || QuoteAfter(pos))) continue;
-        if ((bits.lineFeed >> bit) & 1) MarkRowEnd(s.count);
-        at[s.count++] = offset + bit;
+        at[s.count++] = Entry(offset + bit, ((bits.lineFeed >> bit) & 1) != 0);
         s.fieldStart = pos + 1;
         s.quotedField = false;
         s.inQuotes = 0;
@@ -554,7 +542,6 @@ bool RowScanner::ListEnds() {
     e.base = e.listed;
     e.state.count = 0;
     endsNext_ = 0;
-    std::fill(std::begin(e.rowEnds), std::end(e.rowEnds), 0);
     const std::size_t blockEnd = std::min(e.units, e.listed + FieldEnds::kBlockUnits);
     g_scan.list(e, blockEnd);
     e.listed = blockEnd;
@@ -562,8 +549,7 @@ bool RowScanner::ListEnds() {
     const std::size_t fieldStart = e.state.fieldStart;
     if (e.listed == e.units &&
         (fieldStart < e.units || (fieldStart > e.start && e.text[fieldStart - 1] == e.sep))) {
-        e.MarkRowEnd(e.state.count);
-        e.at[e.state.count++] = static_cast<std::uint32_t>(e.units - e.base);
+        e.at[e.state.count++] = FieldEnds::Entry(e.units - e.base, true);
     }
     return true;
 }
@@ -601,14 +587,12 @@ bool RowScanner::NextAcrossBlocks(RowFields& row) {
                 if (!ListEnds()) return false;
             }
             // The ends of the block at hand, in locals that the stores below cannot change.
-            const std::size_t base = ends_.base;
-            const std::uint32_t* const at = ends_.at;
             const std::size_t available = ends_.state.count;
             std::size_t next = endsNext_;
             bool rowEnds = false;
             while (next < available) {
                 const bool last = ends_.IsRowEnd(next);
-                end = base + at[next++];
+                end = ends_.EndAt(next++);
                 fieldEnds[std::min(count, spare)] = end;
                 ++count;
                 if (last) {

@@ -168,28 +168,25 @@ struct FieldEnds {
     State state;
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
-    // The ends, as offsets from `base`. The copy from bits writes up to 16 entries at once, hence
-    // the room beyond one per unit.
+    // The ends: entry i is the i-th end's offset from `base`, doubled, plus 1 when it ends a row
+    // (a line feed outside quotes, or the text's end). The copy from bits writes up to 16
+    // entries at once, hence the room beyond one per unit.
     std::size_t base = 0;
     std::uint32_t at[kBlockUnits + 16];
     // The block's quotes and line feeds, a bit per unit from `base` on (one word more, of 0).
     std::uint64_t quoteOrLineFeed[kBlockUnits / 64 + 1];
-    // Bit i set: the end at[i] ends a row (a line feed outside quotes, or the text's end).
-    static constexpr std::size_t kRowEndWords = (kBlockUnits + 16) / 64 + 2;
-    std::uint64_t rowEnds[kRowEndWords];
 
-    void MarkRowEnd(std::size_t index) { rowEnds[index / 64] |= std::uint64_t{1} << (index % 64); }
-    bool IsRowEnd(std::size_t index) const { return (rowEnds[index / 64] >> (index % 64)) & 1; }
+    static constexpr std::uint32_t Entry(std::size_t offset, bool rowEnd) {
+        return static_cast<std::uint32_t>(offset << 1 | (rowEnd ? 1 : 0));
+    }
+    // Where the end at[index] lies in the text.
+    std::size_t EndAt(std::size_t index) const { return base + (at[index] >> 1); }
+    bool IsRowEnd(std::size_t index) const { return at[index] & 1; }
     // The first row end at or after index `from` and before `count`, or `count`.
     std::size_t NextRowEnd(std::size_t from, std::size_t count) const {
-        std::size_t word = from / 64;
-        std::uint64_t bits = rowEnds[word] & (~std::uint64_t{0} << (from % 64));
-        const std::size_t lastWord = (count + 63) / 64;
-        while (bits == 0) {
-            if (++word >= lastWord) return count;
-            bits = rowEnds[word];
-        }
-        return std::min(count, word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        std::size_t i = from;
+        while (i < count && (at[i] & 1) == 0) ++i;
+        return i;
     }
 
     // The ends of one step of 64 units (fewer at the text's end) that starts at `step`, one unit
@@ -217,9 +214,9 @@ public:
                 const std::size_t base = ends_.base;
                 const std::uint32_t* const at = ends_.at + first;
                 endsNext_ = last + 1;
-                rowStart_ = base + at[count - 1] + 1;
+                rowStart_ = base + (at[count - 1] >> 1) + 1;
                 CutRow(row, rowStart, count,
-                       [base, at](std::size_t index) { return base + at[index]; });
+                       [base, at](std::size_t index) { return base + (at[index] >> 1); });
                 return true;
             }
         }
