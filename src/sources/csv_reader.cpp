@@ -214,7 +214,8 @@ public:
             textLast_ = reinterpret_cast<std::uintptr_t>(text.data() + text.size() - kPackedUnits);
         }
         tables_.push_back(Table{kMainTable, std::u16string(kMainTable), 0});
-        slots_.assign(256, Slot{});
+        keys_.push_back(KeyOf(tables_[0].copy));
+        slots_.assign(256, 0);
         Insert(0);
         // Catalogue rows are a few hundred units long; the guess only spares early regrowth.
         found_.reserve(text.size() / 128 + 16);
@@ -275,10 +276,6 @@ private:
         std::size_t size = 0;
         bool operator==(const NameKey&) const = default;
     };
-    struct Slot {
-        NameKey key;
-        std::uint32_t table = 0;  // index + 1 into tables_; 0 for a free slot
-    };
     static constexpr std::size_t kPackedUnits = 8;
 
     NameKey KeyOf(std::u16string_view name) const {
@@ -314,37 +311,38 @@ private:
 
     // The index of the table of this name, created on its first row. Rows of one table are often
     // far apart (the key catalogue sorts by key), so a table is found by its name in an
-    // open-addressed index rather than by comparing with the previous row's table alone.
+    // open-addressed index rather than by comparing with the previous row's table alone. The
+    // index holds only table numbers, and the keys lie beside the tables, so that both stay
+    // small enough to remain in the nearest cache while the text streams past.
     std::uint32_t TableOf(std::u16string_view name) {
         const NameKey key = KeyOf(name);
         const std::size_t mask = slots_.size() - 1;
         std::size_t at = SlotHash(key) & mask;
-        for (; slots_[at].table != 0; at = (at + 1) & mask) {
-            const Slot& slot = slots_[at];
-            if (slot.key == key &&
-                (key.size <= kPackedUnits || tables_[slot.table - 1].copy == name)) {
-                return slot.table - 1;
+        for (; slots_[at] != 0; at = (at + 1) & mask) {
+            const std::uint32_t index = slots_[at] - 1;
+            if (keys_[index] == key && (key.size <= kPackedUnits || tables_[index].copy == name)) {
+                return index;
             }
         }
         tables_.push_back(Table{name, std::u16string(name), 0});
+        keys_.push_back(key);
         const auto index = static_cast<std::uint32_t>(tables_.size() - 1);
-        slots_[at] = Slot{key, index + 1};
+        slots_[at] = index + 1;
         // At most an eighth full, so that nearly every name is found in its own slot.
         if (tables_.size() * 8 > slots_.size()) Rehash();
         return index;
     }
 
     void Insert(std::uint32_t index) {
-        const NameKey key = KeyOf(tables_[index].copy);
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = SlotHash(key) & mask;
-        while (slots_[at].table != 0) at = (at + 1) & mask;
-        slots_[at] = Slot{key, index + 1};
+        std::size_t at = SlotHash(keys_[index]) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = index + 1;
     }
 
     // Rebuilds the index with room for 32 times the tables known.
     void Rehash() {
-        slots_.assign(slots_.size() * 4, Slot{});
+        slots_.assign(slots_.size() * 4, 0);
         for (std::uint32_t i = 0; i < tables_.size(); ++i) Insert(i);
     }
 
@@ -352,7 +350,9 @@ private:
     std::uintptr_t textBegin_ = 1;
     std::uintptr_t textLast_ = 0;
     std::vector<Table> tables_;
-    std::vector<Slot> slots_;
+    std::vector<NameKey> keys_;  // of each table, by its index
+    // Per slot: a table's index + 1, or 0 for a free slot.
+    std::vector<std::uint32_t> slots_;
     std::vector<FoundRow> found_;
 };
 
