@@ -125,6 +125,11 @@ public:
     [[gnu::noinline]] std::u16string_view QuotedValue(const RawField& field) {
         // The scanner knows the quotes of the block at hand: most fields are answered from them.
         if (scanner_.PlainQuoted(field)) return field.raw.substr(1, field.raw.size() - 2);
+        if (scanner_.WithoutLineBreaks(field)) {
+            // Never longer than the field: written where it lies, in one pass.
+            char16_t* const at = block_.Writable(field.raw.data());
+            return {at, csv::WriteFieldValue(field, at)};
+        }
         const char16_t* const content = field.raw.data() + 1;
         const char16_t* const end = field.raw.data() + field.raw.size();
         const char16_t* const stop = csv::FindEither(content, end, u'"', u'\n');

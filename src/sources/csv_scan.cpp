@@ -227,6 +227,7 @@ struct StepGuess {
             e.state.count = count;                                                            \
             e.state.quotedField =                                                             \
                 e.state.fieldStart < blockEnd && e.text[e.state.fieldStart] == u'"';          \
+            e.regular = true;                                                                 \
             return;                                                                           \
         }                                                                                     \
     }                                                                                         \
@@ -240,7 +241,8 @@ struct StepGuess {
             AfterCopy(s, bits[i], ends, step);                                                \
         }                                                                                     \
     }                                                                                         \
-    e.state = s;
+    e.state = s;                                                                              \
+    e.regular = false;
 
 void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
     GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity, CopyEnds)
@@ -571,6 +573,10 @@ bool RowScanner::PlainQuoted(const RawField& field) const {
         if (x != 0) return false;
     }
     return true;
+}
+
+bool RowScanner::WithoutLineBreaks(const RawField& field) const {
+    return ends_.regular && field.raw.data() >= ends_.text + ends_.base;
 }
 
 bool RowScanner::NextAcrossBlocks(RowFields& row) {

@@ -166,6 +166,7 @@ struct FieldEnds {
     std::size_t start;  // where the first row starts
     std::size_t listed;
     State state;
+    bool regular = false;       // the block listed last has no line feed inside quotes
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
     // The ends: entry i is the i-th end's offset from `base`, doubled, plus 1 when it ends a row
@@ -226,6 +227,9 @@ public:
     // quotes or line breaks (its value is then that content); false also when that is not known
     // at once.
     bool PlainQuoted(const RawField& field) const;
+    // Whether `field`, of the row Next gave last, is known to hold no line break: it lies in a
+    // block where every line feed ends a row.
+    bool WithoutLineBreaks(const RawField& field) const;
     // Where the row Next gave ends: one past its line feed, or the end of the text.
     std::size_t Position() const { return std::min(rowStart_, ends_.units); }
 
