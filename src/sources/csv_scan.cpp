@@ -559,8 +559,8 @@ bool RowScanner::ListEnds() {
 bool RowScanner::PlainQuoted(const RawField& field) const {
     const std::size_t size = field.raw.size();
     if (!field.quoted || size < 2 || field.raw.back() != u'"') return false;
+    if (!InListedBlock(field)) return false;
     const std::size_t from = static_cast<std::size_t>(field.raw.data() - ends_.text);
-    if (from < ends_.base) return false;
     // The units between the quotes, relative to the block, 64 at a time.
     std::size_t a = from + 1 - ends_.base;
     const std::size_t b = from + size - 1 - ends_.base;
@@ -576,7 +576,7 @@ bool RowScanner::PlainQuoted(const RawField& field) const {
 }
 
 bool RowScanner::WithoutLineBreaks(const RawField& field) const {
-    return ends_.regular && field.raw.data() >= ends_.text + ends_.base;
+    return ends_.regular && InListedBlock(field);
 }
 
 bool RowScanner::NextAcrossBlocks(RowFields& row) {
@@ -592,7 +592,7 @@ bool RowScanner::NextAcrossBlocks(RowFields& row) {
             while (endsNext_ == ends_.state.count) {
                 if (!ListEnds()) return false;
             }
-            // The ends of the block at hand, in locals that the stores below cannot change.
+            // The count of the block at hand, in a local that the stores below cannot change.
             const std::size_t available = ends_.state.count;
             std::size_t next = endsNext_;
             bool rowEnds = false;

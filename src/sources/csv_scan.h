@@ -180,13 +180,15 @@ struct FieldEnds {
     static constexpr std::uint32_t Entry(std::size_t offset, bool rowEnd) {
         return static_cast<std::uint32_t>(offset << 1 | (rowEnd ? 1 : 0));
     }
+    // The offset from `base` that an entry holds.
+    static constexpr std::size_t OffsetOf(std::uint32_t entry) { return entry >> 1; }
     // Where the end at[index] lies in the text.
-    std::size_t EndAt(std::size_t index) const { return base + (at[index] >> 1); }
+    std::size_t EndAt(std::size_t index) const { return base + OffsetOf(at[index]); }
     bool IsRowEnd(std::size_t index) const { return at[index] & 1; }
     // The first row end at or after index `from` and before `count`, or `count`.
     std::size_t NextRowEnd(std::size_t from, std::size_t count) const {
         std::size_t i = from;
-        while (i < count && (at[i] & 1) == 0) ++i;
+        while (i < count && !IsRowEnd(i)) ++i;
         return i;
     }
 
@@ -215,9 +217,11 @@ public:
                 const std::size_t base = ends_.base;
                 const std::uint32_t* const at = ends_.at + first;
                 endsNext_ = last + 1;
-                rowStart_ = base + (at[count - 1] >> 1) + 1;
-                CutRow(row, rowStart, count,
-                       [base, at](std::size_t index) { return base + (at[index] >> 1); });
+                const auto endOf = [base, at](std::size_t index) {
+                    return base + FieldEnds::OffsetOf(at[index]);
+                };
+                rowStart_ = endOf(count - 1) + 1;
+                CutRow(row, rowStart, count, endOf);
                 return true;
             }
         }
@@ -236,6 +240,10 @@ public:
 private:
     bool ListEnds();
     bool NextAcrossBlocks(RowFields& row);
+    // Whether `field` starts in the block listed last (and so lies wholly in it).
+    bool InListedBlock(const RawField& field) const {
+        return field.raw.data() >= ends_.text + ends_.base;
+    }
 
     // Fills `row` with the fields kept of a row that starts at `rowStart` and has `count` fields,
     // the end of field i being endOf(i): each field starts after the end before it.
