@@ -232,10 +232,16 @@ std::size_t KeptTextBytes(const sources::TextRows& rows) {
 // What the log's count of duplicate keys adds to a text load: the key order of every mission
 // table (the main table's order is the one its key array is built with, so its sort is no extra).
 void BM_MissionKeyOrder(benchmark::State& state) {
+    // Rows of its own, whatever the other benchmarks left in gRows and in whatever order they ran.
+    sources::TextRows rows;
+    if (!Load(rows)) {
+        state.SkipWithError("the catalogue did not read");
+        return;
+    }
     std::vector<text::KeyOrderEntry> order;
     text::DuplicateKeys duplicates;
     for (auto _ : state) {
-        for (const sources::TextTable& table : gRows.Missions()) {
+        for (const sources::TextTable& table : rows.Missions()) {
             text::OrderKeys(table.rows, order, &duplicates);
         }
         benchmark::DoNotOptimize(order.data());

@@ -1,6 +1,7 @@
 #include "sources/csv_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +93,9 @@ public:
         }
         return {block_.get(), encoding::DecodeUtf8Into(bytes, block_.get())};
     }
+
+    // Whether the file is UTF-16, its bytes its own text.
+    bool Utf16() const { return utf16_; }
 
     // Whether Decode read the bytes in the ANSI code page.
     bool ReadAsAnsi() const { return ansi_; }
@@ -394,12 +398,25 @@ CsvReadReport::Encoding EncodingOf(std::string_view head) {
 }
 
 // The read from the decoded text on: separator line, header row, language column, rows.
+// `arrival`, when given, brings in the text's units as the read comes to them.
 bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOptions& options,
-                 TextRows& into, CsvReadReport& report) {
-    csv::LineCursor lines(text);
+                 TextRows& into, CsvReadReport& report, csv::TextArrival* arrival) {
+    // The header is taken from the text that has come; should it run past that, from all of it.
+    std::u16string_view head = text.substr(0, arrival ? arrival->Reach(0) : text.size());
+    csv::LineCursor lines(head);
     std::vector<std::u16string> header;
     char16_t separator = u',';
-    if (!TakeHeaderRow(lines, header, separator)) {
+    bool headerFound = TakeHeaderRow(lines, header, separator);
+    if (head.size() < text.size() && lines.Position() > head.size()) {
+        if (arrival->Reach(text.size()) < text.size()) {
+            report.outcome = CsvReadReport::Outcome::Unreadable;
+            return false;
+        }
+        lines = csv::LineCursor(text);
+        header.clear();
+        headerFound = TakeHeaderRow(lines, header, separator);
+    }
+    if (!headerFound) {
         report.outcome = CsvReadReport::Outcome::OnlySeparatorLine;
         return false;
     }
@@ -415,7 +432,7 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
         }
     }
 
-    csv::RowScanner scanner(text, lines.Position(), separator, textColumns);
+    csv::RowScanner scanner(text, lines.Position(), separator, textColumns, arrival);
     Unquoter unquoter(block, scanner);
     RowCollector collector(text);
     // Only the first few skipped rows are placed, so the count costs nothing on a sound file.
@@ -445,16 +462,121 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
         collector.Add(table, key, rowText);
         ++report.rowsRead;
     }
+    if (scanner.CutShort()) {
+        report.outcome = CsvReadReport::Outcome::Unreadable;
+        return false;
+    }
     into = collector.Assemble(block, unquoter, text);
     report.missionTables = into.Missions().size();
     report.outcome = CsvReadReport::Outcome::Read;
     return true;
 }
 
-// Reads the bytes that `fill` writes into a block made for them; false when they cannot be had.
-template <class Fill>
-bool ReadBlock(std::size_t size, std::string_view head, const CsvReadOptions& options,
-               TextRows& into, Fill fill) {
+// Brings a file's bytes into its block, a piece at a time, as the scan comes to them. For a
+// UTF-16 file larger than one piece a helper thread reads ahead while the scan works on the
+// pieces that have come, so that the read and the scan overlap. Whichever thread finds the next
+// piece missing reads it, one at a time and in order: should the helper be slow to start, or
+// not start at all, the scan reads the pieces itself.
+class PieceReader final : public csv::TextArrival {
+public:
+    static constexpr std::size_t kPieceBytes = 256 * 1024;
+
+    PieceReader(char* to, std::size_t size, CsvByteSource& source)
+        : to_(to), size_(size), source_(source) {}
+    // The helper never outlives the block it reads into, nor the source.
+    ~PieceReader() {
+        stop_.store(true, std::memory_order_relaxed);
+        helper_.Join();
+    }
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    // Reads on until `bytes` (at most the file's size) have come; false when they cannot be had.
+    bool ReadTo(std::size_t bytes) {
+        bytes = std::min(bytes, size_);
+        for (int looks = 0;; ++looks) {
+            if (read_.load(std::memory_order_acquire) >= bytes) return true;
+            if (failed_.load(std::memory_order_acquire)) return false;
+            if (!ReadNextPiece(bytes)) Wait(looks);
+        }
+    }
+
+    // Starts a helper thread that reads the rest of the file ahead of the scan.
+    void ReadRestBeside() {
+        if (read_.load(std::memory_order_relaxed) < size_) helper_.Start(ReadRest, this);
+    }
+
+    // The bytes start after the UTF-16 mark: unit i of the text lies at byte 2i. Asking for the
+    // last unit asks for the whole file.
+    std::size_t Reach(std::size_t units) override {
+        const std::size_t textUnits = size_ / 2;
+        ReadTo(units >= textUnits ? size_ : 2 * units);
+        const std::size_t read = read_.load(std::memory_order_acquire);
+        return read < size_ ? read / 2 : textUnits;
+    }
+
+private:
+    // How long a thread that finds the other reading yields to it before it sleeps between
+    // looks: a slow disk may keep it waiting for milliseconds.
+    static constexpr int kYieldsBeforeSleeping = 1000;
+
+    // Reads the next piece, or up to `upTo` when that is further, unless another thread is
+    // reading, all has come or a read failed; false when this thread read nothing.
+    bool ReadNextPiece(std::size_t upTo) {
+        if (reading_.exchange(true, std::memory_order_acquire)) return false;
+        const std::size_t read = read_.load(std::memory_order_relaxed);
+        const bool go = read < size_ && !failed_.load(std::memory_order_relaxed);
+        if (go) {
+            const std::size_t n =
+                std::min(size_ - read, std::max(kPieceBytes, upTo - std::min(upTo, read)));
+            if (source_.Read(to_ + read, n)) {
+                read_.store(read + n, std::memory_order_release);
+            } else {
+                failed_.store(true, std::memory_order_release);
+            }
+        }
+        reading_.store(false, std::memory_order_release);
+        return go;
+    }
+
+    static void Wait(int looks) {
+        if (looks < kYieldsBeforeSleeping) {
+            os::YieldThread();
+        } else {
+            os::SleepMilliseconds(1);
+        }
+    }
+
+    // The helper: piece after piece until all has come, a read fails or the read is over.
+    static void ReadRest(void* context) {
+        auto& self = *static_cast<PieceReader*>(context);
+        for (int looks = 0; !self.stop_.load(std::memory_order_relaxed); ++looks) {
+            if (self.read_.load(std::memory_order_acquire) >= self.size_ ||
+                self.failed_.load(std::memory_order_acquire)) {
+                return;
+            }
+            if (self.ReadNextPiece(0)) {
+                looks = 0;
+            } else {
+                Wait(looks);
+            }
+        }
+    }
+
+    char* to_;
+    std::size_t size_;
+    CsvByteSource& source_;
+    std::atomic<std::size_t> read_{0};  // the bytes that have come, in order
+    std::atomic<bool> reading_{false};  // a thread is reading the next piece
+    std::atomic<bool> failed_{false};   // a read failed: no more will come
+    std::atomic<bool> stop_{false};     // the read is over: the helper is to stop
+    os::Thread helper_;
+};
+
+// Reads the `size` bytes that `source` gives into a block made for them; false when they cannot
+// be had.
+bool ReadBlock(std::size_t size, CsvByteSource& source, const CsvReadOptions& options,
+               TextRows& into) {
     CsvReadReport ignored;
     CsvReadReport& report = options.report ? *options.report : ignored;
     report = CsvReadReport{};
@@ -462,13 +584,23 @@ bool ReadBlock(std::size_t size, std::string_view head, const CsvReadOptions& op
         report.outcome = CsvReadReport::Outcome::TooShort;
         return false;
     }
+    // The first two bytes tell how the block is laid out.
+    char head[2];
+    if (!source.Read(head, 2)) {
+        report.outcome = CsvReadReport::Outcome::Unreadable;
+        return false;
+    }
     // Out of memory: the rows stay as they were, not a mix of two reads.
     try {
-        TextBlock block(size, head);
-        if (!fill(block.Bytes())) {
+        TextBlock block(size, std::string_view(head, 2));
+        std::memcpy(block.Bytes(), head, 2);
+        PieceReader pieces(block.Bytes() + 2, size - 2, source);
+        const bool utf16 = block.Utf16();
+        if (!pieces.ReadTo(utf16 ? PieceReader::kPieceBytes : size - 2)) {
             report.outcome = CsvReadReport::Outcome::Unreadable;
             return false;
         }
+        if (utf16) pieces.ReadRestBeside();
         report.encoding =
             EncodingOf(std::string_view(block.Bytes(), std::min<std::size_t>(size, 3)));
         const std::u16string_view text = block.Decode();
@@ -476,7 +608,7 @@ bool ReadBlock(std::size_t size, std::string_view head, const CsvReadOptions& op
             report.encoding = CsvReadReport::Encoding::Ansi;
             report.codePage = os::AnsiCodePage();
         }
-        return ReadDecoded(block, text, options, into, report);
+        return ReadDecoded(block, text, options, into, report, utf16 ? &pieces : nullptr);
     } catch (const std::bad_alloc&) {
         report.outcome = CsvReadReport::Outcome::OutOfMemory;
         return false;
@@ -544,10 +676,25 @@ std::size_t CsvDataRowsStart(std::u16string_view content, char16_t* separator) {
 
 bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& options,
                               TextRows& rows) {
-    return ReadBlock(bytes.size(), bytes, options, rows, [bytes](char* to) {
-        std::memcpy(to, bytes.data(), bytes.size());
-        return true;
-    });
+    class Memory final : public CsvByteSource {
+    public:
+        explicit Memory(std::string_view bytes) : rest_(bytes) {}
+        bool Read(char* to, std::size_t size) override {
+            if (size > rest_.size()) return false;
+            std::memcpy(to, rest_.data(), size);
+            rest_.remove_prefix(size);
+            return true;
+        }
+
+    private:
+        std::string_view rest_;
+    } memory(bytes);
+    return ReadCustomTextCsvFrom(bytes.size(), memory, options, rows);
+}
+
+bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvReadOptions& options,
+                           TextRows& rows) {
+    return ReadBlock(size, source, options, rows);
 }
 
 bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows) {
@@ -558,22 +705,22 @@ bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, Text
         if (options.report) options.report->outcome = OpenFailure(path);
         return false;
     }
+    class File final : public CsvByteSource {
+    public:
+        explicit File(std::FILE* file) : file_(file) {}
+        bool Read(char* to, std::size_t size) override {
+            return std::fread(to, 1, size, file_) == size;
+        }
+
+    private:
+        std::FILE* file_;
+    } source(file);
     bool used = false;
     bool readAttempted = false;
-    char head[2] = {};
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long end = std::ftell(file);
-        if (end >= 0 && end < 2) {
-            // ReadBlock reports a file too short to use.
-            used = ReadBlock(static_cast<std::size_t>(end), {}, options, rows,
-                             [](char*) { return false; });
-            readAttempted = true;
-        } else if (end >= 2 && std::fseek(file, 0, SEEK_SET) == 0 &&
-                   std::fread(head, 1, 2, file) == 2 && std::fseek(file, 0, SEEK_SET) == 0) {
-            const auto size = static_cast<std::size_t>(end);
-            used =
-                ReadBlock(size, std::string_view(head, 2), options, rows,
-                          [file, size](char* to) { return std::fread(to, 1, size, file) == size; });
+        if (end >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+            used = ReadBlock(static_cast<std::size_t>(end), source, options, rows);
             readAttempted = true;
         }
     }

@@ -93,10 +93,26 @@ std::size_t CsvDataRowsStart(std::u16string_view content, char16_t* separator = 
 bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& options,
                               TextRows& rows);
 
-// Reads the file at `path` (absolute; nullptr reads nothing) with one read of its whole size, as
-// ReadCustomTextCsvContent does. Returns false, the rows left as they were, when the file cannot
-// be opened or read whole, is shorter than 2 bytes, or does not fit in memory.
+// Reads the file at `path` (absolute; nullptr reads nothing) whole, as ReadCustomTextCsvContent
+// does. Returns false, the rows left as they were, when the file cannot be opened or read whole,
+// is shorter than 2 bytes, or does not fit in memory.
 bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows);
+
+// The bytes of a CSV file in order, for a read: Read(to, size) reads the next `size` of them into
+// `to`; false when they cannot be had. A read may come from a helper thread (never two at once).
+class CsvByteSource {
+public:
+    virtual bool Read(char* to, std::size_t size) = 0;
+
+protected:
+    ~CsvByteSource() = default;
+};
+
+// Reads a CSV file of `size` bytes from `source`, as ReadCustomTextCsvFile reads a file: a UTF-16
+// file's later pieces are read on a helper thread while the first are scanned. Returns false, the
+// rows left as they were, as ReadCustomTextCsvFile does, also when the source fails part way.
+bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvReadOptions& options,
+                           TextRows& rows);
 
 // The options of a read in the running game: its current language number and its key rule.
 CsvReadOptions GameCsvReadOptions();

@@ -176,6 +176,29 @@ TEST_P(Installs, SecondLoadAfterCsvChanged) {
     EXPECT_NE(GameLookupRaw("NEW"), GameLookupRaw("NOPE")) << "the new row is there";
 }
 
+// A UTF-16 CSV file of several pieces is read with a helper thread (whose work runs inside
+// CreateThread in this process) and reads whole, its last row included.
+TEST_P(Installs, LargeUtf16CsvReadsWhole) {
+    std::string text = "Table,KeyHash,KeyName,american\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        text += "MAIN,,PAD" + std::to_string(i) + ",padding row " + std::to_string(i) + "\r\n";
+    }
+    text += "MAIN,,INTRO,The last row\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) {
+        bytes.push_back(c);
+        bytes.push_back('\0');
+    }
+    Prepare(kCsvRelative, bytes);
+    Start();
+    const unsigned atAttach = OpenHandles();
+    GameLoad();
+    EXPECT_EQ(Log().threadsRun, 1u);
+    EXPECT_EQ(Looked(), Shown(0));
+    EXPECT_NE(GameLookupRaw("INTRO"), GameLookupRaw("NOPE")) << "the last row is there";
+    EXPECT_LE(OpenHandles(), atAttach) << "the thread's handle is closed";
+}
+
 // Memory runs out inside the read of a changed CSV file: the plug-in catches it inside, the game
 // goes on with the previous rows, and the next load reads the file again.
 TEST_P(Installs, AllocationFailureInCsvRead) {
