@@ -86,6 +86,8 @@ std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size);
 // stack on Windows; pthreads elsewhere). Start returns false when no thread could be made: the
 // caller then does the work itself. Join waits for the function's end; a thread not yet joined is
 // joined when its Thread is destroyed, so that the function never outlives what it works on.
+// Not for DllMain: under the loader lock a new thread cannot begin to run, and Join would wait
+// for ever (the plug-ins read their texts later, when the game loads them).
 class Thread {
 public:
     using Work = void (*)(void* context);
