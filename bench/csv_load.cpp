@@ -11,11 +11,6 @@
 // the most heap memory a read holds at once beyond what was held before it (the larger of the
 // first and a repeated read), divided by the file's size plus the bytes of the texts it keeps.
 // The heap is counted by this program's own replacement of the global allocation functions.
-//
-// The repetitions of the benchmarks run interleaved in random order (Google Benchmark's random
-// interleaving), so that a spell of load on a shared machine falls on the reads and on the plain
-// pass alike instead of on one of them; --benchmark_enable_random_interleaving=false runs each
-// benchmark's repetitions one after the other.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,7 +24,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "host/game_data.h"
 #include "host/game_memory.h"
@@ -281,13 +275,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleaving first, so that the command line can still turn it off.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&argc, argv);
     host::ResetStandInGame();
     host::SelectGame(host::Game::SA);
     const host::LanguageSetting& language = host::ActiveGame().language;
