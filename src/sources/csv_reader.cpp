@@ -573,48 +573,6 @@ private:
     os::Thread helper_;
 };
 
-// Reads the `size` bytes that `source` gives into a block made for them; false when they cannot
-// be had.
-bool ReadBlock(std::size_t size, CsvByteSource& source, const CsvReadOptions& options,
-               TextRows& into) {
-    CsvReadReport ignored;
-    CsvReadReport& report = options.report ? *options.report : ignored;
-    report = CsvReadReport{};
-    if (size < 2) {
-        report.outcome = CsvReadReport::Outcome::TooShort;
-        return false;
-    }
-    // The first two bytes tell how the block is laid out.
-    char head[2];
-    if (!source.Read(head, 2)) {
-        report.outcome = CsvReadReport::Outcome::Unreadable;
-        return false;
-    }
-    // Out of memory: the rows stay as they were, not a mix of two reads.
-    try {
-        TextBlock block(size, std::string_view(head, 2));
-        std::memcpy(block.Bytes(), head, 2);
-        PieceReader pieces(block.Bytes() + 2, size - 2, source);
-        const bool utf16 = block.Utf16();
-        if (!pieces.ReadTo(utf16 ? PieceReader::kPieceBytes : size - 2)) {
-            report.outcome = CsvReadReport::Outcome::Unreadable;
-            return false;
-        }
-        if (utf16) pieces.ReadRestBeside();
-        report.encoding =
-            EncodingOf(std::string_view(block.Bytes(), std::min<std::size_t>(size, 3)));
-        const std::u16string_view text = block.Decode();
-        if (block.ReadAsAnsi()) {
-            report.encoding = CsvReadReport::Encoding::Ansi;
-            report.codePage = os::AnsiCodePage();
-        }
-        return ReadDecoded(block, text, options, into, report, utf16 ? &pieces : nullptr);
-    } catch (const std::bad_alloc&) {
-        report.outcome = CsvReadReport::Outcome::OutOfMemory;
-        return false;
-    }
-}
-
 // Why a file could not be opened: nothing there, a folder, or something that refuses reading.
 CsvReadReport::Outcome OpenFailure(const char* path) {
     const std::uint32_t attributes = os::FileAttributes(path);
@@ -693,8 +651,43 @@ bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& opti
 }
 
 bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvReadOptions& options,
-                           TextRows& rows) {
-    return ReadBlock(size, source, options, rows);
+                           TextRows& into) {
+    CsvReadReport ignored;
+    CsvReadReport& report = options.report ? *options.report : ignored;
+    report = CsvReadReport{};
+    if (size < 2) {
+        report.outcome = CsvReadReport::Outcome::TooShort;
+        return false;
+    }
+    // The first two bytes tell how the block is laid out.
+    char head[2];
+    if (!source.Read(head, 2)) {
+        report.outcome = CsvReadReport::Outcome::Unreadable;
+        return false;
+    }
+    // Out of memory: the rows stay as they were, not a mix of two reads.
+    try {
+        TextBlock block(size, std::string_view(head, 2));
+        std::memcpy(block.Bytes(), head, 2);
+        PieceReader pieces(block.Bytes() + 2, size - 2, source);
+        const bool utf16 = block.Utf16();
+        if (!pieces.ReadTo(utf16 ? PieceReader::kPieceBytes : size - 2)) {
+            report.outcome = CsvReadReport::Outcome::Unreadable;
+            return false;
+        }
+        if (utf16) pieces.ReadRestBeside();
+        report.encoding =
+            EncodingOf(std::string_view(block.Bytes(), std::min<std::size_t>(size, 3)));
+        const std::u16string_view text = block.Decode();
+        if (block.ReadAsAnsi()) {
+            report.encoding = CsvReadReport::Encoding::Ansi;
+            report.codePage = os::AnsiCodePage();
+        }
+        return ReadDecoded(block, text, options, into, report, utf16 ? &pieces : nullptr);
+    } catch (const std::bad_alloc&) {
+        report.outcome = CsvReadReport::Outcome::OutOfMemory;
+        return false;
+    }
 }
 
 bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows) {
@@ -720,7 +713,7 @@ bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, Text
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long end = std::ftell(file);
         if (end >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            used = ReadBlock(static_cast<std::size_t>(end), source, options, rows);
+            used = ReadCustomTextCsvFrom(static_cast<std::size_t>(end), source, options, rows);
             readAttempted = true;
         }
     }
