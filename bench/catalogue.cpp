@@ -19,11 +19,11 @@
 
 #include "core/first_run.h"
 #include "core/settings.h"
+#include "game/code_patch.h"
+#include "game/games.h"
 #include "gxt/gxt_reader.h"
-#include "host/folder_listing.h"
-#include "host/games.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
 

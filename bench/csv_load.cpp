@@ -25,11 +25,12 @@
 #include <random>
 #include <string>
 
-#include "host/game_data.h"
-#include "host/game_memory.h"
-#include "host/games.h"
-#include "host/os.h"
+#include "game/game_data.h"
+#include "game/game_memory.h"
+#include "game/games.h"
+#include "platform/os.h"
 #include "sources/csv_reader.h"
+#include "standin/stand_in_memory.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "text/key_array.h"

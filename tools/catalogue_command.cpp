@@ -10,12 +10,12 @@
 #include "core/font_setting.h"
 #include "core/settings.h"
 #include "font_table_option.h"
+#include "game/code_patch.h"
+#include "game/games.h"
 #include "gxt/catalogue.h"
-#include "host/folder_listing.h"
-#include "host/games.h"
-#include "host/os.h"
-#include "host/sdk.h"
 #include "key_name_sources.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 
 namespace glossmill::tool {
 namespace {

@@ -16,8 +16,8 @@
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "font_table_option.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/os.h"
 
 namespace glossmill::tool {
 namespace {

@@ -8,9 +8,9 @@
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
-#include "host/folder_listing.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 #include "sources/cleo_text.h"
 
 namespace glossmill::tool {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::tool {
 

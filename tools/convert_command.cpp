@@ -12,8 +12,8 @@
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
-#include "host/games.h"
-#include "host/os.h"
+#include "game/games.h"
+#include "platform/os.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "encoding/utf8.h"
-#include "host/key_hash.h"
-#include "host/os.h"
+#include "game/key_hash.h"
+#include "platform/os.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"

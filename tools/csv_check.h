@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/games.h"
+#include "game/games.h"
 #include "letter_check.h"
 
 namespace glossmill::tool {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill::tool {
 

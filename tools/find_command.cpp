@@ -10,11 +10,11 @@
 #include "core/settings.h"
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/os.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"
-#include "stand_in_game.h"
+#include "standin/stand_in_game.h"
 
 namespace glossmill::tool {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/font_setting.h"
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::tool {
 

@@ -5,12 +5,12 @@
 #include "commands.h"
 #include "encoding/letter_case.h"
 #include "file_output.h"
+#include "game/games.h"
+#include "game/key_hash.h"
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
-#include "host/folder_listing.h"
-#include "host/games.h"
-#include "host/key_hash.h"
-#include "host/os.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 
 namespace glossmill::tool {
 namespace {

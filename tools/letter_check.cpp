@@ -5,7 +5,7 @@
 #include "encoding/code_page_1252.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill::tool {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "encoding/font_table.h"
-#include "host/games.h"
+#include "game/games.h"
 #include "text/game_encoding.h"
 
 namespace glossmill::tool {

@@ -13,9 +13,9 @@
 #include "core/text_load.h"
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
-#include "host/key_hash.h"
-#include "host/os.h"
-#include "stand_in_game.h"
+#include "game/key_hash.h"
+#include "platform/os.h"
+#include "standin/stand_in_game.h"
 #include "text/replacements.h"
 #include "text/stores.h"
 
@@ -140,9 +140,9 @@ int RunShow(const std::vector<std::string>& args) {
     }
     if (haveMission) {
         if (sa)
-            text::LoadMissionTextReplacementSA(nullptr, mission.c_str());
+            core::LoadMissionTextReplacementSA(nullptr, mission.c_str());
         else
-            text::LoadMissionTextReplacement(nullptr, mission.c_str());
+            core::LoadMissionTextReplacement(nullptr, mission.c_str());
     }
     if (!core::Settings().Enable) {
         std::string ini;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/load_log.h"
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::core {
 namespace {

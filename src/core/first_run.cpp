@@ -4,10 +4,10 @@
 
 #include "core/font_setting.h"
 #include "core/profile_file.h"
+#include "game/code_patch.h"
+#include "game/games.h"
 #include "gxt/catalogue.h"
-#include "host/games.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "platform/os.h"
 
 namespace glossmill::core {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/os.h"
 #include "sources/text_rows_convert.h"
 
 namespace glossmill::core {

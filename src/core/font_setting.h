@@ -9,7 +9,7 @@
 #include "encoding/font_map_file.h"
 #include "encoding/font_table.h"
 #include "encoding/font_text.h"
-#include "host/games.h"
+#include "game/games.h"
 #include "sources/text_rows.h"
 #include "text/game_encoding.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/settings_scan.h"
-#include "host/os.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/release.h"
+#include "platform/os.h"
 
 namespace glossmill::core {
 namespace {

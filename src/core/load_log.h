@@ -8,7 +8,7 @@
 #include "core/font_setting.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "host/games.h"
+#include "game/games.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "encoding/utf8.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/os.h"
 
 namespace glossmill::core {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/os.h"
-#include "host/profile_text.h"
+#include "platform/os.h"
+#include "platform/profile_text.h"
 
 namespace glossmill::core {
 namespace {

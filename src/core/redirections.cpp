@@ -15,12 +15,12 @@ std::vector<Redirection> RedirectionTable(host::Game game, const host::TextFunct
                     sa ? reinterpret_cast<const void*>(&LoadTextReplacementSA)
                        : reinterpret_cast<const void*>(&LoadTextReplacement)});
     rows.push_back({"CText::Unload", functions.unload,
-                    sa ? reinterpret_cast<const void*>(&text::UnloadTextReplacementSA)
-                       : reinterpret_cast<const void*>(&text::UnloadTextReplacement)});
+                    sa ? reinterpret_cast<const void*>(&UnloadTextReplacementSA)
+                       : reinterpret_cast<const void*>(&UnloadTextReplacement)});
     if (functions.loadMission) {
         rows.push_back({"CText::LoadMissionText", *functions.loadMission,
-                        sa ? reinterpret_cast<const void*>(&text::LoadMissionTextReplacementSA)
-                           : reinterpret_cast<const void*>(&text::LoadMissionTextReplacement)});
+                        sa ? reinterpret_cast<const void*>(&LoadMissionTextReplacementSA)
+                           : reinterpret_cast<const void*>(&LoadMissionTextReplacement)});
     }
     return rows;
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::core {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/profile_file.h"
-#include "host/games.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/games.h"
+#include "platform/os.h"
 
 namespace glossmill::core {
 namespace {

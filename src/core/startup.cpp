@@ -5,8 +5,8 @@
 #include "core/log.h"
 #include "core/redirections.h"
 #include "core/settings.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/release.h"
 #include "text/game_encoding.h"
 
 namespace glossmill::core {

@@ -1,7 +1,7 @@
 // The plug-in's start-up, run once from static initialisation when the game loads the library.
 #pragma once
 
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::core {
 

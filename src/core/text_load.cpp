@@ -7,7 +7,7 @@
 #include "core/load_log.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "text/game_encoding.h"
@@ -84,7 +84,7 @@ void GLOSSMILL_GAME_METHOD LoadTextReplacementSA(void*, std::uint8_t keepMission
     host::Guarded([keepMissionTable] {
         const text::TableRelease release(0);
         release.Free(text::TablePairId::Main);
-        if (keepMissionTable == 0) text::UnloadMissionTable(release);
+        if (keepMissionTable == 0) UnloadMissionTable(release);
         ReloadMainTable();
     });
 }

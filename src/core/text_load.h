@@ -1,12 +1,13 @@
-// The game's text load, replaced: every load reads the settings again, then the custom-text CSV
-// file into the rows, builds the main table from them and reads the CLEO texts. Entered as the
-// game enters the method it replaces (see text/replacements.h); it never calls that method, so
-// the game's GXT file is no longer read.
+// The game's text load, unload and mission-text load, replaced. Every load reads the settings
+// again, then the custom-text CSV file into the rows, builds the main table from them and reads
+// the CLEO texts. Each is entered as the game enters the method it replaces (see
+// text/replacements.h) and never calls that method, so the game's GXT file is no longer read.
 #pragma once
 
 #include <cstdint>
 
-#include "host/calling_convention.h"
+#include "game/calling_convention.h"
+#include "text/table_release.h"
 
 namespace glossmill::core {
 
@@ -14,5 +15,16 @@ namespace glossmill::core {
 void GLOSSMILL_GAME_METHOD LoadTextReplacement(void* self);
 // San Andreas: the mission table is unloaded first unless `keepMissionTable` is non-zero.
 void GLOSSMILL_GAME_METHOD LoadTextReplacementSA(void* self, std::uint8_t keepMissionTable);
+
+// Grand Theft Auto III and Vice City.
+void GLOSSMILL_GAME_METHOD UnloadTextReplacement(void* self);
+void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void* self, const char* table);
+// San Andreas. The unload's byte means what the load's does: 0 unloads the mission table,
+// non-zero keeps it.
+void GLOSSMILL_GAME_METHOD UnloadTextReplacementSA(void* self, std::uint8_t keepMissionTable);
+void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void* self, const char* table);
+// San Andreas: frees the mission table pair through `release` (whose messages were cleared) and
+// clears the mission-loaded flag and name; part of the replacements above and of the text load.
+void UnloadMissionTable(const text::TableRelease& release);
 
 }  // namespace glossmill::core

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <new>
 
-#include "host/folder_listing.h"
-#include "host/games.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/games.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 
 namespace glossmill::gxt {
 namespace {

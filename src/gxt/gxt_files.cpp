@@ -3,7 +3,7 @@
 #include <new>
 
 #include "gxt/gxt_reader.h"
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill::gxt {
 namespace {

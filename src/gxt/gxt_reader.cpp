@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "encoding/code_page_1252.h"
-#include "host/key_hash.h"
+#include "game/key_hash.h"
 
 namespace glossmill::gxt {
 namespace {

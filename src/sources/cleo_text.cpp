@@ -6,9 +6,9 @@
 #include <new>
 
 #include "encoding/utf8.h"
-#include "host/folder_listing.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 
 namespace glossmill::sources {
 namespace {

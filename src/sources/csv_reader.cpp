@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "encoding/utf8.h"
-#include "host/game_data.h"
-#include "host/os.h"
+#include "game/game_data.h"
+#include "platform/os.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/games.h"
+#include "game/games.h"
 #include "sources/language_columns.h"
 #include "sources/text_rows.h"
 

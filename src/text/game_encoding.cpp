@@ -3,7 +3,7 @@
 #include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill::text {
 namespace {

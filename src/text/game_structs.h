@@ -10,9 +10,9 @@
 #include <cstring>
 #include <optional>
 
-#include "host/game_data.h"
-#include "host/game_memory.h"
-#include "host/games.h"
+#include "game/game_data.h"
+#include "game/game_memory.h"
+#include "game/games.h"
 
 namespace glossmill::text {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/games.h"
 #include "gxt/gxt_writer.h"
-#include "host/games.h"
 #include "text/game_encoding.h"
 #include "text/key_array.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "encoding/hex_digit.h"
-#include "host/games.h"
-#include "host/key_hash.h"
+#include "game/games.h"
+#include "game/key_hash.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/game_data.h"
-#include "host/games.h"
-#include "host/key_hash.h"
+#include "game/game_data.h"
+#include "game/games.h"
+#include "game/key_hash.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/replacements.h"

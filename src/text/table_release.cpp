@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "host/game_data.h"
-#include "host/game_memory.h"
+#include "game/game_data.h"
+#include "game/game_memory.h"
 
 namespace glossmill::text {
 

@@ -4,8 +4,8 @@
 
 #include "core/first_run.h"
 #include "core/settings.h"
+#include "game/games.h"
 #include "gxt/gxt_reader.h"
-#include "host/games.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "encoding/windows_code_pages.h"
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill {
 namespace {

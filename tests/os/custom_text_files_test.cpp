@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/folder_listing.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"

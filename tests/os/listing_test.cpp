@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/folder_listing.h"
+#include "platform/folder_listing.h"
 #include "support/game_folder.h"
 
 namespace glossmill {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "host/folder_listing.h"
-#include "host/os.h"
+#include "platform/folder_listing.h"
+#include "platform/os.h"
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"

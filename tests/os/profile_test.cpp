@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/profile_file.h"
-#include "host/os.h"
+#include "platform/os.h"
 #include "support/game_folder.h"
 
 namespace glossmill {

@@ -7,7 +7,7 @@
 
 #include "core/first_run.h"
 #include "core/profile_file.h"
-#include "host/games.h"
+#include "game/games.h"
 #include "support/game_folder.h"
 
 namespace glossmill {

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill {
 namespace {

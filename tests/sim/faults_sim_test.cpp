@@ -12,9 +12,9 @@
 
 #include "core/settings.h"
 #include "core/startup.h"
-#include "host/game_data.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/game_data.h"
+#include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"

@@ -10,8 +10,8 @@
 
 #include "core/startup.h"
 #include "encoding/utf8.h"
-#include "host/game_data.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/game_data.h"
 #include "sim/sim_game.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/startup.h"
-#include "host/game_data.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/game_data.h"
 #include "sim/sim_game.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"

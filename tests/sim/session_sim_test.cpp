@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "host/game_data.h"
-#include "host/os.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/game_data.h"
+#include "game/release.h"
+#include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "text/stores.h"

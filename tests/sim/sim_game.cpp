@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/key_hash.h"
-#include "host/os.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/key_hash.h"
+#include "game/release.h"
+#include "platform/os.h"
 #include "support/release_image.h"
 #include "text/key_array.h"
 #include "text/stores.h"

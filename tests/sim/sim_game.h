@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/game_memory.h"
-#include "host/games.h"
+#include "game/game_memory.h"
+#include "game/games.h"
 
 namespace glossmill::sim {
 

@@ -6,9 +6,9 @@
 
 #include "core/redirections.h"
 #include "core/startup.h"
-#include "host/os.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/release.h"
+#include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"

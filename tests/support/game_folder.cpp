@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/sdk.h"
+#include "game/code_patch.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/release.h"
 
 namespace glossmill::testing {
 

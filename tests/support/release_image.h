@@ -3,7 +3,7 @@
 // (host::PlaceReleaseSignature places any release).
 #pragma once
 
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::testing {
 

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
+#include "game/games.h"
 #include "gxt/catalogue.h"
-#include "host/games.h"
 #include "support/catalogue_lines.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"

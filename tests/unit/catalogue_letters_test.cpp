@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "encoding/code_page_1252.h"
+#include "game/games.h"
 #include "gxt/catalogue.h"
-#include "host/games.h"
 #include "support/catalogue_lines.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"

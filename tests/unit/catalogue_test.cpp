@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/games.h"
+#include "game/games.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"
 #include "support/catalogue_lines.h"

@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "encoding/utf8.h"
-#include "host/game_memory.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/game_memory.h"
 #include "sources/csv_scan.h"
+#include "standin/stand_in_memory.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "support/text_rows.h"

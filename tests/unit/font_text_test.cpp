@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "encoding/code_page_1252.h"
-#include "host/games.h"
+#include "game/games.h"
 #include "support/readable_text.h"
 
 namespace glossmill {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/key_hash.h"
 #include "gxt/gxt_reader.h"
-#include "host/key_hash.h"
 #include "text/game_encoding.h"
 #include "text_stand_in.h"
 

@@ -9,10 +9,10 @@
 #include <set>
 #include <unordered_set>
 
+#include "game/key_hash.h"
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
 #include "gxt/key_names.h"
-#include "host/key_hash.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"
 #include "support/game_folder.h"

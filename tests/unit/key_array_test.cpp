@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/key_hash.h"
+#include "game/key_hash.h"
 #include "text/replacements.h"
 #include "text_stand_in.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/key_hash.h"
 #include "gxt/catalogue.h"
-#include "host/key_hash.h"
 #include "sources/csv_key_names.h"
 #include "support/gxt_writer.h"
 

@@ -10,7 +10,7 @@
 #include "core/load_log.h"
 #include "core/settings.h"
 #include "core/settings_scan.h"
-#include "host/games.h"
+#include "game/games.h"
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
 #include "text_stand_in.h"

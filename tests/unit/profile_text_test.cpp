@@ -1,6 +1,6 @@
 // The profile-file rules over text: reading a value, setting one, integers, the header rewrite.
 // The same rules read through real files, on both OS layers, are in tests/os/profile_test.cpp.
-#include "host/profile_text.h"
+#include "platform/profile_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,10 @@
 
 #include "core/settings.h"
 #include "core/text_load.h"
-#include "host/game_memory.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/game_memory.h"
+#include "game/release.h"
+#include "standin/stand_in_memory.h"
 #include "support/game_folder.h"
 #include "support/release_image.h"
 #include "text/replacements.h"
@@ -32,17 +33,17 @@ std::vector<Expected> ExpectedTables() {
         {Game::III,
          {{0x52C5A0, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
           {0x52C3C0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
-          {0x52C580, Fn(reinterpret_cast<const void*>(&UnloadTextReplacement))}}},
+          {0x52C580, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacement))}}},
         {Game::VC,
          {{0x584F30, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
           {0x5854F0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
-          {0x5850B0, Fn(reinterpret_cast<const void*>(&UnloadTextReplacement))},
-          {0x585150, Fn(reinterpret_cast<const void*>(&LoadMissionTextReplacement))}}},
+          {0x5850B0, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacement))},
+          {0x585150, Fn(reinterpret_cast<const void*>(&core::LoadMissionTextReplacement))}}},
         {Game::SA,
          {{0x6A0050, Fn(reinterpret_cast<const void*>(&GetTextReplacementSA))},
           {0x6A01A0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacementSA))},
-          {0x69FF20, Fn(reinterpret_cast<const void*>(&UnloadTextReplacementSA))},
-          {0x69FBF0, Fn(reinterpret_cast<const void*>(&LoadMissionTextReplacementSA))}}},
+          {0x69FF20, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacementSA))},
+          {0x69FBF0, Fn(reinterpret_cast<const void*>(&core::LoadMissionTextReplacementSA))}}},
     };
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "encoding/code_page_1252.h"
-#include "host/os.h"
+#include "platform/os.h"
 #include "sources/csv_reader.h"
 
 namespace glossmill {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "encoding/utf8.h"
-#include "host/os.h"
+#include "platform/os.h"
 #include "support/readable_text.h"
 
 namespace glossmill {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/game_memory.h"
-#include "host/games.h"
+#include "game/game_memory.h"
+#include "game/games.h"
 
 namespace glossmill::host {
 

@@ -1,4 +1,4 @@
-#include "host/profile_text.h"
+#include "platform/profile_text.h"
 
 #include <cstdint>
 #include <utility>

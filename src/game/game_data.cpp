@@ -1,10 +1,10 @@
-#include "host/game_data.h"
+#include "game/game_data.h"
 
 #include <cstring>
 
-#include "host/games.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/games.h"
+#include "game/release.h"
 
 namespace glossmill::host {
 

@@ -1,8 +1,8 @@
-#include "host/sdk.h"
+#include "game/code_patch.h"
 
 #include <cstring>
 
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill::host {
 namespace {
@@ -13,7 +13,7 @@ struct GameFolder {
     void Compute() {
         std::memset(path, 0, sizeof path);
         if (os::MainModuleBase() == 0) {
-            os::ShowErrorMessage("FILESYSTEM\nFailed to retrieve game dir path", "plugin-sdk");
+            os::ShowErrorMessage("FILESYSTEM\nFailed to retrieve game dir path", "Glossmill");
         }
         if (os::MainModuleFileName(path, kMaxGamePath) == 0) path[0] = '\0';
         char* cut = nullptr;

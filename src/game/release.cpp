@@ -1,9 +1,9 @@
-#include "host/release.h"
+#include "game/release.h"
 
 #include <cstring>
 
-#include "host/os.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "platform/os.h"
 
 namespace glossmill::host {
 namespace {

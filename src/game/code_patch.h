@@ -1,5 +1,5 @@
-// The plug-in kit's services: the game folder, game-relative paths, address translation and the
-// redirect jump.
+// Patching the game's code, and what it needs: the game folder, game-relative paths, address
+// translation and the redirect jump.
 #pragma once
 
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_memory.h"
+#include "game/game_memory.h"
 
 namespace glossmill::host {
 

@@ -1,10 +1,10 @@
-#include "host/key_hash.h"
+#include "game/key_hash.h"
 
 #include <array>
 
 #include "encoding/letter_case.h"
-#include "host/game_memory.h"
-#include "host/games.h"
+#include "game/game_memory.h"
+#include "game/games.h"
 
 namespace glossmill::host {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "encoding/font_table.h"
-#include "host/game_memory.h"
+#include "game/game_memory.h"
 
 namespace glossmill::host {
 

@@ -1,7 +1,7 @@
-#include "host/folder_listing.h"
+#include "platform/folder_listing.h"
 
 #include "encoding/letter_case.h"
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill::host {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::host {
 

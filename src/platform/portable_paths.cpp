@@ -1,6 +1,6 @@
 #if !defined(_WIN32)
 
-#include "host/portable_paths.h"
+#include "platform/portable_paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

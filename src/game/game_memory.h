@@ -2,13 +2,12 @@
 //
 // Inside the game (and the 32-bit simulation) a game address is the pointer itself. The 64-bit
 // builds of the tests, benchmarks and tool have no game: there a game address is an offset into a
-// stand-in window of 4 GiB reserved on first use, so that the same code reads and writes the
-// same structures, 32-bit pointers included.
+// stand-in window of 4 GiB (standin/stand_in_memory.h), so that the same code reads and writes
+// the same structures, 32-bit pointers included.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace glossmill::host {
@@ -40,20 +39,5 @@ void OwnArrayFree(GameAddress pointer);
 
 // A host function that is the address of game code, as the jump writer needs it.
 GameAddress FunctionAddress(const void* function);
-
-#if UINTPTR_MAX > 0xFFFFFFFFu
-// The stand-in game of the 64-bit builds: functions placed at game addresses, and a way to
-// start over with an empty window.
-struct StandInFunction {
-    std::function<GameAddress(std::uint32_t size, std::uint32_t hint)> allocate;
-    std::function<void(GameAddress)> free;
-    std::function<std::uint32_t(const char*)> keyHash;
-    std::function<void(std::optional<std::uint8_t>)> clearMessages;
-};
-void PlaceStandInFunction(GameAddress address, StandInFunction function);
-void ResetStandInGame();
-// Makes the own array allocation fail after `allowed` more allocations (-1: never).
-void SetOwnAllocationLimitForTests(long allowed);
-#endif
 
 }  // namespace glossmill::host

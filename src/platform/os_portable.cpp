@@ -24,9 +24,9 @@
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
-#include "host/os.h"
-#include "host/portable_paths.h"
-#include "host/profile_text.h"
+#include "platform/os.h"
+#include "platform/portable_paths.h"
+#include "platform/profile_text.h"
 
 namespace glossmill::os {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
-#include "host/os.h"
+#include "platform/os.h"
 
 namespace glossmill::os {
 namespace {

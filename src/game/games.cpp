@@ -1,4 +1,4 @@
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::host {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/games.h"
+#include "game/games.h"
 
 namespace glossmill::tool {
 

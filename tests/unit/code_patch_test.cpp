@@ -1,10 +1,10 @@
-#include "host/sdk.h"
+#include "game/code_patch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "host/os.h"
+#include "platform/os.h"
 #include "support/game_folder.h"
 
 namespace glossmill {

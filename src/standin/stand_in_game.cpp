@@ -1,12 +1,13 @@
-#include "stand_in_game.h"
+#include "standin/stand_in_game.h"
 
 #include <cstring>
 
 #include "encoding/hex_digit.h"
-#include "host/game_memory.h"
-#include "host/key_hash.h"
-#include "host/release.h"
-#include "host/sdk.h"
+#include "game/code_patch.h"
+#include "game/game_memory.h"
+#include "game/key_hash.h"
+#include "game/release.h"
+#include "standin/stand_in_memory.h"
 
 namespace glossmill::tool {
 namespace {

@@ -1,20 +1,20 @@
-#include "host/game_memory.h"
+// The game memory of the 64-bit builds (tests, benchmarks, the tool), which have no game: a game
+// address is an offset into a stand-in window of 4 GiB reserved on first use, and the game's
+// functions are host functions placed at game addresses.
+#include "standin/stand_in_memory.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
-
-#if UINTPTR_MAX > 0xFFFFFFFFu
 #include <bitset>
+#include <cstring>
 #include <map>
 
-#include "host/os.h"
-#define GLOSSMILL_STAND_IN_WINDOW 1
-#endif
+#include "game/game_memory.h"
+#include "platform/os.h"
+
+static_assert(sizeof(void*) == 8, "the stand-in window is for 64-bit builds only");
 
 namespace glossmill::host {
 
-#if defined(GLOSSMILL_STAND_IN_WINDOW)
 namespace {
 
 constexpr std::uint64_t kWindowSize = 0x100000000ull;
@@ -155,62 +155,5 @@ void ResetStandInGame() {
 void SetOwnAllocationLimitForTests(long allowed) {
     State().allocationsAllowed = allowed;
 }
-
-#else  // inside a 32-bit process: game addresses are pointers
-
-void* GameToHost(GameAddress address) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
-}
-
-GameAddress HostToGame(const void* pointer) {
-    return static_cast<GameAddress>(reinterpret_cast<std::uintptr_t>(pointer));
-}
-
-GameAddress CallGameAllocate(GameAddress function, std::uint32_t size) {
-    using Allocate = void*(__attribute__((cdecl))*)(std::uint32_t);
-    return HostToGame(reinterpret_cast<Allocate>(static_cast<std::uintptr_t>(function))(size));
-}
-
-GameAddress CallGameAllocateWithHint(GameAddress function, std::uint32_t size, std::uint32_t hint) {
-    using Allocate = void*(__attribute__((cdecl))*)(std::uint32_t, std::uint32_t);
-    return HostToGame(
-        reinterpret_cast<Allocate>(static_cast<std::uintptr_t>(function))(size, hint));
-}
-
-void CallGameFree(GameAddress function, GameAddress pointer) {
-    using Free = void(__attribute__((cdecl))*)(void*);
-    reinterpret_cast<Free>(static_cast<std::uintptr_t>(function))(GameToHost(pointer));
-}
-
-std::uint32_t CallGameKeyHash(GameAddress function, const char* key) {
-    using KeyHash = std::uint32_t(__attribute__((cdecl))*)(const char*);
-    return reinterpret_cast<KeyHash>(static_cast<std::uintptr_t>(function))(key);
-}
-
-void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byte) {
-    const auto at = static_cast<std::uintptr_t>(function);
-    if (byte) {
-        // A bool argument: one 32-bit stack slot, whose low byte the game reads.
-        using Clear = void(__attribute__((cdecl))*)(std::uint32_t);
-        reinterpret_cast<Clear>(at)(*byte);
-    } else {
-        using Clear = void(__attribute__((cdecl))*)();
-        reinterpret_cast<Clear>(at)();
-    }
-}
-
-GameAddress OwnArrayAllocate(std::size_t bytes) {
-    return HostToGame(new (std::nothrow) unsigned char[bytes]);
-}
-
-void OwnArrayFree(GameAddress pointer) {
-    delete[] static_cast<unsigned char*>(GameToHost(pointer));
-}
-
-GameAddress FunctionAddress(const void* function) {
-    return HostToGame(function);
-}
-
-#endif
 
 }  // namespace glossmill::host
