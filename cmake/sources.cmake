@@ -6,13 +6,9 @@ file(GLOB GLOSSMILL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/game/*.cpp
   ${CMAKE_SOURCE_DIR}/src/text/*.cpp
   ${CMAKE_SOURCE_DIR}/src/sources/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/gxt/*.cpp)
-# The stand-in game (game memory in a 4 GiB window, a game set up for the tool) is the game of the
-# 64-bit builds; the 32-bit ones run inside the game, or a process shaped like it.
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  file(GLOB GLOSSMILL_STAND_IN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/standin/*.cpp)
-  list(APPEND GLOSSMILL_SOURCES ${GLOSSMILL_STAND_IN_SOURCES})
-endif()
+  ${CMAKE_SOURCE_DIR}/src/gxt/*.cpp
+  # The stand-in game of the 64-bit builds; in the 32-bit ones its files compile to nothing.
+  ${CMAKE_SOURCE_DIR}/src/standin/*.cpp)
 
 # The library of one configuration: every source, compiled once.
 function(glossmill_library name)

@@ -9,6 +9,8 @@
 #include "game/release.h"
 #include "standin/stand_in_memory.h"
 
+#if UINTPTR_MAX > 0xFFFFFFFFu  // the stand-in game is for the 64-bit builds
+
 namespace glossmill::tool {
 namespace {
 
@@ -55,3 +57,5 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
 }
 
 }  // namespace glossmill::tool
+
+#endif

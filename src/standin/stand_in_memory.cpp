@@ -11,7 +11,7 @@
 #include "game/game_memory.h"
 #include "platform/os.h"
 
-static_assert(sizeof(void*) == 8, "the stand-in window is for 64-bit builds only");
+#if UINTPTR_MAX > 0xFFFFFFFFu  // the 32-bit builds run inside the game, or a process shaped like it
 
 namespace glossmill::host {
 
@@ -157,3 +157,5 @@ void SetOwnAllocationLimitForTests(long allowed) {
 }
 
 }  // namespace glossmill::host
+
+#endif
