@@ -125,6 +125,23 @@ std::size_t ColumnNamed(const std::vector<std::u16string>& header, std::u16strin
     return 0;
 }
 
+// Builds a message piece by piece as DescribeColumnChoice writes it.
+struct MessageText {
+    std::string text;
+    MessageText& operator<<(std::string_view s) {
+        text += s;
+        return *this;
+    }
+    MessageText& operator<<(std::u16string_view s) {
+        text += Utf8(s);
+        return *this;
+    }
+    MessageText& operator<<(std::size_t n) {
+        text += std::to_string(n);
+        return *this;
+    }
+};
+
 class CsvChecker {
 public:
     CsvChecker(const CsvCheckOptions& options, std::vector<CheckProblem>& problems)
@@ -170,10 +187,15 @@ private:
         }
         const std::u16string& setting = options_.languageColumnSetting;
         const bool settingFound = !setting.empty() && ColumnNamed(header_, setting) != 0;
-        if (!setting.empty() && !settingFound) {
-            Add(headerLine_, true,
-                "no column is named " + Utf8(setting) +
-                    ", which LanguageColumn names: the game's language picks the column instead");
+        const sources::LanguageColumns settingChoice =
+            sources::ChooseLanguageColumns(header_, 0, setting);
+        if (settingChoice.choice == sources::ColumnChoice::NameMissing) {
+            // The same decision and the same words as the plug-in's log.
+            MessageText text;
+            sources::DescribeColumnChoice(
+                text, {settingChoice.choice, settingChoice.chosen, header_[settingChoice.chosen],
+                       header_.size(), setting});
+            Add(headerLine_, true, text.text);
         }
         if (!named && !settingFound) {
             Add(headerLine_, true,

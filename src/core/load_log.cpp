@@ -113,8 +113,7 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
             LogLine(log) << "CSV file: none read: " << csv << " is a folder";
             break;
         case Outcome::Unreadable:
-            LogLine(log) << "CSV file: none read: " << csv
-                         << " cannot be read (open in another program that locks it?)";
+            LogLine(log) << "CSV file: none read: " << csv << " " << sources::kUnreadableFileReason;
             break;
         case Outcome::TooShort:
             LogLine(log) << "CSV file: none read: " << csv << " is empty";
@@ -139,34 +138,11 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
         line << ", separator " << SeparatorName(report.separator);
     }
     {
-        using Choice = sources::ColumnChoice;
         LogLine line(log);
         line << "language " << languageNumber << ": ";
-        switch (report.columnChoice) {
-            case Choice::NoColumn:
-                line << "the header has no language column (" << report.headerFields
-                     << " fields): every row's text is its table name";
-                break;
-            case Choice::Language:
-                break;
-            case Choice::LanguageMissing:
-                line << "the header has no column of this language, so ";
-                break;
-            case Choice::Named:
-                line << "LanguageColumn=" << AnsiText{settings.LanguageColumn} << " names ";
-                break;
-            case Choice::NameMissing:
-                line << "no column is named LanguageColumn=" << AnsiText{settings.LanguageColumn}
-                     << ", so ";
-                break;
-        }
-        if (report.columnChoice != Choice::NoColumn) {
-            line << "column " << report.languageColumn + 1 << " \"" << report.ColumnName() << "\"";
-        }
-        if (report.columnChoice == Choice::LanguageMissing ||
-            report.columnChoice == Choice::NameMissing) {
-            line << " is read";
-        }
+        const std::u16string setting = settings.LanguageColumnName();
+        sources::DescribeColumnChoice(line, {report.columnChoice, report.languageColumn,
+                                             report.ColumnName(), report.headerFields, setting});
     }
     LogLine(log) << "rows read: " << report.rowsRead;
     if (report.rowsSkipped > 0) {

@@ -54,6 +54,11 @@ struct CsvReadReport {
     std::u16string_view ColumnName() const { return {columnName, columnNameSize}; }
 };
 
+// Why a file that is there gives nothing, as the log and glossmill check both say it: "X cannot
+// be read (...)". A file another program holds open without sharing it is the usual cause.
+inline constexpr const char* kUnreadableFileReason =
+    "cannot be read (open in another program that locks it?)";
+
 // The encoding as a user reads it: "UTF-16 (little-endian, with its mark)", "UTF-8 with its mark",
 // "UTF-8 (no mark)", "the ANSI code page"; the report's codePage gives the ANSI code page's
 // number.

@@ -1,5 +1,7 @@
 #include "sources/language_columns.h"
 
+#include <algorithm>
+
 namespace glossmill::sources {
 namespace {
 
@@ -94,6 +96,20 @@ LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header,
         const std::size_t i = FindColumn(header, fallback);
         if (i != 0 && i != columns.chosen) columns.fallbacks[n++] = i;
     }
+    return columns;
+}
+
+std::vector<std::size_t> ColumnsReadInAnyLanguage(const std::vector<std::u16string>& header,
+                                                  std::u16string_view columnName) {
+    std::vector<std::size_t> columns;
+    constexpr int kMenuLanguages = 5;
+    for (int language = 0; language < kMenuLanguages; ++language) {
+        const std::size_t chosen = ChooseLanguageColumns(header, language, columnName).chosen;
+        if (chosen != 0 && std::find(columns.begin(), columns.end(), chosen) == columns.end()) {
+            columns.push_back(chosen);
+        }
+    }
+    std::sort(columns.begin(), columns.end());
     return columns;
 }
 

@@ -184,7 +184,13 @@ csvdir="$(shown_path "$game")$sep"'quarnby_mods\Glossmill\'
 expect_line "missing CSV file" "$out" "$ini:0: error: GxtCsvPath names ${csvdir}none.csv, which does not exist: the game reads no CSV file"
 printf '[Settings]\r\nLanguageColumn=russian\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 out=$(run "$game" vc)
-expect_line "LanguageColumn" "$out" "${csvdir}gxt.csv:2: error: no column is named russian, which LanguageColumn names: the game's language picks the column instead"
+expect_line "LanguageColumn" "$out" "${csvdir}gxt.csv:2: error: no column is named LanguageColumn=russian: the translation in no column is shown; column 4 \"american\" is read"
+# check and show -v say the same of a LanguageColumn that names no column: one decision, one text.
+printf '[Settings]\r\nLanguageColumn=frnch\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
+said=$("$tool" show "$game" --game vc -v HELLO 2>&1 >/dev/null | sed -n 's/^language 0: //p')
+out=$(run "$game" vc)
+expect_line "check says what show -v says" "$out" "${csvdir}gxt.csv:2: error: $said"
+[ -n "$said" ] || { echo "FAIL show -v names no column"; fail=1; }
 fresh="$work/fresh"
 mkdir -p "$fresh"
 out=$(run "$fresh" vc)

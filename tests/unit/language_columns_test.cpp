@@ -83,5 +83,61 @@ TEST(LanguageColumnIndex, FallbacksAndShortHeaders) {
     EXPECT_EQ(LanguageColumnIndex({u"T", u"H", u"N", u"x", u"Spanish", u"spanish"}, 4), 4u);
 }
 
+TEST(ColumnsReadInAnyLanguage, TheColumnsSomeMenuLanguageReads) {
+    const Header all = {u"Table",  u"KeyHash", u"KeyName", u"american", u"english",
+                        u"french", u"german",  u"russian", u"spanish"};
+    struct Case {
+        Header header;
+        std::u16string_view setting;
+        std::vector<std::size_t> expected;
+    };
+    const Case cases[] = {
+        // No setting: every menu language's column; english stands in for nothing here, and
+        // russian is read by none.
+        {all, u"", {3, 5, 6, 8}},
+        // A column named by the setting is the only one, whatever the language.
+        {all, u" Russian", {7}},
+        // A name no column has: american for every language, as the text load does.
+        {all, u"frnch", {3}},
+        // Languages without their column fall back to american, then english.
+        {{u"T", u"H", u"N", u"english", u"french"}, u"", {3, 4}},
+        // No language column at all.
+        {{u"Table", u"KeyHash", u"KeyName"}, u"french", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sources::ColumnsReadInAnyLanguage(c.header, c.setting), c.expected);
+    }
+}
+
+TEST(DescribeColumnChoice, TheWordsOfEachChoice) {
+    struct Out {
+        std::string text;
+        Out& operator<<(std::string_view s) { return text += s, *this; }
+        Out& operator<<(std::u16string_view s) {
+            for (char16_t u : s) text.push_back(static_cast<char>(u));
+            return *this;
+        }
+        Out& operator<<(std::size_t n) { return text += std::to_string(n), *this; }
+    };
+    using Choice = sources::ColumnChoice;
+    const std::pair<sources::ColumnChoiceFacts, std::string> cases[] = {
+        {{Choice::Language, 4, u"french", 5, u""}, "column 5 \"french\""},
+        {{Choice::Named, 8, u"russian", 9, u"russian"},
+         "LanguageColumn=russian names column 9 \"russian\""},
+        {{Choice::LanguageMissing, 3, u"american", 5, u""},
+         "the header has no column of this language, so column 4 \"american\" is read"},
+        {{Choice::NameMissing, 3, u"american", 5, u"polish"},
+         "no column is named LanguageColumn=polish: the translation in no column is shown; "
+         "column 4 \"american\" is read"},
+        {{Choice::NoColumn, 0, u"", 3, u""},
+         "the header has no language column (3 fields): every row's text is its table name"},
+    };
+    for (const auto& [facts, expected] : cases) {
+        Out out;
+        sources::DescribeColumnChoice(out, facts);
+        EXPECT_EQ(out.text, expected);
+    }
+}
+
 }  // namespace
 }  // namespace glossmill

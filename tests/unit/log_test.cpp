@@ -317,8 +317,8 @@ TEST(LoadLog, ColumnsThatStandInForAMissingOne) {
               "language 2: the header has no column of this language, so column 4 \"english\" is "
               "read");
     EXPECT_EQ(columnLine("Table,KeyHash,KeyName,english,french", "polish"),
-              "language 2: no column is named LanguageColumn=polish, so column 4 \"english\" is "
-              "read");
+              "language 2: no column is named LanguageColumn=polish: the translation in no column "
+              "is shown; column 4 \"english\" is read");
 }
 
 TEST(LoadLog, AnsiFileSaysItsCodePage) {
