@@ -9,6 +9,7 @@
 #include "core/first_run.h"
 #include "core/font_setting.h"
 #include "core/settings.h"
+#include "file_output.h"
 #include "font_table_option.h"
 #include "game/code_patch.h"
 #include "game/games.h"
@@ -113,6 +114,16 @@ int RunCatalogue(const std::vector<std::string>& args) {
         core::CreateFoldersForFile(output.c_str());
     }
 
+    // The output replaces none of the files read, and another file only with --force (kept as a
+    // backup then).
+    std::vector<std::string> inputs = nameSources;
+    AddGameGxtFiles(gameDir, *game, inputs);
+    if (std::string settingsFile; core::SettingsFilePath(settingsFile)) {
+        inputs.push_back(settingsFile);
+    }
+    problem = OutputProblem(output, inputs, OutputKind::Csv, force);
+    if (!problem.empty()) return Failure(problem);
+
     // San Andreas's key names, from list files and game folders, for the keys of its GXT files.
     CollectedKeyNames names;
     if (!nameSources.empty()) {
@@ -123,7 +134,6 @@ int RunCatalogue(const std::vector<std::string>& args) {
         }
     }
 
-    const bool replacing = force && os::FileAttributes(output.c_str()) != os::kInvalidAttributes;
     // The font table: as asked; else as the game folder's settings say (a missing key means
     // none, as for the plug-in); else, with no settings file, as a first run would write it.
     const core::FontSetting font =
@@ -146,8 +156,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
         case gxt::CatalogueOutcome::CannotWrite:
             return Failure("cannot write " + output);
         case gxt::CatalogueOutcome::BackupFailed:
-            return Failure("cannot rename " + output + " to " + gxt::BackupCataloguePath(output) +
-                           "; nothing was replaced");
+            return Failure("cannot move " + output + " to a backup name; nothing was replaced");
         case gxt::CatalogueOutcome::OutOfMemory:
             return Failure("not enough memory for the catalogue of " + s.folder);
         case gxt::CatalogueOutcome::Written:
@@ -168,10 +177,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
                     Plural(names.filesRead, "file", "files").c_str(), names.ambiguousKeys,
                     names.ambiguousKeys == 1 ? "key" : "keys");
     }
-    if (replacing) {
-        std::printf("%s: kept the replaced file as %s\n", kName,
-                    gxt::BackupCataloguePath(output).c_str());
-    }
+    ReportBackup(kName, s.backup);
     const std::string letters = !table                 ? "font codes"
                                 : font.mapFile.empty() ? "letters of the stock font"
                                                        : "letters of " + font.mapFile;

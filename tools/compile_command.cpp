@@ -1,9 +1,8 @@
-// glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt [--encoding 1252|utf-8]
-//                   [--font-table on|off]
+// glossmill compile CSV --game iii|vc|sa --language NAME -o OUT.gxt [--force]
+//                   [--encoding 1252|utf-8] [--font-table on|off]
 // Writes one language of a custom-text CSV file as a GXT file in the game's own layout: what the
 // plug-in would hand the game in that language, for players who do not use the plug-in.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "commands.h"
@@ -37,7 +36,7 @@ constexpr LanguageName kLanguages[] = {{"american", 0}, {"english", 0}, {"french
 int UsageError(const std::string& problem) {
     return ReportUsageError(kName, problem,
                             "usage: glossmill compile CSV --game iii|vc|sa --language NAME -o "
-                            "OUT.gxt [--encoding 1252|utf-8] [--font-table on|off]");
+                            "OUT.gxt [--force] [--encoding 1252|utf-8] [--font-table on|off]");
 }
 
 int Failure(const std::string& message) {
@@ -56,6 +55,7 @@ int RunCompile(const std::vector<std::string>& args) {
     std::string csvPath, gameName, languageName, output, encodingName;
     FontTableMode fontMode = FontTableMode::Settings;
     std::string fontProblem;
+    bool force = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (TakeFontTableOption(args, i, fontMode, fontProblem)) {
@@ -72,6 +72,8 @@ int RunCompile(const std::vector<std::string>& args) {
                 encodingName = v;
             else
                 output = v;
+        } else if (a == "--force") {
+            force = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option " + a);
         } else if (csvPath.empty()) {
@@ -98,10 +100,12 @@ int RunCompile(const std::vector<std::string>& args) {
         return UsageError("unknown encoding '" + encodingName + "' (1252 or utf-8)");
     }
 
-    // Writing the GXT file over the CSV file would lose the translation.
-    std::error_code sameFileError;
-    if (std::filesystem::equivalent(csvPath, output, sameFileError) && !sameFileError) {
-        return Failure(output + " is the CSV file itself; give another name to -o");
+    // Writing the GXT file over the CSV file would lose the translation; an existing GXT file
+    // (a game's own, or an earlier compile) is replaced only with --force, and kept as a backup.
+    const std::string settings = FolderOf(csvPath) + "glossmill.ini";
+    if (const std::string p = OutputProblem(output, {csvPath, settings}, OutputKind::Gxt, force);
+        !p.empty()) {
+        return Failure(p);
     }
 
     std::string bytes;
@@ -122,7 +126,6 @@ int RunCompile(const std::vector<std::string>& args) {
     // beside the CSV file names (where the plug-in's first run puts both), else code page 1252.
     PrepareStandInGame(game->game, language->number, "");
     core::Settings().Reset();
-    const std::string settings = FolderOf(csvPath) + "glossmill.ini";
     const bool haveSettings = os::FileAttributes(settings.c_str()) != os::kInvalidAttributes;
     if (!encodingName.empty()) {
         core::Settings().SACharEncoding = encodingName == "utf-8" ? 2 : 1;
@@ -166,7 +169,11 @@ int RunCompile(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s: warning: %zu more like these\n", kName,
                      gxt.warnings.size() - kWarningsShown);
     }
-    if (!WriteWholeFile(output, gxt.bytes)) return Failure("cannot write " + output);
+    std::string backup, writeProblem;
+    if (!WriteOutputFile(output, gxt.bytes, force, backup, writeProblem)) {
+        return Failure(writeProblem);
+    }
+    ReportBackup(kName, backup);
     const std::string texts = !letters               ? "texts as written"
                               : font.mapFile.empty() ? "letters as the stock font's codes"
                                                      : "letters as the codes of " + font.mapFile;

@@ -1,4 +1,4 @@
-// glossmill convert IN (-o OUT | --in-place) [--from utf-8|utf-16|ansi]
+// glossmill convert IN (-o OUT [--force] | --in-place) [--from utf-8|utf-16|ansi]
 //                   [--font-table on|off --game iii|vc|sa]
 // Writes a CSV file the reader accepts in the key catalogue's own form: UTF-16LE with its mark,
 // the "sep=," line, a second mark opening the header, every field quoted as the catalogue quotes
@@ -24,7 +24,7 @@ constexpr const char* kName = "glossmill convert";
 
 int UsageError(const std::string& problem) {
     return ReportUsageError(kName, problem,
-                            "usage: glossmill convert IN (-o OUT | --in-place) "
+                            "usage: glossmill convert IN (-o OUT [--force] | --in-place) "
                             "[--from utf-8|utf-16|ansi] [--font-table on|off --game iii|vc|sa]");
 }
 
@@ -85,7 +85,7 @@ void PutLine(std::string& out, const std::vector<std::u16string>& fields) {
 
 int RunConvert(const std::vector<std::string>& args) {
     std::string input, output, from, fontMode, gameName;
-    bool inPlace = false;
+    bool inPlace = false, force = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-o" || a == "--output" || a == "--from" || a == "--font-table" || a == "--game") {
@@ -101,6 +101,8 @@ int RunConvert(const std::vector<std::string>& args) {
                 output = v;
         } else if (a == "--in-place") {
             inPlace = true;
+        } else if (a == "--force") {
+            force = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option " + a);
         } else if (input.empty()) {
@@ -130,9 +132,11 @@ int RunConvert(const std::vector<std::string>& args) {
 
     std::string bytes;
     if (!ReadWholeFile(input, bytes)) return Failure("cannot read " + input);
-    if (!inPlace && os::FileAttributes(output.c_str()) != os::kInvalidAttributes) {
-        return Failure(output + " already exists (use another name, or --in-place)");
-    }
+    // --in-place replaces the input, keeping it as a backup; -o replaces no input, and another
+    // CSV file only with --force.
+    const std::string problem =
+        OutputProblem(output, {input}, OutputKind::Csv, force, inPlace ? input : std::string());
+    if (!problem.empty()) return Failure(problem);
     const std::u16string content = Decode(bytes, from);
     std::vector<std::u16string> header = sources::CsvHeaderRow(content);
     if (header.empty()) return Failure(input + ": no header row");
@@ -153,21 +157,28 @@ int RunConvert(const std::vector<std::string>& args) {
     PutLine(out, header);
     std::size_t rows = 0;
     const std::u16string_view text(content);
-    for (std::size_t start = sources::CsvDataRowsStart(content); start < text.size();) {
+    // The rows are cut with the input's own separator (comma, tab or semicolon, as its header row
+    // shows) and written with commas, as the header.
+    char16_t separator = u',';
+    for (std::size_t start = sources::CsvDataRowsStart(content, &separator); start < text.size();) {
         std::size_t end = text.find(u'\n', start);
         if (end == std::u16string_view::npos) end = text.size();
         const std::u16string_view line =
             sources::csv::WithoutFinalCarriageReturn(text.substr(start, end - start));
         start = end + 1;
         if (line.empty()) continue;  // the reader skips empty lines
-        std::vector<std::u16string> fields = sources::SplitCsvLine(line);
+        std::vector<std::u16string> fields = sources::SplitCsvLine(line, separator);
         for (std::size_t f = 3; font && f < fields.size(); ++f) {
             fields[f] = fontMode == "on" ? font->ToLetters(fields[f]) : font->ToCodes(fields[f]);
         }
         PutLine(out, fields);
         ++rows;
     }
-    if (!WriteWholeFile(output, out)) return Failure("cannot write " + output);
+    std::string backup, writeProblem;
+    if (!WriteOutputFile(output, out, force || inPlace, backup, writeProblem)) {
+        return Failure(writeProblem);
+    }
+    ReportBackup(kName, backup);
     const char* mode = fontMode == "on"    ? " (texts as letters)"
                        : fontMode == "off" ? " (texts as font codes)"
                                            : "";

@@ -2,9 +2,54 @@
 
 #include <cstdio>
 
+#include "commands.h"
+#include "gxt/gxt_reader.h"
+#include "gxt/key_names.h"
+#include "platform/file_replace.h"
+#include "platform/folder_listing.h"
 #include "platform/os.h"
+#include "sources/csv_reader.h"
+#include "sources/language_columns.h"
 
 namespace glossmill::tool {
+namespace {
+
+const char* KindName(OutputKind kind) {
+    switch (kind) {
+        case OutputKind::Csv:
+            return "a CSV file of texts";
+        case OutputKind::Gxt:
+            return "a GXT file";
+        case OutputKind::NameList:
+            break;
+    }
+    return "a list of key names";
+}
+
+// Whether the file's bytes are of `kind`, so that the command's own output may replace them.
+bool IsOfKind(std::string_view bytes, OutputKind kind) {
+    if (bytes.empty()) return true;  // nothing to lose but the name
+    switch (kind) {
+        case OutputKind::Csv: {
+            const std::vector<std::u16string> header =
+                sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
+            if (header.empty()) return false;
+            // A catalogue's second mark opens its header row.
+            std::u16string_view first = header[0];
+            if (!first.empty() && first[0] == 0xFEFF) first.remove_prefix(1);
+            return sources::NormaliseHeaderName(first) == u"table";
+        }
+        case OutputKind::Gxt:
+            return gxt::RecogniseGxtLayout(bytes) != gxt::GxtLayout::Unknown;
+        case OutputKind::NameList:
+            break;
+    }
+    if (bytes.find('\0') != std::string_view::npos) return false;
+    const gxt::KeyNameList list = gxt::ParseKeyNameList(bytes);
+    return list.badLines.empty();
+}
+
+}  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::FILE* file = os::OpenShared(path.c_str(), "rb");
@@ -18,16 +63,68 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".partial";
-    std::FILE* file = os::OpenShared(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool complete = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    complete = std::fflush(file) == 0 && complete;
-    complete = std::fclose(file) == 0 && complete;
-    if (complete && os::MoveFile(temporary.c_str(), path.c_str(), true)) return true;
-    os::RemoveFile(temporary.c_str());
+std::string OutputProblem(const std::string& output, const std::vector<std::string>& inputs,
+                          OutputKind kind, bool force, const std::string& inPlace) {
+    os::FileIdentity target;
+    // Nothing there (or a dangling link): no input is lost, and no file is replaced.
+    if (!os::IdentifyFile(output.c_str(), target)) return {};
+    for (const std::string& input : inputs) {
+        os::FileIdentity other;
+        if (input.empty() || !os::IdentifyFile(input.c_str(), other) || other != target) continue;
+        if (input == inPlace) continue;
+        return output + " is the same file as " + input +
+               ", which this command reads: give -o another name";
+    }
+    if ((os::FileAttributes(output.c_str()) & os::kAttributeDirectory) != 0) {
+        return output + " is a folder: give -o a file name";
+    }
+    std::string bytes;
+    if (!ReadWholeFile(output, bytes)) {
+        return output + " already exists and cannot be read: it is not replaced";
+    }
+    if (!IsOfKind(bytes, kind)) {
+        return output + " is not " + KindName(kind) +
+               ": it is not replaced, even with --force; give -o another name";
+    }
+    if (!force && output != inPlace) {
+        return output + " already exists; use --force to replace it (it is kept as a backup)";
+    }
+    return {};
+}
+
+bool WriteOutputFile(const std::string& output, std::string_view bytes, bool replace,
+                     std::string& backup, std::string& problem) {
+    backup.clear();
+    const os::FileWriteOutcome outcome = os::WriteWholeFileSafely(
+        output, bytes, replace ? os::ExistingFile::KeepAsBackup : os::ExistingFile::Keep, &backup);
+    switch (outcome) {
+        case os::FileWriteOutcome::Written:
+            return true;
+        case os::FileWriteOutcome::TargetExists:
+            problem = output + " appeared meanwhile; it is kept and nothing was written";
+            return false;
+        case os::FileWriteOutcome::BackupFailed:
+            problem = "cannot move " + output + " to a backup name; nothing was replaced";
+            return false;
+        case os::FileWriteOutcome::CannotWrite:
+            break;
+    }
+    problem = "cannot write " + output;
     return false;
+}
+
+void AddGameGxtFiles(const std::string& gameDir, const host::GameDescription& game,
+                     std::vector<std::string>& paths) {
+    for (const char* name : game.gxtFolders) {
+        const std::string folder = JoinPath(gameDir, name);
+        for (const std::string& file : host::ListFilesWithExtension(folder.c_str(), ".gxt")) {
+            paths.push_back(JoinPath(folder, file));
+        }
+    }
+}
+
+void ReportBackup(const char* command, const std::string& backup) {
+    if (!backup.empty()) std::printf("%s: kept the replaced file as %s\n", command, backup.c_str());
 }
 
 }  // namespace glossmill::tool

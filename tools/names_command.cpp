@@ -1,4 +1,4 @@
-// glossmill names [GAME_DIR] [--names FILE]... (-o FILE | --into CSV -o OUT)
+// glossmill names [GAME_DIR] [--names FILE]... (-o FILE | --into CSV -o OUT) [--force]
 // San Andreas's key names: found in the game's own files (and in list files), written as a list
 // of the names whose hashes are keys of the game's GXT files, or into the empty KeyName cells of
 // an existing CSV file.
@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "file_output.h"
+#include "game/games.h"
 #include "key_name_sources.h"
 #include "sources/csv_key_names.h"
 
@@ -18,8 +19,8 @@ constexpr const char* kName = "glossmill names";
 int UsageError(const std::string& problem) {
     return ReportUsageError(
         kName, problem,
-        "usage: glossmill names GAME_DIR [--names FILE]... -o FILE\n"
-        "       glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT");
+        "usage: glossmill names GAME_DIR [--names FILE]... -o FILE [--force]\n"
+        "       glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT [--force]");
 }
 
 int Failure(const std::string& message) {
@@ -37,6 +38,7 @@ void ReportAmbiguous(std::size_t keys) {
 int RunNames(const std::vector<std::string>& args) {
     std::string gameDir, output, into;
     std::vector<std::string> lists;
+    bool force = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-o" || a == "--output" || a == "--into" || a == "--names") {
@@ -48,6 +50,8 @@ int RunNames(const std::vector<std::string>& args) {
                 lists.push_back(v);
             else
                 output = v;
+        } else if (a == "--force") {
+            force = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option " + a);
         } else if (gameDir.empty()) {
@@ -64,7 +68,14 @@ int RunNames(const std::vector<std::string>& args) {
     if (!gameDir.empty()) sources.push_back(gameDir);
     sources.insert(sources.end(), lists.begin(), lists.end());
 
-    std::string problem;
+    // No input is replaced: the lists, the CSV file, the game's GXT files.
+    std::vector<std::string> inputs = lists;
+    if (!into.empty()) inputs.push_back(into);
+    if (!gameDir.empty()) AddGameGxtFiles(gameDir, host::kGameSA, inputs);
+    std::string problem =
+        OutputProblem(output, inputs, into.empty() ? OutputKind::NameList : OutputKind::Csv, force);
+    if (!problem.empty()) return Failure(problem);
+    std::string backup;
     if (into.empty()) {
         std::unordered_set<std::uint32_t> keys;
         if (!ReadGameKeyHashes(gameDir, keys, problem)) return Failure(problem);
@@ -72,10 +83,11 @@ int RunNames(const std::vector<std::string>& args) {
         if (!CollectKeyNames(kName, sources, keys, found, problem)) return Failure(problem);
         std::string text;
         for (const std::string& name : found.sorted) text += name + "\n";
-        if (!WriteWholeFile(output, text)) return Failure("cannot write " + output);
+        if (!WriteOutputFile(output, text, force, backup, problem)) return Failure(problem);
         std::printf("%s: read %zu %s: %zu of the game's %zu keys named\n", kName, found.filesRead,
                     found.filesRead == 1 ? "file" : "files", found.sorted.size(), keys.size());
         ReportAmbiguous(found.ambiguousKeys);
+        ReportBackup(kName, backup);
         std::printf("%s: wrote %s\n", kName, output.c_str());
         return 0;
     }
@@ -86,12 +98,13 @@ int RunNames(const std::vector<std::string>& args) {
     CollectedKeyNames found;
     if (!CollectKeyNames(kName, sources, keys, found, problem)) return Failure(problem);
     const sources::FilledKeyNames filled = sources::FillKeyNames(csv, found.names);
-    if (!WriteWholeFile(output, filled.bytes)) return Failure("cannot write " + output);
+    if (!WriteOutputFile(output, filled.bytes, force, backup, problem)) return Failure(problem);
     std::printf("%s: filled %zu KeyName %s; %zu key %s still without a name\n", kName,
                 filled.filled, filled.filled == 1 ? "cell" : "cells",
                 keys.size() - found.names.size(),
                 keys.size() - found.names.size() == 1 ? "hash" : "hashes");
     ReportAmbiguous(found.ambiguousKeys);
+    ReportBackup(kName, backup);
     std::printf("%s: wrote %s\n", kName, output.c_str());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "encoding/letter_case.h"
+#include "platform/profile_text.h"
 
 namespace glossmill::core {
 namespace {
@@ -43,7 +44,12 @@ bool IsAbsoluteSettingsPath(std::string_view path) {
     return path.size() >= 2 && path[1] == ':';
 }
 
-SettingsScanner::SettingsScanner(std::string_view text) : text_(text) {}
+SettingsScanner::SettingsScanner(std::string_view fileBytes) : text_(fileBytes) {
+    if (host::ProfileFileEncodingOf(fileBytes) != host::ProfileFileEncoding::Ansi) {
+        decoded_ = host::ProfileFileText(fileBytes);
+        text_ = decoded_;
+    }
+}
 
 bool SettingsScanner::Next(SettingsFinding& finding) {
     while (pos_ < text_.size()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace glossmill::core {
@@ -29,13 +30,18 @@ bool IsSettingsKey(std::string_view key);
 // game folder as it always is, it names no file.
 bool IsAbsoluteSettingsPath(std::string_view path);
 
-// The findings of a settings file's text, one at a time, in line order.
+// The findings of a settings file, one at a time, in line order. The file's bytes are read as the
+// profile calls read them: a file with a UTF-16 mark as its text in the ANSI code page. A
+// finding's name points into the scanner, which must outlive it.
 class SettingsScanner {
 public:
-    explicit SettingsScanner(std::string_view text);
+    explicit SettingsScanner(std::string_view fileBytes);
+    SettingsScanner(const SettingsScanner&) = delete;
+    SettingsScanner& operator=(const SettingsScanner&) = delete;
     bool Next(SettingsFinding& finding);
 
 private:
+    std::string decoded_;  // the text of a UTF-16 file; empty for any other
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t line_ = 0;

@@ -7,6 +7,7 @@
 
 #include "game/code_patch.h"
 #include "game/games.h"
+#include "platform/file_replace.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
 
@@ -17,49 +18,39 @@ bool Exists(const std::string& path) {
     return os::FileAttributes(path.c_str()) != os::kInvalidAttributes;
 }
 
-// Writes the catalogue under the temporary name and renames the complete file to `outputPath`;
-// on any failure the temporary file is removed and nothing stands at `outputPath` that was not
-// there before.
+os::ExistingFile ExistingFileOf(ExistingOutput existing) {
+    switch (existing) {
+        case ExistingOutput::Keep:
+            return os::ExistingFile::Keep;
+        case ExistingOutput::Replace:
+            return os::ExistingFile::Replace;
+        case ExistingOutput::ReplaceKeepingBackup:
+            break;
+    }
+    return os::ExistingFile::KeepAsBackup;
+}
+
+// Writes the catalogue under the temporary name and moves the complete file to `outputPath`; on
+// any failure nothing stands at `outputPath` that was not there before.
 CatalogueOutcome WriteCompleteFile(const std::string& outputPath, ExistingOutput existing,
                                    KeyCatalogueBuilder& catalogue, CatalogueSummary& summary) {
-    const std::string temporary = TemporaryCataloguePath(outputPath);
-    std::FILE* file = os::OpenShared(temporary.c_str(), "wb");
-    if (!file) return CatalogueOutcome::CannotWrite;
-    bool complete = true;
-    CatalogueText text;
-    try {
-        text = catalogue.Write([&](std::string_view piece) {
-            complete = complete && std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
-        });
-    } catch (const std::bad_alloc&) {
-        std::fclose(file);
-        os::RemoveFile(temporary.c_str());
-        throw;
-    }
+    os::FileReplacement file(outputPath);
+    if (!file.Open()) return CatalogueOutcome::CannotWrite;
+    CatalogueText text = catalogue.Write([&](std::string_view piece) { file.Write(piece); });
     summary.languages = std::move(text.languages);
     summary.rows = text.rows;
-    complete = std::fflush(file) == 0 && complete;
-    complete = std::fclose(file) == 0 && complete;
-    if (complete && existing == ExistingOutput::ReplaceKeepingBackup && Exists(outputPath)) {
-        const std::string backup = BackupCataloguePath(outputPath);
-        if (!os::MoveFile(outputPath.c_str(), backup.c_str(), true)) {
-            os::RemoveFile(temporary.c_str());
-            return CatalogueOutcome::BackupFailed;
-        }
-        if (os::MoveFile(temporary.c_str(), outputPath.c_str(), false)) {
+    const os::FileWriteOutcome outcome = file.Commit(ExistingFileOf(existing));
+    summary.backup = file.BackupPath();
+    switch (outcome) {
+        case os::FileWriteOutcome::Written:
             return CatalogueOutcome::Written;
-        }
-        os::MoveFile(backup.c_str(), outputPath.c_str(), false);  // the file goes back in place
-        os::RemoveFile(temporary.c_str());
-        return CatalogueOutcome::CannotWrite;
+        case os::FileWriteOutcome::TargetExists:
+            return CatalogueOutcome::OutputExists;
+        case os::FileWriteOutcome::BackupFailed:
+            return CatalogueOutcome::BackupFailed;
+        case os::FileWriteOutcome::CannotWrite:
+            break;
     }
-    const bool replace = existing != ExistingOutput::Keep;
-    if (complete && os::MoveFile(temporary.c_str(), outputPath.c_str(), replace)) {
-        return CatalogueOutcome::Written;
-    }
-    os::RemoveFile(temporary.c_str());
-    // The move refuses a file that appeared at the output path in the meantime.
-    if (!replace && Exists(outputPath)) return CatalogueOutcome::OutputExists;
     return CatalogueOutcome::CannotWrite;
 }
 
@@ -115,14 +106,6 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
 }
 
 }  // namespace
-
-std::string TemporaryCataloguePath(const std::string& outputPath) {
-    return outputPath + ".partial";
-}
-
-std::string BackupCataloguePath(const std::string& outputPath) {
-    return outputPath + ".bak";
-}
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
     std::string path = folder;

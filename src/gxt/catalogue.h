@@ -103,7 +103,7 @@ enum class CatalogueOutcome {
 enum class ExistingOutput {
     Keep,                  // it stays, and no catalogue is written
     Replace,               // the new catalogue replaces it
-    ReplaceKeepingBackup,  // it is renamed to BackupCataloguePath first
+    ReplaceKeepingBackup,  // it is moved to its first free backup name first (.bak, .bak2, ...)
 };
 
 struct CatalogueSummary {
@@ -115,6 +115,7 @@ struct CatalogueSummary {
     std::size_t keysRead = 0;            // keys over all files read
     std::size_t rows = 0;                // rows written
     std::size_t rowsNamed = 0;           // rows named from the key names given
+    std::string backup;                  // where the replaced file went; empty when none
 };
 
 // Reads the .gxt files of the first folder of `textFolders` that lists any (a later folder is
@@ -139,10 +140,5 @@ CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,
 
 // `folder` joined with `name`: by "\", or by "/" for a folder written with "/" only.
 std::string JoinPath(const std::string& folder, std::string_view name);
-
-// The temporary file the catalogue is written to before it is renamed to `outputPath`.
-std::string TemporaryCataloguePath(const std::string& outputPath);
-// Where ExistingOutput::ReplaceKeepingBackup keeps the replaced file: its name and ".bak".
-std::string BackupCataloguePath(const std::string& outputPath);
 
 }  // namespace glossmill::gxt

@@ -68,6 +68,11 @@ std::uint32_t AnsiCodePage();
 // with CP_ACP on Windows; the project's code page 1252 table elsewhere).
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size);
 
+// Converts UTF-16 to the system's ANSI code page (WideCharToMultiByte with CP_ACP, as the ANSI
+// profile calls hand out the text of a Unicode file; the project's code page 1252 table
+// elsewhere), a character without a byte becoming '?'.
+std::string Utf16ToAnsi(std::u16string_view text);
+
 // Converts bytes of a single-byte Windows code page (one encoding::FindWindowsCodePage knows) to
 // UTF-16, one unit per byte: MultiByteToWideChar with that code page on Windows, the project's
 // tables elsewhere. Empty for any other code page.
@@ -120,6 +125,18 @@ void SleepMilliseconds(std::uint32_t milliseconds);
 #if UINTPTR_MAX > 0xFFFFFFFFu
 // Only the 64-bit builds (the tool, the tests) have what follows: the plug-ins leave it out, so
 // that they import no call they never make.
+
+// What tells one file from another whatever the path that leads to it: the volume's serial
+// number and the file's index (GetFileInformationByHandle) on Windows, the device and inode
+// elsewhere. Two paths name the same file when their identities are equal: through links, other
+// spellings of a name and, on this layer as on Windows, another letter case.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// False when nothing (or nothing that can be opened) stands at `path`. Links are followed.
+bool IdentifyFile(const char* path, FileIdentity& identity);
 
 // Writes UTF-8 text to `stream` (standard output or standard error). On a Windows console it goes
 // out as wide characters (WriteConsoleW), so that every character shows whatever the console's

@@ -114,21 +114,25 @@ std::uint32_t ProfileReadString(const char* section, const char* key, const char
                                 char* out, std::uint32_t outSize, const char* file) {
     std::string fallback = defaultValue ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-    const auto text = ReadWholeFile(file);
-    if (!text || !section || !key) return CopyOut(fallback, out, outSize);
-    const auto value = host::FindProfileValue(*text, section, key);
+    const auto bytes = ReadWholeFile(file);
+    if (!bytes || !section || !key) return CopyOut(fallback, out, outSize);
+    const auto value = host::FindProfileValue(host::ProfileFileText(*bytes), section, key);
     return CopyOut(value ? *value : fallback, out, outSize);
 }
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !key || !value || !file) return false;
     std::string text;
+    // A Unicode file stays Unicode, as Windows keeps it.
+    host::ProfileFileEncoding encoding = host::ProfileFileEncoding::Ansi;
     if (auto loaded = ReadWholeFile(file)) {
-        text = std::move(*loaded);
+        encoding = host::ProfileFileEncodingOf(*loaded);
+        text = host::ProfileFileText(*loaded);
     } else if (FileAttributes(file) != kInvalidAttributes) {
         return false;  // a folder or an unreadable file stands there
     }
-    const std::string updated = host::SetProfileValue(text, section, key, value);
+    const std::string updated =
+        host::ProfileFileBytes(host::SetProfileValue(text, section, key, value), encoding);
     std::ofstream outFile(NativePath(file), std::ios::binary | std::ios::trunc);
     if (!outFile) return false;
     outFile.write(updated.data(), static_cast<std::streamsize>(updated.size()));
@@ -276,6 +280,22 @@ std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     return encoding::DecodeCodePage1252(std::string_view(bytes, size));
 }
 
+std::string Utf16ToAnsi(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A surrogate pair is one character: one '?'.
+        if (encoding::IsSurrogate(text[i]) && i + 1 < text.size() &&
+            encoding::IsSurrogate(text[i + 1]) && text[i] < 0xDC00 && text[i + 1] >= 0xDC00) {
+            ++i;
+            out.push_back('?');
+            continue;
+        }
+        out.push_back(static_cast<char>(encoding::UnitToCodePage1252(text[i])));
+    }
+    return out;
+}
+
 std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std::size_t size) {
     const encoding::WindowsCodePage* page = encoding::FindWindowsCodePage(codePage);
     if (!page || !bytes) return {};
@@ -294,6 +314,14 @@ std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
 }
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
+bool IdentifyFile(const char* path, FileIdentity& identity) {
+    struct stat st {};
+    if (!path || !*path || stat(NativePath(path).c_str(), &st) != 0) return false;
+    identity.volume = static_cast<std::uint64_t>(st.st_dev);
+    identity.index = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (stream) std::fwrite(utf8.data(), 1, utf8.size(), stream);
 }

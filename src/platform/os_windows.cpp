@@ -154,6 +154,18 @@ std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
     return MultiByteToUtf16(CP_ACP, bytes, size);
 }
 
+std::string Utf16ToAnsi(std::u16string_view text) {
+    std::string out;
+    if (text.empty() || text.size() > 0x7FFFFFFF) return out;
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return out;
+    out.resize(static_cast<std::size_t>(n));
+    WideCharToMultiByte(CP_ACP, 0, wide, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std::size_t size) {
     if (!encoding::FindWindowsCodePage(codePage)) return {};
     return MultiByteToUtf16(codePage, bytes, size);
@@ -176,6 +188,22 @@ std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
 }
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
+bool IdentifyFile(const char* path, FileIdentity& identity) {
+    if (!path || !*path) return false;
+    // No access asked: the identity of a file that others hold open, or that is read-only, is
+    // still known. Backup semantics open folders too.
+    const HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(file, &info) != FALSE;
+    CloseHandle(file);
+    if (!known) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
+}
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (!stream || utf8.empty()) return;
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

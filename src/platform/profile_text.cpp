@@ -6,6 +6,7 @@
 
 #include "encoding/hex_digit.h"
 #include "encoding/letter_case.h"
+#include "platform/os.h"
 
 namespace glossmill::host {
 namespace {
@@ -96,6 +97,38 @@ std::optional<std::size_t> FindKey(const ProfileLines& p, LineRange body, std::s
 }
 
 }  // namespace
+
+ProfileFileEncoding ProfileFileEncodingOf(std::string_view fileBytes) {
+    if (fileBytes.substr(0, 2) == "\xFF\xFE") return ProfileFileEncoding::Utf16LittleEndian;
+    if (fileBytes.substr(0, 2) == "\xFE\xFF") return ProfileFileEncoding::Utf16BigEndian;
+    return ProfileFileEncoding::Ansi;
+}
+
+std::string ProfileFileText(std::string_view fileBytes) {
+    const ProfileFileEncoding encoding = ProfileFileEncodingOf(fileBytes);
+    if (encoding == ProfileFileEncoding::Ansi) return std::string(fileBytes);
+    const bool big = encoding == ProfileFileEncoding::Utf16BigEndian;
+    std::u16string text;
+    text.reserve(fileBytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < fileBytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(fileBytes[i]);
+        const auto second = static_cast<unsigned char>(fileBytes[i + 1]);
+        text.push_back(static_cast<char16_t>(big ? first << 8 | second : second << 8 | first));
+    }
+    return os::Utf16ToAnsi(text);
+}
+
+std::string ProfileFileBytes(std::string_view text, ProfileFileEncoding encoding) {
+    if (encoding == ProfileFileEncoding::Ansi) return std::string(text);
+    const bool big = encoding == ProfileFileEncoding::Utf16BigEndian;
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : os::AnsiToUtf16(text.data(), text.size())) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += big ? high : low;
+        bytes += big ? low : high;
+    }
+    return bytes;
+}
 
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key) {

@@ -10,6 +10,20 @@
 
 namespace glossmill::host {
 
+// How a profile file's bytes hold its text: as bytes in the ANSI code page, or (after a UTF-16
+// mark, FF FE or FE FF) as UTF-16, which Windows' profile calls read and keep.
+enum class ProfileFileEncoding { Ansi, Utf16LittleEndian, Utf16BigEndian };
+ProfileFileEncoding ProfileFileEncodingOf(std::string_view fileBytes);
+
+// The text the ANSI profile calls see in a file's bytes: a UTF-16 file without its mark, in the
+// ANSI code page (a character it lacks as '?'; an odd last byte dropped); any other file as it
+// is. Everything that reads a settings file's lines goes through this, so that all of them read
+// a file saved as "Unicode" as Windows does.
+std::string ProfileFileText(std::string_view fileBytes);
+
+// `text` (ANSI) as the bytes of a file in `encoding`: a UTF-16 file gets its mark back.
+std::string ProfileFileBytes(std::string_view text, ProfileFileEncoding encoding);
+
 // The value of `key` in `section`, as GetPrivateProfileStringA finds it: lines end at LF (a CR
 // before it is dropped); a section starts at a line whose first non-blank character is '[' and
 // its name runs to ']' (or the line's end), blanks trimmed; section and key names match ignoring

@@ -144,6 +144,44 @@ TEST(SettingsRead, NoFileChangesNothing) {
     EXPECT_EQ(Settings().SACharEncoding, 7);
 }
 
+// `text` saved as "Unicode": its mark, then its units in the byte order asked for.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : text) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// A settings file saved as UTF-16 is read as Windows' profile calls read it: its values come out
+// in the ANSI code page; a key written to it keeps the file UTF-16.
+TEST(SettingsRead, AUtf16FileIsReadAndKeptAsUtf16) {
+    for (const bool bigEndian : {false, true}) {
+        TempGameFolder dir;
+        dir.Write(kIni, Utf16Bytes(u"[Settings]\r\nEnable=0\r\nGxtCsvPath=mods\\caf\u00E9.csv\r\n"
+                                   u"SACharEncoding=2\r\n",
+                                   bigEndian));
+        Settings().Reset();
+        EXPECT_TRUE(Settings().Read()) << bigEndian;
+        EXPECT_FALSE(Settings().Enable) << bigEndian;
+        EXPECT_STREQ(Settings().GxtCsvPath, "mods\\caf\xE9.csv") << bigEndian;
+        EXPECT_EQ(Settings().SACharEncoding, 2) << bigEndian;
+
+        const core::ProfileFile file(dir.Join(kIni));
+        file.WriteString("Settings", "LanguageColumn",
+                         "fran\xE7"
+                         "ais");
+        const std::string bytes = dir.Read(kIni);
+        EXPECT_EQ(bytes.substr(0, 2), bigEndian ? "\xFE\xFF" : "\xFF\xFE") << HexDump(bytes, 200);
+        EXPECT_EQ(file.ReadString("Settings", "LanguageColumn", ""),
+                  "fran\xE7"
+                  "ais")
+            << bigEndian;
+        EXPECT_EQ(file.ReadInt("Settings", "Enable", 1), 0) << bigEndian;
+    }
+}
+
 TEST(SettingsRead, PathOf511CharactersIsKeptWhole) {
     TempGameFolder dir;
     const std::string longPath(511, 'p');

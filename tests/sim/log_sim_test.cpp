@@ -141,6 +141,22 @@ TEST_P(LogSim, DisabledPluginSaysSoAndWhatTheSettingsHold) {
         << log;
 }
 
+// A settings file saved by Notepad as "Unicode" (UTF-16LE with its mark): applied as Windows
+// reads it, and its lines reported as they are, not as keys before any section.
+TEST_P(LogSim, Utf16SettingsFileIsAppliedAndReadAsWindowsReadsIt) {
+    testing::PlaceSupportedRelease(GetParam());
+    dir_.Write(kIni, testing::Utf16File(u"; mine\r\n[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\n"
+                                        u"Colour=red\r\n"));
+    dir_.Write("texts\\mine.csv", "Table,KeyHash,KeyName,american\r\nMAIN,,A,from mine\r\n");
+    Start();
+    Load();
+    const std::string log = Log();
+    EXPECT_TRUE(Has(SettingsLine("Enable=1 GxtCsvPath=texts\\mine.csv"))) << log;
+    EXPECT_TRUE(Has("settings file line 4: Colour: unknown key, ignored")) << log;
+    EXPECT_EQ(log.find("before any section"), std::string::npos) << log;
+    EXPECT_EQ(Text("A"), "from mine");
+}
+
 // Excel's "Unicode Text" save of a partly translated column chosen by name: UTF-16 with tabs, a
 // cell over two lines, a corrected row appended for a key that already has one, empty cells.
 TEST_P(LogSim, TabSeparatedFileWithDuplicatesAndFilledCells) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # glossmill catalogue: writes the catalogue of a game folder's GXT files, refuses to replace a
-# file without --force (which keeps the replaced file as .bak), and fails with one line and
-# status 1 when there is nothing to read.
+# file without --force (which keeps the replaced file as .bak, then .bak2, ...), and fails with
+# one line and status 1 when there is nothing to read.
 set -u
 tool="$1"
 source "$(dirname "$0")/support/common.sh"
@@ -24,27 +24,22 @@ check "catalogue bytes" cmp -s "$csv" "$expected"
 check "report names files, languages and keys ($out)" \
     grep -q "read 1 GXT file from .*: 1 language (american), 1 key in 1 row" <<<"$out"
 
-echo "edited" >"$csv"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,abc,edited\r\n' >"$csv"  # an edited catalogue
 out=$("$tool" catalogue "$game" --game iii 2>&1); status=$?
 check "existing file refused ($out)" [ $status -eq 1 ]
 check "one line naming the file" [ "$(wc -l <<<"$out")" -eq 1 ]
 check "mentions --force" grep -q -- "--force" <<<"$out"
-check "existing file kept" grep -qx "edited" "$csv"
+check "existing file kept" grep -q ",edited" "$csv"
 out=$("$tool" catalogue "$game" --game iii --force 2>&1); status=$?
 check "--force replaces ($out)" [ $status -eq 0 ]
 check "replaced bytes" cmp -s "$csv" "$expected"
-check "--force keeps the replaced file as .bak" grep -qx "edited" "$csv.bak"
+check "--force keeps the replaced file as .bak" grep -q ",edited" "$csv.bak"
 check "and says so ($out)" grep -q "kept the replaced file as .*gxt.csv.bak" <<<"$out"
-check "a second --force keeps the catalogue it replaces" \
-    "$tool" catalogue "$game" --game iii --force >/dev/null
-check "the .bak is now the first catalogue" cmp -s "$csv.bak" "$expected"
-rm "$csv.bak"
-mkdir "$csv.bak"
 out=$("$tool" catalogue "$game" --game iii --force 2>&1); status=$?
-check "no backup, no replacement: status 1 ($out)" [ $status -eq 1 ]
-check "no backup: one line naming the file" grep -q "gxt.csv.bak" <<<"$out"
-check "no backup: the file stays" cmp -s "$csv" "$expected"
-rmdir "$csv.bak"
+check "a second --force keeps the catalogue it replaces ($out)" [ $status -eq 0 ]
+check "as .bak2 ($out)" grep -q "kept the replaced file as .*gxt.csv.bak2" <<<"$out"
+check "the first backup stays" grep -q ",edited" "$csv.bak"
+check "the .bak2 is the first catalogue" cmp -s "$csv.bak2" "$expected"
 
 check "-o FILE" "$tool" catalogue "$game" --game vc -o "$work/other.csv" >/dev/null
 check "-o bytes" cmp -s "$work/other.csv" "$expected"

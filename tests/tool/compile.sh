@@ -78,7 +78,7 @@ table_of() { # settings file lines ("-": none), then compile options: prints on,
     rm -f "$work/ft/glossmill.ini" "$work/ft.gxt"
     [ "$1" = - ] || printf '[Settings]\n%b\n' "$1" >"$work/ft/glossmill.ini"
     local out
-    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" \
+    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" --force \
         "${@:2}" 2>&1) || { echo "status $? ($out)"; return; }
     case "$(hex "$work/ft.gxt")" in
     *510075009e0020005e005f00*) echo on ;;
@@ -102,7 +102,7 @@ FontTable=1||on
 FontTable=1|--font-table off|off
 CASES
 rm -f "$work/ft/glossmill.ini"
-out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" 2>&1)
+out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" --force 2>&1)
 check "says the letters became the stock font's codes ($out)" \
     grep -q "1 key (letters as the stock font's codes)" <<<"$out"
 
@@ -113,7 +113,7 @@ printf '[Settings]\nFontTable=my.txt\n' >"$work/ft/glossmill.ini"
 for options in "" "--font-table on"; do
     rm -f "$work/ft.gxt"
     # shellcheck disable=SC2086
-    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" \
+    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" --force \
         $options 2>&1)
     check "map file '$options' status ($out)" [ $? -eq 0 ]
     check "map file '$options': é at 0x80" grep -q "510075008000" <<<"$(hex "$work/ft.gxt")"
@@ -125,7 +125,7 @@ printf '[Settings]\nFontTable=gone.txt\n' >"$work/ft/glossmill.ini"
 for options in "" "--font-table on"; do
     rm -f "$work/ft.gxt"
     # shellcheck disable=SC2086
-    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" \
+    out=$("$tool" compile "$work/ft/gxt.csv" --game vc --language american -o "$work/ft.gxt" --force \
         $options 2>&1)
     check "unreadable map file '$options' status ($out)" [ $? -eq 1 ]
     check "unreadable map file '$options' one line" [ "$(wc -l <<<"$out")" -eq 1 ]
@@ -134,14 +134,14 @@ for options in "" "--font-table on"; do
     check "unreadable map file '$options': nothing written" [ ! -e "$work/ft.gxt" ]
 done
 check "unreadable map file, table off" quiet "$tool" compile "$work/ft/gxt.csv" --game vc \
-    --language american -o "$work/ft.gxt" --font-table off
+    --language american -o "$work/ft.gxt" --force --font-table off
 # San Andreas: ¡ is 0x5E, ° 0x7C; with UTF-8 texts no table applies (those fonts draw Unicode).
 rm "$work/ft/glossmill.ini"
 check "sa font table" quiet "$tool" compile "$work/ft/gxt.csv" --game sa --language american \
-    --font-table on -o "$work/ft.gxt"
+    --font-table on -o "$work/ft.gxt" --force
 check "sa codes" grep -q "51759e205e7c00" <<<"$(hex "$work/ft.gxt")"
 out=$("$tool" compile "$work/ft/gxt.csv" --game sa --language american --font-table on \
-    --encoding utf-8 -o "$work/ft.gxt" 2>&1)
+    --encoding utf-8 -o "$work/ft.gxt" --force 2>&1)
 check "sa utf-8 untouched" grep -q "5175c3a920c2a1c2b000" <<<"$(hex "$work/ft.gxt")"
 check "sa utf-8 says so ($out)" grep -q "(texts as written)" <<<"$out"
 

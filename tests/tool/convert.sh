@@ -15,6 +15,26 @@ printf 'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,"\xc2\xa1Qu\xc3\xa9, ""d\xc3\x
     >"$work/plain.want"
 check "utf-8 file in the catalogue's form" cmp -s "$work/plain.csv" "$work/plain.want"
 
+# Tab- and semicolon-separated files (as spreadsheets save them): every row is written with commas
+# and quoted where needed, so that show then reads every text of the file.
+game="$work/game"
+mkdir -p "$game/quarnby_mods/Glossmill"
+for sep in $'\t' ';'; do
+    { printf 'Table%sKeyHash%sKeyName%samerican\r\n' "$sep" "$sep" "$sep"
+      printf 'MAIN%s%sA%sx, y\r\n' "$sep" "$sep" "$sep"
+      printf 'MAIN%s%sB%s"say ""hi"""\r\n' "$sep" "$sep" "$sep"
+      printf 'MAIN%s%sC%splain\r\n' "$sep" "$sep" "$sep"; } >"$work/sep.csv"
+    rm -f "$game/quarnby_mods/Glossmill/gxt.csv"
+    quiet "$tool" convert "$work/sep.csv" -o "$game/quarnby_mods/Glossmill/gxt.csv"
+    { printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'
+      utf16 $'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x, y"\r\nMAIN,,B,"say ""hi"""\r\nMAIN,,C,plain\r\n'
+    } >"$work/sep.want"
+    check "separator '$sep': rows in the catalogue's form" \
+        cmp -s "$game/quarnby_mods/Glossmill/gxt.csv" "$work/sep.want"
+    expect "separator '$sep': show reads every text" $'x, y\nsay "hi"\nplain' \
+        "$tool" show "$game" --game vc A B C
+done
+
 # Letters to Vice City's font codes and back.
 "$tool" convert "$work/letters.csv" -o "$work/codes.csv" --font-table off --game vc >/dev/null
 { printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'

@@ -67,6 +67,15 @@ struct ScanCase {
     std::vector<std::pair<Kind, std::size_t>> findings;  // kind, line
 };
 
+// ASCII `text` as a file saved in UTF-16 with its mark.
+std::string Utf16SettingsFile(std::string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
 TEST(SettingsScanner, FindsWhatTheProfileApiWouldIgnoreOrMisread) {
     const ScanCase cases[] = {
         {"the file as the first run writes it",
@@ -98,6 +107,13 @@ TEST(SettingsScanner, FindsWhatTheProfileApiWouldIgnoreOrMisread) {
         {"a # after a blank counts as well",
          "[Settings]\nGxtCsvPath=my.csv\t# mine\n",
          {{Kind::CommentAfterValue, 2}}},
+        // Saved as "Unicode": the profile calls read its text, so the scan does too.
+        {"a UTF-16LE file",
+         Utf16SettingsFile("[Settings]\r\nEnable=0\r\nFoo=1\r\n", false),
+         {{Kind::UnknownKey, 3}}},
+        {"a UTF-16BE file",
+         Utf16SettingsFile("Enable=0\r\n[Settings]\r\n", true),
+         {{Kind::KeyOutsideSection, 1}}},
     };
     for (const ScanCase& c : cases) {
         core::SettingsScanner scanner(c.text);

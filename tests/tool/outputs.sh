@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Every command that writes a file, against every way its output could lose a file: the output is
+# an input (as given, in another letter case, through a link), a file of another kind, or a file
+# of its own kind (refused without --force; with it kept as NAME.bak, NAME.bak2, ...). After each
+# run the exit status, the message and the bytes of every file are checked.
+set -u
+tool="$1"
+source "$(dirname "$0")/support/common.sh"
+
+# The inputs every command reads, made once and copied into a fresh root for each case.
+seed="$work/seed"
+mkdir -p "$seed/game/TEXT" "$seed/sa/text"
+printf 'Table\tKeyHash\tKeyName\tamerican\r\nMAIN\t\tHELLO\tHi, you\r\nMAIN\t\tBYE\tBye\r\n' \
+    >"$seed/texts.csv"
+quiet "$tool" compile "$seed/texts.csv" --game vc --language american -o "$seed/game/TEXT/american.gxt"
+quiet "$tool" compile "$seed/texts.csv" --game sa --language american -o "$seed/sa/text/american.gxt"
+printf 'HELLO\nBYE\n' >"$seed/names.txt"
+printf 'MZ\0HELLO\0BYE\0' >"$seed/sa/gta_sa.exe"
+[ -s "$seed/game/TEXT/american.gxt" ] && [ -s "$seed/sa/text/american.gxt" ] ||
+    { echo "FAIL the fixture's GXT files were not compiled"; exit 1; }
+
+# Per command: its arguments (OUT stands for the output, @ for the root), the input that the
+# first three cases name as output and its case variant, a file of the command's own kind, and
+# one of another kind.
+csv_own=$'Table,KeyHash,KeyName,american\r\nMAIN,,OLD,my work\r\n'
+notes=$'my notes, not to be lost\n'
+commands=(
+    "catalogue|catalogue @/game --game vc -o OUT|@/game/TEXT/american.gxt|@/game/text/AMERICAN.GXT|csv|notes"
+    "convert|convert @/texts.csv -o OUT|@/texts.csv|@/TEXTS.CSV|csv|notes"
+    "compile|compile @/texts.csv --game vc --language american -o OUT|@/texts.csv|@/Texts.Csv|gxt|notes"
+    "names|names @/sa --names @/names.txt -o OUT|@/names.txt|@/NAMES.txt|list|csv"
+    "names --into|names --names @/names.txt --into @/texts.csv -o OUT|@/texts.csv|@/texts.CSV|csv|notes"
+)
+
+# A file of a kind, written to $1.
+make_kind() {
+    case "$2" in
+    csv) printf '%s' "$csv_own" >"$1" ;;
+    notes) printf '%s' "$notes" >"$1" ;;
+    list) printf 'OLDNAME\n' >"$1" ;;
+    gxt) cp "$seed/game/TEXT/american.gxt" "$1" ;;
+    esac
+}
+# Every file below the root (links as links) with a digest of its bytes, one a line.
+snapshot() {
+    (cd "$1" && find . \( -type f -o -type l \) -print | LC_ALL=C sort | while read -r f; do
+        if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
+    done)
+}
+digest() { md5sum <"$1" | cut -c1-32; }
+# Runs the command with OUT and R filled in: sets $status and $out (standard output and error).
+run() {
+    local args=${1//@/$root}
+    args=${args//OUT/$2}
+    # shellcheck disable=SC2086
+    out=$("$tool" $args "${@:3}" 2>&1)
+    status=$?
+}
+# Checks that nothing below the root changed.
+unchanged() {
+    local after
+    after=$(snapshot "$root")
+    [ "$after" == "$before" ] || { echo "FAIL $1: files changed:"; diff <(echo "$before") <(echo "$after"); fail=1; }
+}
+fresh_root() {
+    root="$work/r$1"
+    rm -rf "$root"
+    cp -r "$seed" "$root"
+}
+
+n=0
+for entry in "${commands[@]}"; do
+    IFS='|' read -r name args input variant own other <<<"$entry"
+    # What the command writes where nothing stands.
+    fresh_root $((n++))
+    run "$args" "$root/new.out"
+    check "$name: writes a new file ($out)" [ $status -eq 0 ]
+    want=$(digest "$root/new.out")
+
+    # The output is one of the inputs, however it is named: refused, nothing written.
+    for how in same variant link; do
+        fresh_root $((n++))
+        target=${input//@/$root}
+        case $how in
+        variant) target=${variant//@/$root} ;;
+        link) ln -s "${input//@/$root}" "$root/link.out"; target="$root/link.out" ;;
+        esac
+        before=$(snapshot "$root")
+        for force in "" --force; do
+            run "$args" "$target" $force
+            check "$name, output = input ($how) $force: status 1 ($out)" [ $status -eq 1 ]
+            check "$name, output = input ($how) $force: says so ($out)" grep -q "is the same file as" <<<"$out"
+            check "$name, output = input ($how) $force: one line" [ "$(wc -l <<<"$out")" -eq 1 ]
+            unchanged "$name, output = input ($how) $force"
+        done
+    done
+
+    # A file of another kind: never replaced.
+    fresh_root $((n++))
+    make_kind "$root/other.out" "$other"
+    before=$(snapshot "$root")
+    run "$args" "$root/other.out" --force
+    check "$name, another kind: status 1 ($out)" [ $status -eq 1 ]
+    check "$name, another kind: says so ($out)" grep -q "not replaced, even with --force" <<<"$out"
+    unchanged "$name, another kind"
+
+    # A file of the command's own kind: refused without --force; three --force runs in a row
+    # keep it and each output before the last as .bak, .bak2 and .bak3.
+    fresh_root $((n++))
+    make_kind "$root/own.out" "$own"
+    first=$(digest "$root/own.out")
+    before=$(snapshot "$root")
+    run "$args" "$root/own.out"
+    check "$name, own kind without --force: status 1 ($out)" [ $status -eq 1 ]
+    check "$name, own kind without --force: says how to go on ($out)" grep -q "already exists; use --force" <<<"$out"
+    unchanged "$name, own kind without --force"
+    for backup in bak bak2 bak3; do
+        run "$args" "$root/own.out" --force
+        check "$name, --force ($backup): status 0 ($out)" [ $status -eq 0 ]
+        check "$name, --force ($backup): names the backup ($out)" \
+            grep -q "kept the replaced file as .*own\.out\.$backup\$" <<<"$out"
+    done
+    check "$name: the first file kept" [ "$(digest "$root/own.out.bak")" == "$first" ]
+    check "$name: each output kept" [ "$(digest "$root/own.out.bak2")" == "$want" ] &&
+        [ "$(digest "$root/own.out.bak3")" == "$want" ]
+    check "$name: the output written" [ "$(digest "$root/own.out")" == "$want" ]
+    after=$(snapshot "$root" | grep -v '^\./own\.out')
+    check "$name: no other file changed" [ "$after" == "$(grep -v '^\./own\.out' <<<"$before")" ]
+    check "$name: no temporary file" [ ! -e "$root/own.out.partial" ]
+done
+
+# convert --in-place keeps every version as well.
+fresh_root in-place
+printf '%s' "$csv_own" >"$root/mine.csv"
+for backup in bak bak2; do
+    out=$("$tool" convert "$root/mine.csv" --in-place 2>&1)
+    check "--in-place ($backup): status 0 ($out)" [ $? -eq 0 ]
+    check "--in-place ($backup): names the backup ($out)" \
+        grep -q "kept the replaced file as .*mine\.csv\.$backup\$" <<<"$out"
+done
+check "--in-place: the original kept" cmp -s "$root/mine.csv.bak" <(printf '%s' "$csv_own")
+check "--in-place: the first conversion kept" cmp -s "$root/mine.csv" "$root/mine.csv.bak2"
+finish
