@@ -33,6 +33,7 @@
 #include "standin/stand_in_memory.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
+#include "support/release_image.h"
 #include "text/key_array.h"
 
 // Heap accounting: every allocation carries its size in a header in front of the block.
@@ -279,8 +280,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     host::ResetStandInGame();
     host::SelectGame(host::Game::SA);
-    const host::LanguageSetting& language = host::ActiveGame().language;
-    *host::GamePtr<std::int8_t>(language.object + language.offset) = kSpanish;
+    testing::PlaceSupportedRelease(host::Game::SA);
+    *host::GamePtr<std::int8_t>(*host::LanguageNumberAddress()) = kSpanish;
 
     testing::TempGameFolder folder;
     gFolder = &folder;

@@ -57,9 +57,11 @@ void PrepareGame(host::Game game, unsigned cleo) {
     host::ResetHostForTests();
     host::SelectGame(game);
     testing::PlaceSupportedRelease(game);
-    host::PlaceStandInFunction(
-        *host::kGameSA.keyHashFunction,
-        {nullptr, nullptr, [](const char* key) { return host::SanAndreasKeyHash(key); }, nullptr});
+    if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
+        host::PlaceStandInFunction(
+            *keyHash, {nullptr, nullptr,
+                       [](const char* key) { return host::SanAndreasKeyHash(key); }, nullptr});
+    }
     core::Settings().Reset();
     text::BuildKeyArray(Rows("MAIN", kMainRows), text::TablePairId::Main);
     text::BuildKeyArray(Rows("MISS", kMissionRows), text::TablePairId::Mission);

@@ -3,9 +3,10 @@
 # configuration: one ctest entry per scenario, each its own process, so that they run in parallel.
 # Every release the plug-ins install on runs the first run and a session; one release per game
 # runs the rest; every refused release checks that the game's code stays as it was.
-set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 sa_1001 sa_1002 sa_1011)
+set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 sa_1001 sa_1002 sa_1000 sa_1011)
 set(GLOSSMILL_PE_ONE_PER_GAME iii_100 vc_10 sa_1001)
-set(GLOSSMILL_PE_REFUSING vc_11 vc_steam sa_1101 sa_1111 sa_3200 sa_3210 sa_unknown iii_unknown)
+set(GLOSSMILL_PE_REFUSING vc_11 vc_steam sa_1101 sa_1111 sa_3000 sa_3200 sa_3210 sa_unknown
+  iii_unknown)
 set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups)
 set(GLOSSMILL_PE_ONE_RELEASE MessagesClearedBeforeTablesFreed SecondLoadAfterCsvChanged LargeUtf16CsvReadsWhole
   AllocationFailureInCsvRead Disabled
@@ -45,10 +46,12 @@ foreach(release ${GLOSSMILL_PE_ONE_PER_GAME})
     glossmill_pe_test(${release}.${scenario} Release/Installs.${scenario}/${release})
   endforeach()
 endforeach()
-# III 1.1 does not have the messages function at 1.0's address: nothing may be called there.
-glossmill_pe_test(iii_110.MessagesClearedBeforeTablesFreed
-  Release/Installs.MessagesClearedBeforeTablesFreed/iii_110)
-foreach(release vc_10 sa_1001)
+# III 1.1 does not have the messages function at 1.0's address: nothing may be called there, and
+# its engine's blocks of a replaced table are freed one load later.
+foreach(scenario MessagesClearedBeforeTablesFreed CallsIntoTheGame)
+  glossmill_pe_test(iii_110.${scenario} Release/Installs.${scenario}/iii_110)
+endforeach()
+foreach(release vc_10 sa_1001 sa_1000)
   glossmill_pe_test(${release}.MissionTables Release/Missions.MissionTables/${release})
 endforeach()
 foreach(release ${GLOSSMILL_PE_REFUSING})

@@ -29,7 +29,7 @@ const host::GameDescription* GameNamed(const std::string& name, std::string& pro
 }
 
 LanguageLimits LanguageLimitsOf(const host::GameDescription& game) {
-    if (game.language.is32Bit) return {INT_MIN, INT_MAX};
+    if (game.languageIs32Bit) return {INT_MIN, INT_MAX};
     return {-128, 127};
 }
 

@@ -46,8 +46,10 @@ void LogRedirections(PluginLog& log, const PluginSettings& settings,
         LogLine(log) << "texts: not replaced: Enable=0 in the settings file (the game shows its "
                         "own texts; set Enable=1 and restart the game)";
     } else if (!functions) {
+        const char* missing = host::MissingRedirectionFact();
         LogLine(log) << "texts: not replaced: Glossmill does not know where this release keeps "
-                        "its text functions (the game shows its own texts)";
+                     << (missing ? missing : "its text functions")
+                     << " (the game shows its own texts)";
     } else {
         LogLine(log) << "texts: replaced (the game's text functions are redirected to Glossmill)";
     }

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "game/games.h"
+#include "game/release.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"

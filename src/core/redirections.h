@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/games.h"
+#include "game/release.h"
 
 namespace glossmill::core {
 

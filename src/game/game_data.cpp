@@ -7,29 +7,28 @@
 #include "game/release.h"
 
 namespace glossmill::host {
+namespace {
 
-// III keeps its text manager and error-text buffer at addresses of each release; an unknown
-// release gives the translated 0 (nothing is redirected there, so nothing reads them).
-GameAddress TextManagerAddress() {
-    const GameDescription& g = ActiveGame();
-    if (g.game != Game::III) return g.textManager;
+// A game address of the running release, translated; nothing when the row lacks it.
+std::optional<GameAddress> Fact(std::optional<GameAddress> GameRelease::*member) {
     const GameRelease* r = RunningRelease();
-    return TranslateGameAddress(r ? r->textManager : 0);
+    if (!r || !(r->*member)) return std::nullopt;
+    return TranslateGameAddress(*(r->*member));
+}
+
+}  // namespace
+
+GameAddress TextManagerAddress() {
+    return Fact(&GameRelease::textManager).value_or(0);
 }
 
 GameAddress MissingTextBufferAddress() {
-    const GameDescription& g = ActiveGame();
-    if (g.game != Game::III) return 0;
-    const GameRelease* r = RunningRelease();
-    return TranslateGameAddress(r && r->missingTextBuffer ? *r->missingTextBuffer : 0);
+    return Fact(&GameRelease::missingTextBuffer).value_or(0);
 }
 
 GameAddress EngineObjectAddress() {
-    // Only III 1.0's engine-global pointer is known: the other III releases always use the
-    // plug-in's own allocation.
-    const GameRelease* r = RunningRelease();
-    if (r && !r->engineGlobalPointerKnown) return 0;
-    const auto* slot = GamePtr<unsigned char>(ActiveGame().engine.enginePointer);
+    const auto pointer = Fact(&GameRelease::enginePointer);
+    const auto* slot = pointer ? GamePtr<unsigned char>(*pointer) : nullptr;
     if (!slot) return 0;
     GameAddress value;
     std::memcpy(&value, slot, sizeof value);
@@ -37,23 +36,26 @@ GameAddress EngineObjectAddress() {
 }
 
 std::optional<ClearMessagesFunction> ClearMessagesOfRunningRelease() {
-    const GameRelease* r = RunningRelease();
-    if (!r || !r->clearMessages) return std::nullopt;
-    return ClearMessagesFunction{TranslateGameAddress(r->clearMessages->address),
-                                 r->clearMessages->takesByte};
+    const auto address = Fact(&GameRelease::clearMessages);
+    if (!address) return std::nullopt;
+    return ClearMessagesFunction{*address, ActiveGame().clearMessagesTakesByte};
 }
 
-LanguageSetting LanguageSettingOfRunningRelease() {
-    const GameDescription& g = ActiveGame();
-    const GameRelease* r = g.game == Game::III ? RunningRelease() : nullptr;
-    return r ? r->language : g.language;
+std::optional<GameAddress> KeyHashFunctionOfRunningRelease() {
+    return Fact(&GameRelease::keyHash);
+}
+
+std::optional<GameAddress> LanguageNumberAddress() {
+    const GameRelease* r = RunningRelease();
+    if (!r || !r->language) return std::nullopt;
+    return TranslateGameAddress(r->language->object + r->language->offset);
 }
 
 int LanguageNumber() {
-    const LanguageSetting l = LanguageSettingOfRunningRelease();
-    const void* p = GameToHost(l.object + l.offset);
+    const auto address = LanguageNumberAddress();
+    const void* p = address ? GameToHost(*address) : nullptr;
     if (!p) return 0;
-    if (l.is32Bit) {
+    if (ActiveGame().languageIs32Bit) {
         std::int32_t v;
         std::memcpy(&v, p, sizeof v);
         return v;

@@ -1,4 +1,7 @@
-// The game's own data that the plug-in reads, per the active game's description.
+// The game's own data and functions that the plug-in uses, at the running release's addresses.
+// Each is taken from the running release's row and translated with the module base
+// (TranslateGameAddress), the one rule every game address follows; a fact the row lacks, or an
+// unknown release, gives nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +12,29 @@
 
 namespace glossmill::host {
 
-// The game's text manager object (III: of the running release, translated).
+// The game's text manager object; 0 when unknown.
 GameAddress TextManagerAddress();
-// III's wide error-text buffer of the running release (translated); 0 for the other games.
+// III's wide error-text buffer; 0 when the release has none (the other games) or is unknown.
 GameAddress MissingTextBufferAddress();
-// The engine allocator's object, or 0 while the game has not set it up.
+// The engine allocator's object, as the engine-global pointer holds it; 0 while the game has not
+// set it up, or when the release's engine-global pointer is not known.
 GameAddress EngineObjectAddress();
 
-// The running release's message-clearing function, its address translated with the module
-// base; nothing when the release, or that function's address on it, is not known.
+// The game's message-clearing function (CMessages::ClearAllMessagesDisplayedByGame, cdecl).
+struct ClearMessagesFunction {
+    GameAddress address;
+    bool takesByte;  // San Andreas: one byte argument
+};
 std::optional<ClearMessagesFunction> ClearMessagesOfRunningRelease();
 
-// Where the running release keeps its language number (III: per release; the other games, and
-// an unknown release, use the description's). Used as it stands, without translation.
-LanguageSetting LanguageSettingOfRunningRelease();
+// San Andreas's key-hash function; nothing when the release's is not known.
+std::optional<GameAddress> KeyHashFunctionOfRunningRelease();
 
-// The game's current language number: a signed byte (III, San Andreas) or a 32-bit number
-// (Vice City), widened to int.
+// Where the running release keeps its language number; nothing when it is not known.
+std::optional<GameAddress> LanguageNumberAddress();
+
+// The game's current language number: a signed byte (III, San Andreas) or a 32-bit number (Vice
+// City), widened to int; 0 when the release's language setting is not known.
 int LanguageNumber();
 
 }  // namespace glossmill::host

@@ -1,6 +1,9 @@
-// What Glossmill uses of each game: the functions it redirects and the data and functions of the
-// game's text manager, at the addresses of the game's executable at its preferred base 0x400000.
-// One description per game; a build picks its game when it is built, the tests pick any.
+// What Glossmill uses of each game. One description per game holds what all its releases share
+// (the layout of its tables, its text encoding, its files); one row per release holds where that
+// release keeps the functions and data Glossmill uses, at the addresses of the executable at its
+// preferred base 0x400000. A fact that a row does not hold turns its feature off on that release:
+// no row borrows another release's value. A build picks its game when it is built, the tests and
+// the tool pick any.
 #pragma once
 
 #include <array>
@@ -14,50 +17,23 @@ namespace glossmill::host {
 
 enum class Game : std::uint8_t { III, VC, SA };
 
-// The game's text functions, all methods of its text manager object.
-struct TextFunctions {
-    GameAddress lookup;                      // key -> text
-    GameAddress load;                        // loads the GXT file's main table
-    GameAddress unload;                      // frees the tables
-    std::optional<GameAddress> loadMission;  // loads one mission table; III has none
-};
-
-// Where the game keeps its current language number.
-struct LanguageSetting {
-    GameAddress object;    // the front-end menu object holding it
-    std::uint32_t offset;  // of the number inside that object
-    bool is32Bit;          // else a signed byte
-};
-
-// The engine's memory functions, reached through the engine-global pointer.
-struct EngineAllocator {
-    GameAddress enginePointer;                  // holds the engine object's address once set up
-    std::uint32_t allocateOffset;               // allocate function pointer inside that object
-    std::uint32_t freeOffset;                   // free function pointer inside that object
+// The engine's memory functions: pointers at these offsets of the engine object that the
+// engine-global pointer (RwEngineInstance) points at, the same in every release of a game.
+struct EngineAllocatorLayout {
+    std::uint32_t allocateOffset;               // malloc
+    std::uint32_t freeOffset;                   // free
     std::optional<std::uint32_t> allocateHint;  // San Andreas passes a hint after the size
-};
-
-// The game's own function that takes every message off the screen and out of its queues
-// (CMessages::ClearAllMessagesDisplayedByGame, cdecl). The games call it before they free their
-// text tables, because the messages point into the text blocks.
-struct ClearMessagesFunction {
-    GameAddress address;  // before translation; called translated, like the redirected functions
-    bool takesByte;       // San Andreas: one byte, 0 from the text load and unload, 1 from the
-                          // mission-text load
 };
 
 struct GameDescription {
     Game game;
     const char* shortName;  // "iii", "vc", "sa": the tool's --game value
     const char* title;
-    TextFunctions functions;  // redirected, translated with the module base
-    std::optional<ClearMessagesFunction> clearMessages;
-    GameAddress textManager;                       // the game's text manager object
-    std::optional<GameAddress> missingTextBuffer;  // III: the game's wide error-text buffer
-    EngineAllocator engine;
-    std::optional<GameAddress> keyHashFunction;  // San Andreas: key name -> key hash
-    LanguageSetting language;
-    bool textsAreBytes;  // San Andreas hands the game 8-bit texts
+    EngineAllocatorLayout engineAllocator;
+    bool languageIs32Bit;         // else a signed byte
+    bool clearMessagesTakesByte;  // San Andreas: 0 from the text load and unload, 1 from the
+                                  // mission-text load
+    bool textsAreBytes;           // San Andreas hands the game 8-bit texts
     bool hasMissionTable;
     std::array<const char*, 2> gxtFolders;  // the game's text folders, in the order it tries them
     const char* settingsHeader;
@@ -66,130 +42,255 @@ struct GameDescription {
 };
 
 inline constexpr GameDescription kGameIII{
-    Game::III,
-    "iii",
-    "Grand Theft Auto III",
-    // CText::Get, CText::Load, CText::Unload of release 1.0
-    TextFunctions{0x52C5A0, 0x52C3C0, 0x52C580, std::nullopt},
-    ClearMessagesFunction{0x52B670, false},  // release 1.0
-    0x941520,                                // TheText, release 1.0
-    0x95CCB6,                                // the wide error-text buffer, release 1.0
-    EngineAllocator{0x661228, 0x130, 0x134, std::nullopt},  // RwEngineInstance, malloc / free
-    std::nullopt,
-    LanguageSetting{0x941238, 0, false},  // the menu's language byte
-    false,
-    false,
-    {"TEXT", "text"},
-    "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
-    false,
-    {0xB0, 0x5F}};
+    .game = Game::III,
+    .shortName = "iii",
+    .title = "Grand Theft Auto III",
+    .engineAllocator = {.allocateOffset = 0x130, .freeOffset = 0x134, .allocateHint = {}},
+    .languageIs32Bit = false,
+    .clearMessagesTakesByte = false,
+    .textsAreBytes = false,
+    .hasMissionTable = false,
+    .gxtFolders = {"TEXT", "text"},
+    .settingsHeader =
+        "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
+    .writesCharEncodingSetting = false,
+    .stockFont = {0xB0, 0x5F}};
 
 inline constexpr GameDescription kGameVC{
-    Game::VC,
-    "vc",
-    "Grand Theft Auto: Vice City",
-    // CText::Get, CText::Load, CText::Unload, CText::LoadMissionText of release 1.0. The unload's
-    // address is the one text function that no public reverse-engineering source confirms (the
-    // others agree with every source checked).
-    TextFunctions{0x584F30, 0x5854F0, 0x5850B0, 0x585150},
-    ClearMessagesFunction{0x582C70, false},
-    0x94B220,  // TheText
-    std::nullopt,
-    EngineAllocator{0x7870C0, 0x130, 0x134, std::nullopt},  // RwEngineInstance, malloc / free
-    std::nullopt,
-    LanguageSetting{0x869630, 0x50, true},  // FrontEndMenuManager, its language
-    false,
-    true,
-    {"TEXT", "text"},
-    "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
-    false,
-    {0x5E, 0x5F}};
+    .game = Game::VC,
+    .shortName = "vc",
+    .title = "Grand Theft Auto: Vice City",
+    .engineAllocator = {.allocateOffset = 0x130, .freeOffset = 0x134, .allocateHint = {}},
+    .languageIs32Bit = true,
+    .clearMessagesTakesByte = false,
+    .textsAreBytes = false,
+    .hasMissionTable = true,
+    .gxtFolders = {"TEXT", "text"},
+    .settingsHeader =
+        "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
+    .writesCharEncodingSetting = false,
+    .stockFont = {0x5E, 0x5F}};
 
 inline constexpr GameDescription kGameSA{
-    Game::SA,
-    "sa",
-    "Grand Theft Auto: San Andreas",
-    // CText::Get, CText::Load, CText::Unload, CText::LoadMissionText
-    TextFunctions{0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0},
-    // An older header of the plug-in kit swaps this address with CMessages::Init (0x69EE00); the
-    // reversals of the game's code agree on 0x69EDC0.
-    ClearMessagesFunction{0x69EDC0, true},
-    0xC1B340,  // TheText
-    std::nullopt,
-    EngineAllocator{0xC97B24, 0x134, 0x138, 0x40000u},  // RwEngineInstance, malloc / free
-    0x53CF30,                                           // CKeyGen::GetUppercaseKey
-    LanguageSetting{0xBA6748, 0x84, false},             // FrontEndMenuManager, its language
-    true,
-    true,
-    {"text", "TEXT"},
-    "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n"
-    "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\n",
-    true,
-    {0x5E, 0x7C}};
+    .game = Game::SA,
+    .shortName = "sa",
+    .title = "Grand Theft Auto: San Andreas",
+    .engineAllocator = {.allocateOffset = 0x134, .freeOffset = 0x138, .allocateHint = 0x40000u},
+    .languageIs32Bit = false,
+    .clearMessagesTakesByte = true,
+    .textsAreBytes = true,
+    .hasMissionTable = true,
+    .gxtFolders = {"text", "TEXT"},
+    .settingsHeader =
+        "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n"
+        "; SACharEncoding: 1 = ANSI 1252, 2 = UTF8\n",
+    .writesCharEncodingSetting = true,
+    .stockFont = {0x5E, 0x7C}};
 
-// One release of a game's executable, told apart by four bytes at a signature address.
+// Where a release keeps the game's current language number: a field of an object.
+struct LanguageSetting {
+    GameAddress object;
+    std::uint32_t offset;
+};
+
+// One release of a game's executable, told apart by four bytes at a signature address, and every
+// address Glossmill uses on it. Glossmill redirects the text functions only on a release that has
+// all of them and the data their replacements use (RedirectedFunctions); the engine-global pointer
+// and the message-clearing function are optional, with a fallback each.
 struct GameRelease {
-    int code;                      // GameVersion code: 100, 110, 120 (III, VC); 1001 ... 3210 (SA)
+    int code;                      // GameVersion code: 100, 110, 120 (III, VC); 1000 ... 3210 (SA)
     const char* name;              // as the reverse-engineering sources name it
     GameAddress signatureAddress;  // before translation
     std::uint32_t signature;       // the little-endian value expected there
-    // The release's text functions when every address Glossmill uses is known for it; nothing
-    // when it is not, and then nothing is installed.
-    std::optional<TextFunctions> functions;
-    // The release's message-clearing function; nothing where its address is not known: then the
-    // tables the game may still show are kept until the next text load.
-    std::optional<ClearMessagesFunction> clearMessages;
-    GameAddress textManager;                       // III: per release
-    std::optional<GameAddress> missingTextBuffer;  // III: per release
-    bool engineGlobalPointerKnown;                 // III: only release 1.0's is known
-    LanguageSetting language;                      // III: per release
+
+    // The text manager's methods.
+    std::optional<GameAddress> lookup = {};       // CText::Get: key -> text
+    std::optional<GameAddress> load = {};         // CText::Load: the GXT file's main table
+    std::optional<GameAddress> unload = {};       // CText::Unload: frees the tables
+    std::optional<GameAddress> loadMission = {};  // CText::LoadMissionText: one mission table
+
+    // CMessages::ClearAllMessagesDisplayedByGame (cdecl). The games call it before they free their
+    // text tables, because the messages point into the text blocks. Without it a replaced table
+    // is kept alive until the next text load instead.
+    std::optional<GameAddress> clearMessages = {};
+    std::optional<GameAddress> textManager = {};        // TheText
+    std::optional<GameAddress> missingTextBuffer = {};  // III: the game's wide error-text buffer
+    // RwEngineInstance. Without it the tables come from the plug-in's own allocation.
+    std::optional<GameAddress> enginePointer = {};
+    // San Andreas: CKeyGen::GetUppercaseKey, key name -> key hash. Without it the plug-in computes
+    // the same hash itself.
+    std::optional<GameAddress> keyHash = {};
+    std::optional<LanguageSetting> language = {};  // the front-end menu's language
 };
 
-// III releases: the bytes 55 89 E5 53 (a function's entry) at an address of each release's code;
-// the first matching row wins. Releases 1.1 and Steam keep their data 0x1B8 and 0x102F8 above
-// 1.0's (the text manager and the error-text buffer both); their language bytes, for which no
-// public source gives an address, are 1.0's moved by the same amounts.
+// III: the bytes 55 89 E5 53 (a function's entry) at an address of each release's code; the first
+// matching row wins. No public source lists the language byte of 1.1 and Steam: theirs are 1.0's
+// moved by the shift that every other data address of those releases shows. Nor does one list
+// the message-clearing function of 1.1 and Steam.
 inline constexpr std::array<GameRelease, 3> kReleasesIII{{
-    {100, "1.0", 0x5C1E70, 0x53E58955, kGameIII.functions, kGameIII.clearMessages,
-     kGameIII.textManager, kGameIII.missingTextBuffer, true, kGameIII.language},
-    {110, "1.1", 0x5C2130, 0x53E58955, TextFunctions{0x52C7E0, 0x52C600, 0x52C7C0, std::nullopt},
-     std::nullopt, 0x9416D8, 0x95CE6E, false, LanguageSetting{0x9413F0, 0, false}},
-    {120, "1.1 (Steam)", 0x5C6FD0, 0x53E58955,
-     TextFunctions{0x52C770, 0x52C590, 0x52C750, std::nullopt}, std::nullopt, 0x951818, 0x96CFAE,
-     false, LanguageSetting{0x951530, 0, false}},
+    {.code = 100,
+     .name = "1.0",
+     .signatureAddress = 0x5C1E70,
+     .signature = 0x53E58955,
+     .lookup = 0x52C5A0,
+     .load = 0x52C3C0,
+     .unload = 0x52C580,
+     .loadMission = {},
+     .clearMessages = 0x52B670,
+     .textManager = 0x941520,
+     .missingTextBuffer = 0x95CCB6,
+     .enginePointer = 0x661228,
+     .keyHash = {},
+     .language = LanguageSetting{.object = 0x941238, .offset = 0}},
+    {.code = 110,
+     .name = "1.1",
+     .signatureAddress = 0x5C2130,
+     .signature = 0x53E58955,
+     .lookup = 0x52C7E0,
+     .load = 0x52C600,
+     .unload = 0x52C7C0,
+     .loadMission = {},
+     .clearMessages = {},
+     .textManager = 0x9416D8,
+     .missingTextBuffer = 0x95CE6E,
+     .enginePointer = 0x661228,
+     .keyHash = {},
+     .language = LanguageSetting{.object = 0x9413F0, .offset = 0}},
+    {.code = 120,
+     .name = "1.1 (Steam)",
+     .signatureAddress = 0x5C6FD0,
+     .signature = 0x53E58955,
+     .lookup = 0x52C770,
+     .load = 0x52C590,
+     .unload = 0x52C750,
+     .loadMission = {},
+     .clearMessages = {},
+     .textManager = 0x951818,
+     .missingTextBuffer = 0x96CFAE,
+     .enginePointer = 0x671248,
+     .keyHash = {},
+     .language = LanguageSetting{.object = 0x951530, .offset = 0}},
 }};
 
-// Vice City releases: the same entry bytes at an address of each release's code. On 1.1 the
-// text functions lie 0x20 further on and on Steam 0x1D0 earlier, and not every address Glossmill
-// uses is known there: only 1.0 gets the redirections.
+// Vice City: the same entry bytes at an address of each release's code. No public source lists
+// CText::Unload of 1.1 or Steam, and the game's own unload cannot be left in place: it frees the
+// tables with the game's delete[], while Glossmill's come from the engine's allocator or its own.
+// Without that one function nothing is installed on those two releases.
 inline constexpr std::array<GameRelease, 3> kReleasesVC{{
-    {100, "1.0", 0x667BF0, 0x53E58955, kGameVC.functions, kGameVC.clearMessages,
-     kGameVC.textManager, std::nullopt, true, kGameVC.language},
-    {110, "1.1", 0x667C40, 0x53E58955, std::nullopt, std::nullopt, kGameVC.textManager,
-     std::nullopt, true, kGameVC.language},
-    {120, "Steam", 0x666BA0, 0x53E58955, std::nullopt, std::nullopt, kGameVC.textManager,
-     std::nullopt, true, kGameVC.language},
+    {.code = 100,
+     .name = "1.0",
+     .signatureAddress = 0x667BF0,
+     .signature = 0x53E58955,
+     .lookup = 0x584F30,
+     .load = 0x5854F0,
+     .unload = 0x5850B0,
+     .loadMission = 0x585150,
+     .clearMessages = 0x582C70,
+     .textManager = 0x94B220,
+     .missingTextBuffer = {},
+     .enginePointer = 0x7870C0,
+     .keyHash = {},
+     .language = LanguageSetting{.object = 0x869630, .offset = 0x50}},
+    {.code = 110,
+     .name = "1.1",
+     .signatureAddress = 0x667C40,
+     .signature = 0x53E58955,
+     .lookup = 0x584F50,
+     .load = 0x585510,
+     .unload = {},
+     .loadMission = 0x585170,
+     .clearMessages = 0x582C90,
+     .textManager = 0x94B228,
+     .missingTextBuffer = {},
+     .enginePointer = 0x7870C8,
+     .keyHash = {},
+     .language = LanguageSetting{.object = 0x869638, .offset = 0x50}},
+    {.code = 120,
+     .name = "Steam",
+     .signatureAddress = 0x666BA0,
+     .signature = 0x53E58955,
+     .lookup = 0x584D60,
+     .load = 0x585320,
+     .unload = {},
+     .loadMission = 0x584F80,
+     .clearMessages = 0x582AA0,
+     .textManager = 0x94A228,
+     .missingTextBuffer = {},
+     .enginePointer = 0x7860C8,
+     .keyHash = {},
+     .language = LanguageSetting{.object = 0x868638, .offset = 0x50}},
 }};
 
-// San Andreas releases, tested in this order. The addresses of 1.0 EU are those of 1.0 US except
-// from 0x746720 to 0x857000, where none that Glossmill uses lies: the three 1.0 executables get
-// the redirections. 1.01 and the Steam releases keep their text functions elsewhere (1.01 EU's
-// lookup is at 0x6A0870, 1.01 US's is not known), so they get nothing.
-inline constexpr std::array<GameRelease, 7> kReleasesSA{{
-    {1001, "1.0 US (compact)", 0x401000, 0x53EC8B55, kGameSA.functions, kGameSA.clearMessages,
-     kGameSA.textManager, std::nullopt, true, kGameSA.language},
-    {1002, "1.0 US (repack)", 0x401000, 0x16197BE9, kGameSA.functions, kGameSA.clearMessages,
-     kGameSA.textManager, std::nullopt, true, kGameSA.language},
-    {1011, "1.0 EU", 0x8245BC, 0x000094BF, kGameSA.functions, kGameSA.clearMessages,
-     kGameSA.textManager, std::nullopt, true, kGameSA.language},
-    {1101, "1.01 US", 0x8252FC, 0x000094BF, std::nullopt, std::nullopt, kGameSA.textManager,
-     std::nullopt, true, kGameSA.language},
-    {1111, "1.01 EU", 0x82533C, 0x000094BF, std::nullopt, std::nullopt, kGameSA.textManager,
-     std::nullopt, true, kGameSA.language},
-    {3200, "Steam", 0x858D51, 0x3539F633, std::nullopt, std::nullopt, kGameSA.textManager,
-     std::nullopt, true, kGameSA.language},
-    {3210, "Steam (later build)", 0x858C61, 0x3539F633, std::nullopt, std::nullopt,
-     kGameSA.textManager, std::nullopt, true, kGameSA.language},
+// San Andreas: the value 0x94BF at a release's own address, or four bytes of the two 1.0 US
+// executables the plug-in kit tells apart at 0x401000; tested in this order. The addresses of 1.0
+// EU are those of 1.0 US except from 0x746720 to 0x857000, where none that Glossmill uses lies.
+// 1.01, 3.0 and the later Steam builds keep their text functions elsewhere, at addresses no
+// public source lists: they get nothing.
+inline constexpr std::array<GameRelease, 9> kReleasesSA{{
+    {.code = 1001,
+     .name = "1.0 US (compact)",
+     .signatureAddress = 0x401000,
+     .signature = 0x53EC8B55,
+     .lookup = 0x6A0050,
+     .load = 0x6A01A0,
+     .unload = 0x69FF20,
+     .loadMission = 0x69FBF0,
+     // An older header of the plug-in kit swaps this address with CMessages::Init (0x69EE00); the
+     // reversals of the game's code agree on 0x69EDC0.
+     .clearMessages = 0x69EDC0,
+     .textManager = 0xC1B340,
+     .missingTextBuffer = {},
+     .enginePointer = 0xC97B24,
+     .keyHash = 0x53CF30,
+     .language = LanguageSetting{.object = 0xBA6748, .offset = 0x84}},
+    {.code = 1002,
+     .name = "1.0 US (repack)",
+     .signatureAddress = 0x401000,
+     .signature = 0x16197BE9,
+     .lookup = 0x6A0050,
+     .load = 0x6A01A0,
+     .unload = 0x69FF20,
+     .loadMission = 0x69FBF0,
+     .clearMessages = 0x69EDC0,
+     .textManager = 0xC1B340,
+     .missingTextBuffer = {},
+     .enginePointer = 0xC97B24,
+     .keyHash = 0x53CF30,
+     .language = LanguageSetting{.object = 0xBA6748, .offset = 0x84}},
+    // Every other 1.0 US executable: the check that most plug-ins use.
+    {.code = 1000,
+     .name = "1.0 US",
+     .signatureAddress = 0x82457C,
+     .signature = 0x000094BF,
+     .lookup = 0x6A0050,
+     .load = 0x6A01A0,
+     .unload = 0x69FF20,
+     .loadMission = 0x69FBF0,
+     .clearMessages = 0x69EDC0,
+     .textManager = 0xC1B340,
+     .missingTextBuffer = {},
+     .enginePointer = 0xC97B24,
+     .keyHash = 0x53CF30,
+     .language = LanguageSetting{.object = 0xBA6748, .offset = 0x84}},
+    {.code = 1011,
+     .name = "1.0 EU",
+     .signatureAddress = 0x8245BC,
+     .signature = 0x000094BF,
+     .lookup = 0x6A0050,
+     .load = 0x6A01A0,
+     .unload = 0x69FF20,
+     .loadMission = 0x69FBF0,
+     .clearMessages = 0x69EDC0,
+     .textManager = 0xC1B340,
+     .missingTextBuffer = {},
+     .enginePointer = 0xC97B24,
+     .keyHash = 0x53CF30,
+     .language = LanguageSetting{.object = 0xBA6748, .offset = 0x84}},
+    {.code = 1101, .name = "1.01 US", .signatureAddress = 0x8252FC, .signature = 0x000094BF},
+    {.code = 1111, .name = "1.01 EU", .signatureAddress = 0x82533C, .signature = 0x000094BF},
+    {.code = 3000, .name = "3.0 (Steam)", .signatureAddress = 0x85EC4A, .signature = 0x000094BF},
+    {.code = 3200, .name = "NewSteam R2", .signatureAddress = 0x858D51, .signature = 0x3539F633},
+    {.code = 3210, .name = "NewSteam R2 LV", .signatureAddress = 0x858C61, .signature = 0x3539F633},
 }};
 
 const GameDescription& Describe(Game game);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "encoding/letter_case.h"
+#include "game/game_data.h"
 #include "game/game_memory.h"
 #include "game/games.h"
 
@@ -33,7 +34,7 @@ std::uint32_t SanAndreasKeyHash(std::string_view key) {
 }
 
 std::uint32_t GameKeyHash(const char* key) {
-    const auto& function = ActiveGame().keyHashFunction;
+    const auto function = KeyHashFunctionOfRunningRelease();
     return function ? CallGameKeyHash(*function, key) : SanAndreasKeyHash(key);
 }
 

@@ -58,12 +58,37 @@ int GameVersion() {
     return r ? r->code : 0;
 }
 
+namespace {
+
+// The first fact of `release` that the replacements need and the row lacks; nullptr when none.
+const char* MissingFact(const GameDescription& game, const GameRelease& release) {
+    if (!release.lookup) return "CText::Get";
+    if (!release.load) return "CText::Load";
+    if (!release.unload) return "CText::Unload";
+    if (game.hasMissionTable && !release.loadMission) return "CText::LoadMissionText";
+    if (!release.textManager) return "TheText";
+    if (!release.language) return "the language setting";
+    if (game.game == Game::III && !release.missingTextBuffer) return "the error-text buffer";
+    return nullptr;
+}
+
+std::optional<TextFunctions> FunctionsOf(const GameDescription& game, const GameRelease& release) {
+    if (MissingFact(game, release)) return std::nullopt;
+    return TextFunctions{*release.lookup, *release.load, *release.unload,
+                         game.hasMissionTable ? release.loadMission : std::nullopt};
+}
+
+}  // namespace
+
 std::optional<TextFunctions> RedirectedFunctions() {
-    const GameDescription& game = ActiveGame();
-    if (ReleasesBegin(game.game) == ReleasesEnd(game.game)) return game.functions;
     const GameRelease* r = RunningRelease();
     if (!r) return std::nullopt;
-    return r->functions;
+    return FunctionsOf(ActiveGame(), *r);
+}
+
+const char* MissingRedirectionFact() {
+    const GameRelease* r = RunningRelease();
+    return r ? MissingFact(ActiveGame(), *r) : nullptr;
 }
 
 void ForgetRunningRelease() {
@@ -72,7 +97,7 @@ void ForgetRunningRelease() {
 
 const GameRelease* FirstSupportedRelease(Game game) {
     for (const GameRelease* r = ReleasesBegin(game); r != ReleasesEnd(game); ++r) {
-        if (r->functions) return r;
+        if (FunctionsOf(Describe(game), *r)) return r;
     }
     return nullptr;
 }

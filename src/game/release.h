@@ -17,13 +17,28 @@ std::optional<std::uint32_t> ReadGameUInt32(GameAddress address);
 // when no signature matches.
 const GameRelease* RunningRelease();
 
-// The release code: 100, 110 or 120 for III and Vice City, 1001 ... 3210 for San Andreas, 0
+// The release code: 100, 110 or 120 for III and Vice City, 1000 ... 3210 for San Andreas, 0
 // when unknown.
 int GameVersion();
 
-// The text functions to redirect on the running release, or nothing when any address Glossmill
-// would use there is unknown: then nothing is installed and the game keeps its own texts.
+// The game's text functions, all methods of its text manager object (before translation).
+struct TextFunctions {
+    GameAddress lookup;
+    GameAddress load;
+    GameAddress unload;
+    std::optional<GameAddress> loadMission;  // III has none
+};
+
+// The text functions to redirect on the running release, or nothing when the release is not
+// recognised or lacks any fact the replacements need (a text function, the text manager, the
+// language; III: its error-text buffer): then nothing is installed and the game keeps its own
+// texts.
 std::optional<TextFunctions> RedirectedFunctions();
+
+// Why RedirectedFunctions gives nothing on a recognised release: the name of the first fact the
+// running release's row lacks ("CText::Unload", ...); nullptr when nothing is missing or no
+// release is recognised.
+const char* MissingRedirectionFact();
 
 // The first release of `game` that gets the redirections (III and Vice City 1.0, San Andreas
 // 1.0 US); nullptr for a game without such a release.

@@ -4,6 +4,7 @@
 
 #include "encoding/hex_digit.h"
 #include "game/code_patch.h"
+#include "game/game_data.h"
 #include "game/game_memory.h"
 #include "game/key_hash.h"
 #include "game/release.h"
@@ -42,13 +43,13 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
         host::PlaceReleaseSignature(*release);
     }
     host::ForgetRunningRelease();
-    const host::GameDescription& g = host::ActiveGame();
-    if (g.keyHashFunction) {
-        host::PlaceStandInFunction(*g.keyHashFunction,
-                                   {nullptr, nullptr, &StandInKeyHash, nullptr});
+    if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
+        host::PlaceStandInFunction(*keyHash, {nullptr, nullptr, &StandInKeyHash, nullptr});
     }
-    void* languageAt = host::GameToHost(g.language.object + g.language.offset);
-    if (g.language.is32Bit) {
+    const auto languageAddress = host::LanguageNumberAddress();
+    void* languageAt = languageAddress ? host::GameToHost(*languageAddress) : nullptr;
+    if (!languageAt) return;
+    if (host::ActiveGame().languageIs32Bit) {
         const std::int32_t v = language;
         std::memcpy(languageAt, &v, sizeof v);
     } else {

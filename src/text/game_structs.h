@@ -120,7 +120,7 @@ struct EngineFunctions {
 inline std::optional<EngineFunctions> GameEngineFunctions() {
     const GameAddress engine = host::EngineObjectAddress();
     if (engine == 0) return std::nullopt;
-    const host::EngineAllocator& a = host::ActiveGame().engine;
+    const host::EngineAllocatorLayout& a = host::ActiveGame().engineAllocator;
     const auto* allocateSlot = host::GamePtr<unsigned char>(engine + a.allocateOffset);
     const auto* freeSlot = host::GamePtr<unsigned char>(engine + a.freeOffset);
     if (!allocateSlot || !freeSlot) return std::nullopt;

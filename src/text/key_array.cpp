@@ -34,7 +34,7 @@ public:
         if (bytes == 0 || bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
         const auto size = static_cast<std::uint32_t>(bytes);
         if (!engine_) return host::OwnArrayAllocate(size);
-        const auto& hint = host::ActiveGame().engine.allocateHint;
+        const auto& hint = host::ActiveGame().engineAllocator.allocateHint;
         return hint ? host::CallGameAllocateWithHint(engine_->allocate, size, *hint)
                     : host::CallGameAllocate(engine_->allocate, size);
     }

@@ -95,18 +95,23 @@ void BuildImage() {
     if (p == MAP_FAILED) Check("cannot map the game's image range");
     std::memset(p, 0xCC, kImageEnd - kImageBegin);
     if (g_release->signatureAddress) Put32(g_release->signatureAddress, g_release->signature);
-    const std::uint32_t object = kEngineObject;
-    std::memset(reinterpret_cast<void*>(object), 0, 0x200);
-    Put32(object + g_game->allocateOffset,
-          g_game->allocatorTakesHint ? Address(reinterpret_cast<void*>(&EngineAllocateWithHint))
-                                     : Address(reinterpret_cast<void*>(&EngineAllocate)));
-    Put32(object + g_game->freeOffset, Address(reinterpret_cast<void*>(&EngineFree)));
-    Put32(g_game->enginePointer, object);
-    if (g_game->keyHashFunction)
-        PutJump(g_game->keyHashFunction, reinterpret_cast<void*>(&GameKeyHash));
-    PutJump(g_game->messagesFunction, reinterpret_cast<void*>(&GameClearMessages));
+    // Each function and object of the release at its own address only: everything else is 0xCC.
+    if (g_release->enginePointer) {
+        const std::uint32_t object = kEngineObject;
+        std::memset(reinterpret_cast<void*>(object), 0, 0x200);
+        Put32(object + g_game->allocateOffset,
+              g_game->allocatorTakesHint ? Address(reinterpret_cast<void*>(&EngineAllocateWithHint))
+                                         : Address(reinterpret_cast<void*>(&EngineAllocate)));
+        Put32(object + g_game->freeOffset, Address(reinterpret_cast<void*>(&EngineFree)));
+        Put32(g_release->enginePointer, object);
+    }
+    if (g_release->keyHashFunction)
+        PutJump(g_release->keyHashFunction, reinterpret_cast<void*>(&GameKeyHash));
+    if (g_release->messagesFunction)
+        PutJump(g_release->messagesFunction, reinterpret_cast<void*>(&GameClearMessages));
     // The game constructed its text manager with empty tables.
-    std::memset(reinterpret_cast<void*>(g_release->textManager), 0, 0x40);
+    if (g_release->textManager)
+        std::memset(reinterpret_cast<void*>(g_release->textManager), 0, 0x40);
     g_untouchedCode = CodeBytes();
     SetPages(kImageBegin, kCodeEnd, kPageExecuteRead);
     RegisterPages(kCodeEnd, kImageEnd, kPageReadWrite);
@@ -121,17 +126,6 @@ std::vector<GameCall>& GameCalls() {
 
 std::uint32_t LiveEngineBlocks() {
     return static_cast<std::uint32_t>(g_liveBlocks.size());
-}
-
-const GameFacts& FactsOf(GameId game) {
-    return kGames[static_cast<std::size_t>(game)];
-}
-
-const ReleaseFacts* FindRelease(const char* label) {
-    for (const ReleaseFacts& r : kReleases) {
-        if (std::strcmp(r.label, label) == 0) return &r;
-    }
-    return nullptr;
 }
 
 std::string GameFolderWindows() {
@@ -241,7 +235,8 @@ std::string GameLookupRaw(const char* key) {
 }
 
 void SetGameLanguage(int number) {
-    const std::uint32_t at = g_release->languageAt ? g_release->languageAt : g_game->languageAt;
+    const std::uint32_t at = g_release->languageAt;
+    if (!at) return;
     if (g_game->language32Bit)
         Put32(at, static_cast<std::uint32_t>(number));
     else

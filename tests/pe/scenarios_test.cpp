@@ -54,6 +54,12 @@ protected:
         SetGameLanguage(0);
     }
     bool HasMissions() const { return release_->loadMission != 0 && game_->id != GameId::III; }
+    // The engine blocks still alive after an unload: none, or, where the game's message-clearing
+    // function is not known, the key array and text block of the table replaced last, kept for
+    // a message the game may still show.
+    std::uint32_t BlocksKeptAfterUnload() const {
+        return release_->messagesFunction || !release_->enginePointer ? 0u : 2u;
+    }
 
     // What `glossmill show --raw` gives for the keys in this folder, one line each.
     std::string Shown(int language, const char* mission = nullptr) {
@@ -147,12 +153,12 @@ TEST_P(Installs, LoadAndLookups) {
     EXPECT_EQ(GameLookupRaw("INTRO"), game_->textsAreBytes ? "42 69 65 6E 76 65 6E 75 65"
                                                            : "0042 0069 0065 006E 0076 0065 006E "
                                                              "0075 0065");
-    if (release_->engineAllocator) {
+    if (release_->enginePointer) {
         EXPECT_GT(Count(GameCall::Allocate), 0u) << "tables come from the engine";
     } else {
         EXPECT_EQ(Count(GameCall::Allocate), 0u) << "this release's engine is not known";
     }
-    if (game_->keyHashFunction) {
+    if (release_->keyHashFunction) {
         EXPECT_GT(Count(GameCall::KeyHash), 0u);
     }
     GameUnload();
@@ -160,7 +166,7 @@ TEST_P(Installs, LoadAndLookups) {
                                                      : "0049 004E 0054 0052 004F 0020 006D 0069 "
                                                        "0073 0073 0069 006E 0067";
     EXPECT_EQ(GameLookupRaw("INTRO"), missing) << "after the unload";
-    EXPECT_EQ(LiveEngineBlocks(), 0u) << "every engine block is freed";
+    EXPECT_EQ(LiveEngineBlocks(), BlocksKeptAfterUnload()) << "every other engine block is freed";
     EXPECT_TRUE(StopPlugin());
 }
 
@@ -215,7 +221,7 @@ TEST_P(Installs, AllocationFailureInCsvRead) {
     EXPECT_EQ(Looked(), Shown(0)) << "the next load reads the file";
     EXPECT_NE(Looked(), before);
     GameUnload();
-    EXPECT_EQ(LiveEngineBlocks(), 0u);
+    EXPECT_EQ(LiveEngineBlocks(), BlocksKeptAfterUnload());
 }
 
 // Enable=0 in an existing settings file: nothing is installed, no catalogue is written.
@@ -256,21 +262,31 @@ TEST_P(Installs, DetachWithTextsLoaded) {
     EXPECT_LE(OpenHandles(), atAttach) << "text loads left kernel objects open";
 }
 
-// The calls into the game in order: a second load frees the first load's blocks before it
-// allocates new ones, and frees exactly what it was given.
+// The calls into the game in order: a load frees the blocks of the table it replaces before it
+// allocates new ones (where the game's message-clearing function is not known, those of the
+// table replaced one load earlier, kept alive for a message still on screen), and frees exactly
+// the blocks the engine gave for that table.
 TEST_P(Installs, CallsIntoTheGame) {
     PrepareTexts();
     Start();
+    if (!release_->enginePointer) GTEST_SKIP() << "this release's tables are not the engine's";
     GameLoad();
-    const std::size_t firstLoad = GameCalls().size();
-    std::vector<std::uint32_t> given;
-    for (const GameCall& c : GameCalls()) {
-        if (c.kind == GameCall::Allocate) given.push_back(c.value);
-    }
+    std::size_t from = 0;
+    const auto blocksGiven = [&from] {
+        std::multiset<std::uint32_t> sizes;
+        for (std::size_t i = from; i < GameCalls().size(); ++i) {
+            if (GameCalls()[i].kind == GameCall::Allocate) sizes.insert(GameCalls()[i].value);
+        }
+        return sizes.size();
+    };
+    const std::size_t given = blocksGiven();
+    ASSERT_GT(given, 0u);
+    if (!release_->messagesFunction) GameLoad();
+    from = GameCalls().size();
     GameLoad();
     bool allocated = false;
     unsigned freed = 0;
-    for (std::size_t i = firstLoad; i < GameCalls().size(); ++i) {
+    for (std::size_t i = from; i < GameCalls().size(); ++i) {
         const GameCall& c = GameCalls()[i];
         if (c.kind == GameCall::Allocate) allocated = true;
         if (c.kind == GameCall::Free) {
@@ -278,12 +294,13 @@ TEST_P(Installs, CallsIntoTheGame) {
             ++freed;
         }
     }
-    EXPECT_EQ(freed, given.size()) << "the second load frees every block of the first";
+    EXPECT_EQ(freed, given) << "the load frees every block of the table it lets go";
 }
 
 // The game's messages may point into the text tables: every load and unload clears them (through
 // CMessages::ClearAllMessagesDisplayedByGame) before it frees any table, and only on releases
-// where that function's address is known.
+// where that function's address is known. Elsewhere no table is freed by the call that replaces
+// it: the unload frees only the table the load before it replaced.
 TEST_P(Installs, MessagesClearedBeforeTablesFreed) {
     PrepareTexts();
     Start();
@@ -303,12 +320,15 @@ TEST_P(Installs, MessagesClearedBeforeTablesFreed) {
                     EXPECT_EQ(c.value, 0u) << "San Andreas's load and unload pass 0";
                 }
             }
-            if (c.kind == GameCall::Free) {
+            if (c.kind == GameCall::Free && release_->messagesFunction) {
                 EXPECT_TRUE(cleared) << (round ? "unload" : "load")
                                      << ": a table was freed before the messages were cleared";
             }
+            if (c.kind == GameCall::Free && !release_->messagesFunction) {
+                EXPECT_EQ(round, 1) << "the load freed the table it replaced at once";
+            }
         }
-        if (release_->messagesKnown) {
+        if (release_->messagesFunction) {
             EXPECT_TRUE(cleared) << (round ? "unload" : "load") << ": messages not cleared";
         } else {
             EXPECT_FALSE(cleared) << "called a messages function this release does not have there";
@@ -349,15 +369,15 @@ TEST_P(CrashReport, NamesTheAddress) {
 
 INSTANTIATE_TEST_SUITE_P(Release, Installs,
                          ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "sa_1001",
-                                           "sa_1002", "sa_1011"),
+                                           "sa_1002", "sa_1000", "sa_1011"),
                          [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Release, CrashReport, ::testing::Values("iii_unknown"),
                          [](const auto& info) { return std::string(info.param); });
-INSTANTIATE_TEST_SUITE_P(Release, Missions, ::testing::Values("vc_10", "sa_1001"),
+INSTANTIATE_TEST_SUITE_P(Release, Missions, ::testing::Values("vc_10", "sa_1001", "sa_1000"),
                          [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Release, Refuses,
-                         ::testing::Values("vc_11", "vc_steam", "sa_1101", "sa_1111", "sa_3200",
-                                           "sa_3210", "sa_unknown", "iii_unknown"),
+                         ::testing::Values("vc_11", "vc_steam", "sa_1101", "sa_1111", "sa_3000",
+                                           "sa_3200", "sa_3210", "sa_unknown", "iii_unknown"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

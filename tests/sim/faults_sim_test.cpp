@@ -35,17 +35,16 @@ protected:
     void SetUp() override {
         sim::ResetGameProcess();
         host::SetGameFolder(dir_.Path().c_str());
-        sim::InstallEngine(host::kGameVC);
-        testing::PlaceReleaseSignature(Game::VC, 100);
+        release_ = &sim::PlaceRelease(Game::VC, 100);
     }
     void Start() {
         core::StartPlugin(Game::VC);
         manager_ = host::TextManagerAddress();
         std::memset(host::GameToHost(manager_), 0, 0x2C);
     }
-    void Load() { sim::CallNoArgs(host::kGameVC.functions.load, manager_); }
+    void Load() { sim::CallNoArgs(release_->load, manager_); }
     std::string Get(const char* key) {
-        return sim::Utf8(sim::CallLookupWide(host::kGameVC.functions.lookup, manager_, key));
+        return sim::Utf8(sim::CallLookupWide(release_->lookup, manager_, key));
     }
     std::size_t FilesIn(const std::string& relative) {
         std::size_t n = 0;
@@ -58,6 +57,7 @@ protected:
 
     testing::TempGameFolder dir_;
     host::GameAddress manager_ = 0;
+    const testing::ReleaseFacts* release_ = nullptr;
 };
 
 TEST_F(Faults, CsvThatVanishesOrCannotBeOpenedKeepsThePreviousRows) {
@@ -91,7 +91,7 @@ TEST_F(Faults, NothingCanBeCreatedInTheGameFolder) {
     Start();
     EXPECT_EQ(dir_.Read("quarnby_mods"), "not a folder");
     EXPECT_TRUE(core::Settings().Enable) << "the defaults stand";
-    EXPECT_EQ(*host::GamePtr<unsigned char>(host::kGameVC.functions.lookup), 0xE9);
+    EXPECT_EQ(*host::GamePtr<unsigned char>(release_->lookup), 0xE9);
     dir_.Write("CLEO\\CLEO_TEXT\\a.fxt", "CK from cleo\n");
     Load();
     EXPECT_EQ(Get("CK"), "from cleo") << "the game runs, with the CLEO texts";

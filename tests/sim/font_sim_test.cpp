@@ -51,30 +51,24 @@ class FontSim : public ::testing::TestWithParam<Game> {
 protected:
     void Start(const char* settings) {
         game_ = &sim::ResetSupportedGame(GetParam(), dir_.Path());
+        release_ = &sim::PlacedRelease();
         dir_.Write(kCsv, kCsvText);
         if (settings) dir_.Write(kIni, settings);
         core::StartPlugin(GetParam());
         manager_ = host::TextManagerAddress();
         std::memset(host::GameToHost(manager_), 0, 0x2C);
-        const host::LanguageSetting& l = game_->language;
-        void* at = host::GameToHost(l.object + l.offset);
-        if (l.is32Bit) {
-            const std::int32_t spanish = 4;
-            std::memcpy(at, &spanish, 4);
-        } else {
-            *static_cast<std::int8_t*>(at) = 4;
-        }
+        sim::SetLanguage(4);  // Spanish
         if (GetParam() == Game::SA)
-            sim::CallByteArg(game_->functions.load, manager_, 1);
+            sim::CallByteArg(release_->load, manager_, 1);
         else
-            sim::CallNoArgs(game_->functions.load, manager_);
+            sim::CallNoArgs(release_->load, manager_);
     }
     void TearDown() override {
         if (!game_) return;
         if (GetParam() == Game::SA)
-            sim::CallByteArg(game_->functions.unload, manager_, 0);
+            sim::CallByteArg(release_->unload, manager_, 0);
         else
-            sim::CallNoArgs(game_->functions.unload, manager_);
+            sim::CallNoArgs(release_->unload, manager_);
     }
     // The codes the game receives, each in hexadecimal: two digits, more for III's and Vice
     // City's units above 0xFF.
@@ -82,14 +76,13 @@ protected:
         std::string out;
         char buf[8];
         if (GetParam() == Game::SA) {
-            for (const char* p = sim::CallLookupBytes(game_->functions.lookup, manager_, key); *p;
-                 ++p) {
+            for (const char* p = sim::CallLookupBytes(release_->lookup, manager_, key); *p; ++p) {
                 std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(*p));
                 out += buf;
             }
         } else {
-            for (const char16_t* p = sim::CallLookupWide(game_->functions.lookup, manager_, key);
-                 *p; ++p) {
+            for (const char16_t* p = sim::CallLookupWide(release_->lookup, manager_, key); *p;
+                 ++p) {
                 std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned>(*p));
                 out += buf;
             }
@@ -99,6 +92,7 @@ protected:
 
     testing::TempGameFolder dir_;
     const host::GameDescription* game_ = nullptr;
+    const testing::ReleaseFacts* release_ = nullptr;
     host::GameAddress manager_ = 0;
 };
 
@@ -133,9 +127,9 @@ TEST_P(FontSim, RowsKeptFromAnEarlierLoadAreNotTurnedTwice) {
     Start(nullptr);
     dir_.Remove(kCsv);
     if (GetParam() == Game::SA)
-        sim::CallByteArg(game_->functions.load, manager_, 1);
+        sim::CallByteArg(release_->load, manager_, 1);
     else
-        sim::CallNoArgs(game_->functions.load, manager_);
+        sim::CallNoArgs(release_->load, manager_);
     EXPECT_EQ(Codes("ES"), Expected(GetParam()));
 }
 

@@ -11,7 +11,6 @@
 #include "sim/sim_game.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
-#include "support/release_image.h"
 
 namespace glossmill {
 namespace {
@@ -27,31 +26,22 @@ protected:
         sim::ResetGameProcess();
         host::SetGameFolder(dir_.Path().c_str());
         game_ = &host::Describe(GetParam());
-        sim::InstallEngine(*game_);
-        sim::InstallKeyHash();
-        const host::LanguageSetting& l = game_->language;
-        std::memset(host::GameToHost(l.object + l.offset), 0, l.is32Bit ? 4 : 1);
     }
-    void Start() {
-        core::StartPlugin(GetParam());
-        std::memset(host::GameToHost(host::TextManagerAddress()), 0, 0x2C);
-    }
+    // The stand-in executable of a release that gets the redirections.
+    void Place() { release_ = &sim::PlaceSupportedRelease(GetParam()); }
+    void Start() { core::StartPlugin(GetParam()); }
     void Load() {
         if (game_->game == Game::SA)
-            sim::CallByteArg(game_->functions.load, host::TextManagerAddress(), 1);
+            sim::CallByteArg(release_->load, release_->textManager, 1);
         else
-            sim::CallNoArgs(game_->functions.load, host::TextManagerAddress());
+            sim::CallNoArgs(release_->load, release_->textManager);
     }
-    void SetLanguage(std::uint8_t number) {
-        const host::LanguageSetting& l = game_->language;
-        *static_cast<std::uint8_t*>(host::GameToHost(l.object + l.offset)) = number;
-    }
+    void SetLanguage(std::uint8_t number) { sim::SetLanguage(number); }
     // The text the game receives for `key`, its units or bytes as characters (ASCII texts).
     std::string Text(const char* key) const {
-        const host::GameAddress manager = host::TextManagerAddress();
-        if (game_->game == Game::SA)
-            return sim::CallLookupBytes(game_->functions.lookup, manager, key);
-        return sim::Utf8(sim::CallLookupWide(game_->functions.lookup, manager, key));
+        const host::GameAddress manager = release_->textManager;
+        if (game_->game == Game::SA) return sim::CallLookupBytes(release_->lookup, manager, key);
+        return sim::Utf8(sim::CallLookupWide(release_->lookup, manager, key));
     }
     // The settings line as the log writes it, with the defaults of the keys not given.
     std::string SettingsLine(const std::string& enableAndPath,
@@ -68,10 +58,11 @@ protected:
 
     testing::TempGameFolder dir_;
     const host::GameDescription* game_ = nullptr;
+    const testing::ReleaseFacts* release_ = nullptr;
 };
 
 TEST_P(LogSim, MissingCsvFileIsNamedAndTheLogStaysSmall) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write(kIni, "[Settings]\r\nEnable=1\r\nGxtCsvPath=texts\\mine.csv\r\n");
     Start();
     const std::string startup = Log();
@@ -96,7 +87,7 @@ TEST_P(LogSim, MissingCsvFileIsNamedAndTheLogStaysSmall) {
 }
 
 TEST_P(LogSim, ReadCsvFileIsDescribedRowsSkippedIncluded) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
                "sep=,\r\nTable,KeyHash,KeyName,american\r\nMAIN,,A,a\r\nMAIN,,B\r\nM1,,C,c\r\n");
     dir_.Write("CLEO\\CLEO_TEXT\\a.fxt", "K1 one\r\nK2 two\r\n");
@@ -129,7 +120,7 @@ TEST_P(LogSim, UnknownReleaseSaysNothingWasReplaced) {
 }
 
 TEST_P(LogSim, DisabledPluginSaysSoAndWhatTheSettingsHold) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write(kIni, "[Settings]\r\nEnable=0\r\nColour=red\r\n");
     Start();
     const std::string log = Log();
@@ -160,7 +151,7 @@ TEST_P(LogSim, Utf16SettingsFileIsAppliedAndReadAsWindowsReadsIt) {
 // Excel's "Unicode Text" save of a partly translated column chosen by name: UTF-16 with tabs, a
 // cell over two lines, a corrected row appended for a key that already has one, empty cells.
 TEST_P(LogSim, TabSeparatedFileWithDuplicatesAndFilledCells) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write(kIni, "[Settings]\r\nEnable=1\r\nFontTable=0\r\nLanguageColumn=russian\r\n");
     dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
                testing::Utf16File(u"Table\tKeyHash\tKeyName\tamerican\trussian\r\n"
@@ -201,7 +192,7 @@ TEST_P(LogSim, TabSeparatedFileWithDuplicatesAndFilledCells) {
 // Excel's plain "CSV" in a French locale, read by a game set to Spanish: the ANSI code page,
 // semicolons, and no Spanish column.
 TEST_P(LogSim, AnsiFileWithoutTheLanguagesColumn) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
                "Table;KeyHash;KeyName;english;french\r\nMAIN;;CAFE;caf\xE9;caf\xE9\r\n");
     Start();
@@ -220,7 +211,7 @@ TEST_P(LogSim, AnsiFileWithoutTheLanguagesColumn) {
 
 // A community font's map file with broken lines, and CLEO files in each encoding.
 TEST_P(LogSim, MapFileProblemsAndTheEncodingOfEachCleoFile) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write(kIni, "[Settings]\r\nEnable=1\r\nFontTable=cyrillic.txt\r\n");
     dir_.Write("quarnby_mods\\Glossmill\\cyrillic.txt",
                "; Cyrillic at 0x80\n0x80 = \xD0\x91\n0x81 \xD0\x92\n0x82 = U+0413\n0x80 = X\n");
@@ -254,6 +245,28 @@ std::string GameName(const ::testing::TestParamInfo<Game>& info) {
 
 INSTANTIATE_TEST_SUITE_P(AllGames, LogSim, ::testing::Values(Game::III, Game::VC, Game::SA),
                          GameName);
+
+// A recognised release that lacks one fact the replacements need: the log names the release and
+// the missing fact, and nothing is installed.
+TEST(LogSimRelease, ReleaseWithoutAKnownUnloadFunctionSaysSo) {
+    for (const char* label : {"vc_11", "vc_steam"}) {
+        const testing::ReleaseFacts& r = *testing::FindRelease(label);
+        sim::ResetGameProcess();
+        testing::TempGameFolder dir;
+        sim::PlaceRelease(Game::VC, r.code);
+        core::StartPlugin(Game::VC);
+        const std::string log = dir.Read(kLog);
+        EXPECT_NE(log.find(std::string("\r\ngame release: ") +
+                           (r.code == 110 ? "1.1 (110)" : "Steam (120)") + "\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("\r\ntexts: not replaced: Glossmill does not know where this release "
+                           "keeps CText::Unload (the game shows its own texts)\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(*host::GamePtr<unsigned char>(r.lookup), 0xCC) << label;
+    }
+}
 
 }  // namespace
 }  // namespace glossmill

@@ -18,7 +18,6 @@
 #include "game/release.h"
 #include "platform/os.h"
 #include "sim/sim_game.h"
-#include "support/release_image.h"
 #include "support/text_rows.h"
 #include "text/game_encoding.h"
 #include "text/key_array.h"
@@ -56,37 +55,34 @@ protected:
     void SetUp() override {
         sim::ResetGameProcess();
         host::SelectGame(GetParam());
-        testing::PlaceSupportedRelease(GetParam());
+        release_ = &sim::PlaceSupportedRelease(GetParam());
         core::Settings().Reset();
         text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         text::ClearCleoTexts();
-        sim::InstallEngine(Desc());
-        sim::InstallKeyHash();
         // The game's lookup now leads to the replacement, as the start-up leaves it.
-        const core::Redirection lookup = core::RedirectionTable(GetParam(), Desc().functions)[0];
+        const core::Redirection lookup =
+            core::RedirectionTable(GetParam(), sim::FunctionsOf(*release_))[0];
         host::RedirectJump(lookup.address, lookup.replacement, false);
         // The game's object starts with empty tables, as the game's static object does.
-        manager_ = host::TextManagerAddress();
-        std::memset(host::GamePtr<void>(manager_), 0, 0x2C);
+        manager_ = release_->textManager;
     }
     void TearDown() override { text::ClearCleoTexts(); }
 
-    static const host::GameDescription& Desc() { return host::ActiveGame(); }
+    GameAddress Lookup() const { return release_->lookup; }
     bool Sa() const { return GetParam() == host::Game::SA; }
 
     // The game's call of its lookup: object pointer in ECX, the key on the stack.
     std::u16string GameLookup(const char* key) const {
-        if (!Sa())
-            return std::u16string(sim::CallLookupWide(Desc().functions.lookup, manager_, key));
+        if (!Sa()) return std::u16string(sim::CallLookupWide(Lookup(), manager_, key));
         std::u16string out;
-        for (const char* p = sim::CallLookupBytes(Desc().functions.lookup, manager_, key); *p;
-             ++p) {
+        for (const char* p = sim::CallLookupBytes(Lookup(), manager_, key); *p; ++p) {
             out.push_back(static_cast<unsigned char>(*p));
         }
         return out;
     }
 
     GameAddress manager_ = 0;
+    const testing::ReleaseFacts* release_ = nullptr;
 };
 
 TEST_P(LookupSim, TablesAsTheGameReadsThemAndTheLookupAtTheGamesAddress) {
@@ -158,19 +154,18 @@ TEST_P(LookupSim, TablesAsTheGameReadsThemAndTheLookupAtTheGamesAddress) {
 
 TEST_P(LookupSim, MissingTextBuffer) {
     if (!Sa()) {
-        const char16_t* text = sim::CallLookupWide(Desc().functions.lookup, manager_, "INTRO");
+        const char16_t* text = sim::CallLookupWide(Lookup(), manager_, "INTRO");
         EXPECT_EQ(std::u16string(text), u"INTRO missing");
         if (GetParam() == Game::III) {
-            EXPECT_EQ(host::HostToGame(text), 0x95CCB6u) << "III: the release's error-text buffer";
+            EXPECT_EQ(host::HostToGame(text), release_->missingText)
+                << "III: the release's error-text buffer";
         }
-        EXPECT_EQ(std::u16string(sim::CallLookupWide(Desc().functions.lookup, manager_, nullptr)),
-                  u"NULL key");
-        EXPECT_EQ(std::u16string(sim::CallLookupWide(Desc().functions.lookup, manager_, "\xE9")),
+        EXPECT_EQ(std::u16string(sim::CallLookupWide(Lookup(), manager_, nullptr)), u"NULL key");
+        EXPECT_EQ(std::u16string(sim::CallLookupWide(Lookup(), manager_, "\xE9")),
                   u"\xFFE9 missing");
     } else {
-        EXPECT_STREQ(sim::CallLookupBytes(Desc().functions.lookup, manager_, "INTRO"),
-                     "INTRO missing");
-        EXPECT_STREQ(sim::CallLookupBytes(Desc().functions.lookup, manager_, nullptr), "NULL key");
+        EXPECT_STREQ(sim::CallLookupBytes(Lookup(), manager_, "INTRO"), "INTRO missing");
+        EXPECT_STREQ(sim::CallLookupBytes(Lookup(), manager_, nullptr), "NULL key");
     }
 }
 
@@ -188,12 +183,12 @@ TEST_P(LookupSim, CleoAndMissionTextsThroughTheGamesCall) {
 }
 
 TEST_P(LookupSim, WithoutEngineTheOwnAllocationServes) {
-    sim::RemoveEngine(Desc());
+    sim::RemoveEngine();
     text::BuildKeyArray(testing::RowList{Row(u"KEY", u"text")}, TablePairId::Main);
     EXPECT_EQ(sim::TheEngine().allocations, 0u);
     EXPECT_FALSE(text::IsEngineAllocated(TablePairId::Main));
     EXPECT_EQ(GameLookup("KEY"), u"text");
-    sim::InstallEngine(Desc());  // the engine appears later: the own blocks are still freed own
+    sim::InstallEngine();  // the engine appears later: the own blocks are still freed own
     text::FreeTablePair(TablePairId::Main);
     EXPECT_EQ(sim::TheEngine().frees, 0u);
     EXPECT_EQ(Bytes32(manager_), 0u);
@@ -218,33 +213,29 @@ INSTANTIATE_TEST_SUITE_P(AllGames, LookupSim, ::testing::Values(Game::III, Game:
 namespace glossmill {
 namespace {
 
-// Each III release keeps its text manager object and error-text buffer at addresses of its own;
-// only release 1.0's engine-global pointer is known, the others allocate with the plug-in.
+// Each III release keeps its text manager object, error-text buffer and engine-global pointer at
+// addresses of its own.
 class LookupSimIIIRelease : public ::testing::TestWithParam<int> {};
 
 TEST_P(LookupSimIIIRelease, TablesAndMissingTextAtTheReleasesAddresses) {
-    const host::GameRelease* release = host::ReleasesBegin(host::Game::III);
-    while (release->code != GetParam()) ++release;
     sim::ResetGameProcess();
     host::SelectGame(host::Game::III);
-    host::PlaceReleaseSignature(*release);
-    sim::InstallEngine(host::kGameIII);
+    const testing::ReleaseFacts& release = sim::PlaceRelease(host::Game::III, GetParam());
     text::ClearCleoTexts();
-    const GameAddress lookup = release->functions->lookup;
-    host::RedirectJump(lookup, reinterpret_cast<const void*>(&text::GetTextReplacement), false);
-    std::memset(host::GamePtr<void>(release->textManager), 0, 0x10);
+    host::RedirectJump(release.lookup, reinterpret_cast<const void*>(&text::GetTextReplacement),
+                       false);
 
     text::BuildKeyArray(testing::RowList{Row(u"KEY", u"text")}, TablePairId::Main);
-    EXPECT_EQ(Bytes32(release->textManager + 4), 1u);
-    EXPECT_EQ(sim::TheEngine().allocations, GetParam() == 100 ? 2u : 0u);
-    const GameAddress object = release->textManager;
-    EXPECT_EQ(std::u16string(sim::CallLookupWide(lookup, object, "KEY")), u"text");
-    const char16_t* missing = sim::CallLookupWide(lookup, object, "NOPE");
-    EXPECT_EQ(host::HostToGame(missing), *release->missingTextBuffer);
+    EXPECT_EQ(Bytes32(release.textManager + 4), 1u);
+    EXPECT_EQ(sim::TheEngine().allocations, 2u) << "the release's engine allocator";
+    const GameAddress object = release.textManager;
+    EXPECT_EQ(std::u16string(sim::CallLookupWide(release.lookup, object, "KEY")), u"text");
+    const char16_t* missing = sim::CallLookupWide(release.lookup, object, "NOPE");
+    EXPECT_EQ(host::HostToGame(missing), release.missingText);
     EXPECT_EQ(std::u16string(missing), u"NOPE missing");
     text::FreeTablePair(TablePairId::Main);
     EXPECT_TRUE(sim::TheEngine().live.empty());
-    EXPECT_EQ(Bytes32(release->textManager), 0u);
+    EXPECT_EQ(Bytes32(release.textManager), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, LookupSimIIIRelease, ::testing::Values(100, 110, 120));

@@ -1,6 +1,7 @@
 // Release detection inside the 32-bit game process: each stand-in executable carries its
-// release's signature; the jumps land only where that release keeps its text functions, and a
-// refused release's memory is left exactly as it was.
+// release's signature and its functions and data at its own addresses; the jumps land only where
+// that release keeps its text functions, every datum is read at the running release's own
+// address, and a refused release's memory is left exactly as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
-#include "support/release_image.h"
 
 namespace glossmill {
 namespace {
@@ -40,7 +40,7 @@ protected:
 TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
     const Case& c = GetParam();
     testing::TempGameFolder dir;
-    testing::PlaceReleaseSignature(c.game, c.code);
+    sim::PlaceRelease(c.game, c.code);
     const auto before = Snapshot();
     core::StartPlugin(c.game);
     EXPECT_EQ(host::GameVersion(), c.code);
@@ -62,8 +62,9 @@ TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
     EXPECT_TRUE(expected == after) << "exactly the five bytes of each jump change";
 }
 
-// Every release of every game: 1.0 EU of San Andreas (1011) shares 1.0 US's text functions;
-// 1.01 US (1101), 1.01 EU, the Steam releases and Vice City 1.1 and Steam keep theirs elsewhere.
+// Every release of every game: the 1.0 US executables of San Andreas, told apart three ways, and
+// 1.0 EU (1011) share 1.0 US's text functions; 1.01 US (1101), 1.01 EU, 3.0 and the later Steam
+// builds keep theirs elsewhere; Vice City 1.1 and Steam lack a known unload function.
 INSTANTIATE_TEST_SUITE_P(
     Releases, ReleaseSim,
     ::testing::Values(Case{Game::III, 100, {0x52C5A0, 0x52C3C0, 0x52C580}},
@@ -73,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Game::VC, 110, {}}, Case{Game::VC, 120, {}},
                       Case{Game::SA, 1001, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
                       Case{Game::SA, 1002, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
+                      Case{Game::SA, 1000, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
                       Case{Game::SA, 1011, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
-                      Case{Game::SA, 1101, {}}, Case{Game::SA, 1111, {}}, Case{Game::SA, 3200, {}},
-                      Case{Game::SA, 3210, {}}),
+                      Case{Game::SA, 1101, {}}, Case{Game::SA, 1111, {}}, Case{Game::SA, 3000, {}},
+                      Case{Game::SA, 3200, {}}, Case{Game::SA, 3210, {}}),
     [](const auto& info) {
         return std::string(host::Describe(info.param.game).shortName) + "_" +
                std::to_string(info.param.code);
@@ -104,32 +106,40 @@ TEST(ReleaseSimUnknown, UnreadableSignatureMemoryIsNoMatch) {
     host::ResetHostForTests();
 }
 
-TEST(ReleaseSimData, GtaIIIAddressesFollowReleaseAndModuleBase) {
-    struct {
-        int code;
-        host::GameAddress textManager, missingText;
-    } cases[] = {{100, 0x941520, 0x95CCB6}, {110, 0x9416D8, 0x95CE6E}, {120, 0x951818, 0x96CFAE}};
-    for (const auto& c : cases) {
+// Every datum at the running release's own address, moved with the module base like the
+// functions: the text manager, III's error-text buffer, the engine object (read through the
+// release's engine-global pointer, which every III release has), the message-clearing and
+// key-hash functions and the language number. No release reads another's: each stand-in holds
+// only its own.
+TEST(ReleaseSimData, EveryDatumAtTheRunningReleasesOwnAddress) {
+    for (const testing::ReleaseFacts& r : testing::kReleases) {
+        if (!r.installs && !r.textManager) continue;  // nothing known to read
+        if (r.code == 0) continue;
+        const Game game = sim::GameOf(r.game);
         for (host::GameAddress base : {0x400000u, 0x1400000u}) {
             sim::ResetGameProcess(base);
-            host::SelectGame(Game::III);
-            testing::PlaceReleaseSignature(Game::III, c.code);
-            EXPECT_EQ(host::TextManagerAddress(), c.textManager + base - 0x400000) << c.code;
-            EXPECT_EQ(host::MissingTextBufferAddress(), c.missingText + base - 0x400000);
+            host::SelectGame(game);
+            sim::PlaceRelease(game, r.code);
+            const host::GameAddress shift = base - 0x400000;
+            const std::string what = std::string(r.label) + " at " + std::to_string(base);
+            ASSERT_EQ(host::GameVersion(), r.code) << what;
+            EXPECT_EQ(host::TextManagerAddress(), r.textManager + shift) << what;
+            EXPECT_EQ(host::MissingTextBufferAddress(), r.missingText ? r.missingText + shift : 0)
+                << what;
+            EXPECT_EQ(host::EngineObjectAddress(), r.enginePointer ? sim::EngineObject() : 0)
+                << what;
+            const auto clear = host::ClearMessagesOfRunningRelease();
+            EXPECT_EQ(clear ? clear->address : 0,
+                      r.messagesFunction ? r.messagesFunction + shift : 0)
+                << what;
+            const auto keyHash = host::KeyHashFunctionOfRunningRelease();
+            EXPECT_EQ(keyHash.value_or(0), r.keyHashFunction ? r.keyHashFunction + shift : 0)
+                << what;
+            EXPECT_EQ(host::LanguageNumberAddress().value_or(0), r.languageAt + shift) << what;
         }
     }
     os::SetMainModuleBaseForTests(0x400000);
     host::ResetHostForTests();
-}
-
-TEST(ReleaseSimData, OnlyGtaIII10UsesTheEngineAllocator) {
-    for (int code : {100, 110, 120}) {
-        sim::ResetGameProcess();
-        host::SelectGame(Game::III);
-        sim::InstallEngine(host::kGameIII);
-        testing::PlaceReleaseSignature(Game::III, code);
-        EXPECT_EQ(host::EngineObjectAddress() != 0, code == 100) << code;
-    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Text loads on each release inside the 32-bit game process: III reads the language at the
-// running release's own address; where the game's message-clearing function is known it is
-// called at its (translated) address, and where it is not (III 1.1 and Steam) the tables the game
-// may still show outlive the next load. The addresses are written out here, not taken from the
-// game descriptions, so that a wrong description fails.
+// running release's own address and takes its tables from the engine at the release's own
+// engine-global pointer; where the game's message-clearing function is known it is called at its
+// (translated) address, and where it is not (III 1.1 and Steam) the tables the game may still show
+// outlive the next load. The addresses come from the tests' own table, not from the plug-in's,
+// so that a wrong row fails.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
-#include "support/release_image.h"
 
 namespace glossmill {
 namespace {
@@ -25,37 +25,28 @@ using Calls = std::vector<std::string>;
 
 constexpr const char* kCsv = "quarnby_mods\\Glossmill\\gxt.csv";
 
-struct IIIRelease {
-    int code;
-    GameAddress lookup, load, unload, textManager, language;
-    bool clearsMessages;
-};
+const testing::ReleaseFacts* const kIIIReleases[] = {testing::FindRelease("iii_100"),
+                                                     testing::FindRelease("iii_110"),
+                                                     testing::FindRelease("iii_120")};
 
-constexpr IIIRelease kIIIReleases[] = {
-    {100, 0x52C5A0, 0x52C3C0, 0x52C580, 0x941520, 0x941238, true},
-    {110, 0x52C7E0, 0x52C600, 0x52C7C0, 0x9416D8, 0x9413F0, false},
-    {120, 0x52C770, 0x52C590, 0x52C750, 0x951818, 0x951530, false},
-};
-
-class IIIReleaseTexts : public ::testing::TestWithParam<IIIRelease> {
+class IIIReleaseTexts : public ::testing::TestWithParam<const testing::ReleaseFacts*> {
 protected:
     void SetUp() override {
         sim::ResetGameProcess();
         host::SetGameFolder(dir_.Path().c_str());
-        sim::InstallEngine(host::kGameIII);
-        testing::PlaceReleaseSignature(Game::III, GetParam().code);
+        sim::PlaceRelease(Game::III, GetParam()->code);
         // Each release's language byte holds a different number; only the running release's
         // own must choose the column.
-        for (const IIIRelease& r : kIIIReleases) {
-            *host::GamePtr<std::int8_t>(r.language) = r.code == GetParam().code ? 2 : 1;
+        for (const testing::ReleaseFacts* r : kIIIReleases) {
+            *host::GamePtr<std::int8_t>(r->languageAt) = r == GetParam() ? 2 : 1;
         }
         core::StartPlugin(Game::III);
-        std::memset(host::GamePtr<void>(GetParam().textManager), 0, 0x10);
     }
-    void Load() { sim::CallNoArgs(GetParam().load, GetParam().textManager); }
-    void Unload() { sim::CallNoArgs(GetParam().unload, GetParam().textManager); }
+    const testing::ReleaseFacts& Release() const { return *GetParam(); }
+    void Load() { sim::CallNoArgs(Release().load, Release().textManager); }
+    void Unload() { sim::CallNoArgs(Release().unload, Release().textManager); }
     const char16_t* Get(const char* key) {
-        return sim::CallLookupWide(GetParam().lookup, GetParam().textManager, key);
+        return sim::CallLookupWide(Release().lookup, Release().textManager, key);
     }
 
     testing::TempGameFolder dir_;
@@ -68,10 +59,11 @@ TEST_P(IIIReleaseTexts, LanguageAtTheReleasesOwnAddress) {
 }
 
 TEST_P(IIIReleaseTexts, TextsTheGameMayStillShowStayValid) {
-    const bool clears = GetParam().clearsMessages;
+    const bool clears = Release().messagesFunction != 0;
     dir_.Write(kCsv, "Table,KeyHash,KeyName,american\nMAIN,,INTRO,first text\n");
     Load();
     EXPECT_EQ(sim::TheEngine().calls, clears ? Calls{"messages"} : Calls{});
+    EXPECT_EQ(sim::TheEngine().live.size(), 2u) << "the table's blocks come from the engine";
     const char16_t* shown = Get("INTRO");  // as a message on screen keeps it
 
     dir_.Write(kCsv, "Table,KeyHash,KeyName,american\nMAIN,,INTRO,second one\n");
@@ -86,8 +78,9 @@ TEST_P(IIIReleaseTexts, TextsTheGameMayStillShowStayValid) {
         EXPECT_EQ(sim::Utf8(shown), "first text") << "the previous table outlives one load";
         const char16_t* second = Get("INTRO");
         Unload();
+        EXPECT_EQ(sim::TheEngine().calls, (Calls{"free", "free"})) << "the first table is freed";
         EXPECT_EQ(sim::Utf8(Get("INTRO")), "INTRO missing");
-        EXPECT_EQ(sim::Utf8(second), "second one") << "and outlives the unload";
+        EXPECT_EQ(sim::Utf8(second), "second one") << "and the second outlives the unload";
         Load();
         EXPECT_EQ(sim::Utf8(Get("INTRO")), "second one");
     }
@@ -95,32 +88,39 @@ TEST_P(IIIReleaseTexts, TextsTheGameMayStillShowStayValid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, IIIReleaseTexts, ::testing::ValuesIn(kIIIReleases),
-                         [](const auto& info) { return std::to_string(info.param.code); });
+                         [](const auto& info) { return std::to_string(info.param->code); });
 
-// A moved executable: the message-clearing function is called where it moved to (the unmoved
-// address holds trap bytes), while Vice City's and San Andreas's data stay at their fixed
-// addresses. (III's moved data would lie beyond the simulated image.)
-TEST(ReleaseTextsMoved, MessagesClearedAtTheTranslatedAddress) {
+// A moved executable: every address moves with it, data as well as functions. The text load
+// reads the language, takes the engine and clears the messages where they moved to (the unmoved
+// addresses hold trap bytes or nothing), and fills the moved text manager.
+TEST(ReleaseTextsMoved, EveryAddressMovesWithTheModule) {
     constexpr GameAddress kBase = 0x1400000, kShift = kBase - 0x400000;
     struct {
-        Game game;
-        int code;
-        GameAddress load;
+        const char* release;
         const char* expected;
-    } cases[] = {{Game::VC, 100, 0x5854F0, "messages"}, {Game::SA, 1001, 0x6A01A0, "messages 0"}};
+    } cases[] = {{"iii_100", "messages"}, {"vc_10", "messages"}, {"sa_1001", "messages 0"}};
     for (const auto& c : cases) {
+        const testing::ReleaseFacts& r = *testing::FindRelease(c.release);
+        const Game game = sim::GameOf(r.game);
         sim::ResetGameProcess(kBase);
         testing::TempGameFolder dir;
-        testing::PlaceReleaseSignature(c.game, c.code);
-        sim::InstallEngine(host::Describe(c.game));
-        core::StartPlugin(c.game);
-        const GameAddress manager = c.game == Game::VC ? 0x94B220 : 0xC1B340;
-        std::memset(host::GamePtr<void>(manager), 0, 0x2C);
-        if (c.game == Game::SA)
-            sim::CallByteArg(c.load + kShift, manager, 1);
+        dir.Write(kCsv, "Table,KeyHash,KeyName,american,french\nMAIN,,INTRO,Hi,Salut\n");
+        sim::PlaceRelease(game, r.code);
+        *host::GamePtr<std::int8_t>(r.languageAt + kShift) = 1;
+        core::StartPlugin(game);
+        const GameAddress manager = r.textManager + kShift;
+        if (game == Game::SA)
+            sim::CallByteArg(r.load + kShift, manager, 1);
         else
-            sim::CallNoArgs(c.load + kShift, manager);
-        EXPECT_EQ(sim::TheEngine().calls, Calls{c.expected}) << host::Describe(c.game).shortName;
+            sim::CallNoArgs(r.load + kShift, manager);
+        EXPECT_EQ(sim::TheEngine().calls, Calls{c.expected}) << c.release;
+        EXPECT_EQ(sim::TheEngine().live.size(), 2u) << c.release << ": tables from the engine";
+        if (game == Game::SA) {
+            EXPECT_STREQ(sim::CallLookupBytes(r.lookup + kShift, manager, "INTRO"), "Salut");
+        } else {
+            EXPECT_EQ(sim::Utf8(sim::CallLookupWide(r.lookup + kShift, manager, "INTRO")), "Salut")
+                << c.release;
+        }
     }
     os::SetMainModuleBaseForTests(0x400000);
     host::ResetHostForTests();

@@ -37,6 +37,7 @@ class Session : public ::testing::TestWithParam<Game> {
 protected:
     void SetUp() override {
         game_ = &sim::ResetSupportedGame(GetParam(), dir_.Path());
+        release_ = &sim::PlacedRelease();
         dir_.Write(kCsv, kFirstCsv);
         dir_.Write("CLEO\\CLEO_TEXT\\mod.fxt", "; a comment\r\nCLEOKEY from cleo\r\n");
         core::StartPlugin(GetParam());
@@ -53,42 +54,32 @@ protected:
 
     void Load(std::uint8_t keepMission = 1) {
         if (Sa())
-            sim::CallByteArg(game_->functions.load, manager_, keepMission);
+            sim::CallByteArg(release_->load, manager_, keepMission);
         else
-            sim::CallNoArgs(game_->functions.load, manager_);
+            sim::CallNoArgs(release_->load, manager_);
     }
     // San Andreas: 0 unloads the mission table too, as at the game's shutdown.
     void Unload(std::uint8_t keepMission = 0) {
         if (Sa())
-            sim::CallByteArg(game_->functions.unload, manager_, keepMission);
+            sim::CallByteArg(release_->unload, manager_, keepMission);
         else
-            sim::CallNoArgs(game_->functions.unload, manager_);
+            sim::CallNoArgs(release_->unload, manager_);
         unloaded_ = true;
     }
-    void LoadMission(const char* name) {
-        sim::CallNameArg(*game_->functions.loadMission, manager_, name);
-    }
+    void LoadMission(const char* name) { sim::CallNameArg(release_->loadMission, manager_, name); }
     // The text as the game receives it, made readable (III, VC: 16-bit units; SA: bytes).
     std::string Get(const char* key) {
-        if (Sa()) return sim::CallLookupBytes(game_->functions.lookup, manager_, key);
-        return sim::Utf8(sim::CallLookupWide(game_->functions.lookup, manager_, key));
+        if (Sa()) return sim::CallLookupBytes(release_->lookup, manager_, key);
+        return sim::Utf8(sim::CallLookupWide(release_->lookup, manager_, key));
     }
-    void SetLanguage(int number) {
-        const host::LanguageSetting& l = game_->language;
-        void* at = host::GameToHost(l.object + l.offset);
-        if (l.is32Bit) {
-            const std::int32_t v = number;
-            std::memcpy(at, &v, 4);
-        } else {
-            *static_cast<std::int8_t*>(at) = static_cast<std::int8_t>(number);
-        }
-    }
+    void SetLanguage(int number) { sim::SetLanguage(number); }
     std::uint8_t ManagerByte(std::uint32_t offset) {
         return *host::GamePtr<std::uint8_t>(manager_ + offset);
     }
 
     testing::TempGameFolder dir_;
     const host::GameDescription* game_ = nullptr;
+    const testing::ReleaseFacts* release_ = nullptr;
     GameAddress manager_ = 0;
     bool unloaded_ = false;
 };
@@ -179,7 +170,7 @@ TEST_P(Session, MessagesClearedBeforeTheTablesAreFreed) {
     calls.clear();
     Load();
     EXPECT_EQ(calls, (Calls{m, "free", "free"}));
-    if (game_->functions.loadMission) {
+    if (release_->loadMission) {
         const std::string fromMission = Sa() ? "messages 1" : "messages";
         calls.clear();
         LoadMission("M1");
@@ -255,14 +246,14 @@ TEST_P(SanAndreasSession, KeepAndUnloadArguments) {
     // The unload's byte means what the load's does.
     LoadMission("M1");
     *host::GamePtr<std::uint8_t>(manager_ + 0x22) = 7;
-    sim::CallByteArg(game_->functions.unload, manager_, 1);
+    sim::CallByteArg(release_->unload, manager_, 1);
     EXPECT_EQ(ManagerByte(0x22), 0) << "unload clears the byte at 0x22";
     EXPECT_EQ(Get("M1_A"), "Mission text") << "unload with 1 keeps the mission table";
     EXPECT_EQ(ManagerByte(0x23), 1);
     EXPECT_STREQ(host::GamePtr<char>(manager_ + 0x24), "M1");
     EXPECT_EQ(Get("INTRO"), "INTRO missing");
     *host::GamePtr<std::uint8_t>(manager_ + 0x22) = 7;
-    sim::CallByteArg(game_->functions.unload, manager_, 0);
+    sim::CallByteArg(release_->unload, manager_, 0);
     EXPECT_EQ(ManagerByte(0x22), 0);
     EXPECT_EQ(Get("M1_A"), "M1_A missing") << "unload with 0 unloads it";
     EXPECT_EQ(ManagerByte(0x23), 0);

@@ -9,18 +9,17 @@
 #include "game/key_hash.h"
 #include "game/release.h"
 #include "platform/os.h"
-#include "support/release_image.h"
 #include "text/key_array.h"
 #include "text/stores.h"
 
 namespace glossmill::sim {
 namespace {
 
-constexpr GameAddress kKeyHashFunction = *host::kGameSA.keyHashFunction;
 constexpr std::size_t kEngineObjectSize = 0x200;
 
 alignas(16) unsigned char g_engineObject[kEngineObjectSize];
 unsigned g_keyHashCalls = 0;
+const testing::ReleaseFacts* g_release = nullptr;
 
 void* __attribute__((cdecl)) EngineAllocate(std::uint32_t size) {
     Engine& e = TheEngine();
@@ -67,7 +66,40 @@ void Put32(GameAddress at, std::uint32_t value) {
     std::memcpy(host::GamePtr<void>(at), &value, 4);
 }
 
+// A game address of the placed executable: moved with the module base.
+GameAddress Moved(GameAddress address) {
+    return address + static_cast<GameAddress>(os::MainModuleBase()) - kImageBegin;
+}
+
 }  // namespace
+
+testing::GameId IdOf(host::Game game) {
+    switch (game) {
+        case host::Game::VC:
+            return testing::GameId::VC;
+        case host::Game::SA:
+            return testing::GameId::SA;
+        case host::Game::III:
+            break;
+    }
+    return testing::GameId::III;
+}
+
+host::Game GameOf(testing::GameId id) {
+    switch (id) {
+        case testing::GameId::VC:
+            return host::Game::VC;
+        case testing::GameId::SA:
+            return host::Game::SA;
+        case testing::GameId::III:
+            break;
+    }
+    return host::Game::III;
+}
+
+GameAddress EngineObject() {
+    return host::HostToGame(g_engineObject);
+}
 
 void ResetGameImage() {
     static bool mapped = false;
@@ -89,9 +121,40 @@ void ResetGameProcess(GameAddress moduleBase) {
     host::ResetHostForTests();
     host::ForgetRunningRelease();
     text::ForgetRetiredTablesForTests();
-    InstallClearMessages(moduleBase);
     text::CustomTextRows() = {};
     text::ClearCleoTexts();
+    g_release = nullptr;
+}
+
+const testing::ReleaseFacts& PlaceRelease(host::Game game, int code) {
+    const testing::ReleaseFacts* r = testing::FindRelease(IdOf(game), code);
+    if (!r) std::abort();
+    g_release = r;
+    Put32(Moved(r->signatureAddress), r->signature);
+    if (r->enginePointer) InstallEngine();
+    if (r->messagesFunction) {
+        PlaceJump(Moved(r->messagesFunction), game == host::Game::SA
+                                                  ? reinterpret_cast<const void*>(&ClearMessagesSA)
+                                                  : reinterpret_cast<const void*>(&ClearMessages));
+    }
+    if (r->keyHashFunction) {
+        PlaceJump(Moved(r->keyHashFunction), reinterpret_cast<const void*>(&GameKeyHash));
+    }
+    // The game constructed its text manager with empty tables, and its menu in English.
+    if (r->textManager) std::memset(host::GamePtr<void>(Moved(r->textManager)), 0, 0x2C);
+    if (r->languageAt) {
+        std::memset(host::GamePtr<void>(Moved(r->languageAt)), 0,
+                    testing::FactsOf(r->game).language32Bit ? 4 : 1);
+    }
+    host::ForgetRunningRelease();
+    return *r;
+}
+
+const testing::ReleaseFacts& PlaceSupportedRelease(host::Game game) {
+    for (const testing::ReleaseFacts& r : testing::kReleases) {
+        if (r.game == IdOf(game) && r.installs) return PlaceRelease(game, r.code);
+    }
+    std::abort();
 }
 
 Engine& TheEngine() {
@@ -99,41 +162,50 @@ Engine& TheEngine() {
     return engine;
 }
 
-void InstallEngine(const host::GameDescription& game) {
+void InstallEngine() {
+    if (!g_release || !g_release->enginePointer) std::abort();
+    const testing::GameFacts& game = testing::FactsOf(g_release->game);
     std::memset(g_engineObject, 0, sizeof g_engineObject);
     const GameAddress object = host::HostToGame(g_engineObject);
-    const host::EngineAllocator& a = game.engine;
-    Put32(object + a.allocateOffset,
-          a.allocateHint ? host::HostToGame(reinterpret_cast<const void*>(&EngineAllocateWithHint))
-                         : host::HostToGame(reinterpret_cast<const void*>(&EngineAllocate)));
-    Put32(object + a.freeOffset, host::HostToGame(reinterpret_cast<const void*>(&EngineFree)));
-    Put32(a.enginePointer, object);
+    Put32(object + game.allocateOffset,
+          game.allocatorTakesHint
+              ? host::HostToGame(reinterpret_cast<const void*>(&EngineAllocateWithHint))
+              : host::HostToGame(reinterpret_cast<const void*>(&EngineAllocate)));
+    Put32(object + game.freeOffset, host::HostToGame(reinterpret_cast<const void*>(&EngineFree)));
+    Put32(Moved(g_release->enginePointer), object);
 }
 
-void RemoveEngine(const host::GameDescription& game) {
-    Put32(game.engine.enginePointer, 0);
+void RemoveEngine() {
+    if (!g_release || !g_release->enginePointer) std::abort();
+    Put32(Moved(g_release->enginePointer), 0);
 }
 
-void InstallClearMessages(GameAddress moduleBase) {
-    const GameAddress shift = moduleBase - kImageBegin;
-    if (moduleBase < kImageBegin || 0x69EDC0u + shift + 5 > kImageEnd) return;  // not mapped
-    PlaceJump(0x52B670u + shift, reinterpret_cast<const void*>(&ClearMessages));
-    PlaceJump(0x582C70u + shift, reinterpret_cast<const void*>(&ClearMessages));
-    PlaceJump(0x69EDC0u + shift, reinterpret_cast<const void*>(&ClearMessagesSA));
+const testing::ReleaseFacts& PlacedRelease() {
+    if (!g_release) std::abort();
+    return *g_release;
 }
 
-void InstallKeyHash() {
-    PlaceJump(kKeyHashFunction, reinterpret_cast<const void*>(&GameKeyHash));
+void SetLanguage(int number) {
+    void* at = host::GamePtr<void>(Moved(PlacedRelease().languageAt));
+    if (testing::FactsOf(PlacedRelease().game).language32Bit) {
+        const std::int32_t v = number;
+        std::memcpy(at, &v, 4);
+    } else {
+        *static_cast<std::int8_t*>(at) = static_cast<std::int8_t>(number);
+    }
+}
+
+host::TextFunctions FunctionsOf(const testing::ReleaseFacts& release) {
+    host::TextFunctions f{release.lookup, release.load, release.unload, std::nullopt};
+    if (release.loadMission) f.loadMission = release.loadMission;
+    return f;
 }
 
 const host::GameDescription& ResetSupportedGame(host::Game game, const std::string& folder) {
     ResetGameProcess();
     host::SetGameFolder(folder.c_str());
-    const host::GameDescription& description = host::Describe(game);
-    testing::PlaceSupportedRelease(game);
-    InstallEngine(description);
-    InstallKeyHash();
-    return description;
+    PlaceSupportedRelease(game);
+    return host::Describe(game);
 }
 
 unsigned KeyHashCalls() {

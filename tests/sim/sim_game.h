@@ -1,7 +1,9 @@
 // The game process of the 32-bit simulation: the game's image range mapped at its real
-// addresses, an engine whose allocator is reached through the engine-global pointer, San
-// Andreas's key-hash function at its address, and calls into game code with the game's calling
-// convention.
+// addresses, and a stand-in executable of one release in it: its signature, an engine whose
+// allocator is reached through the release's engine-global pointer, its message-clearing function
+// and San Andreas's key-hash function, each at that release's own address (from the tests' own
+// table of facts, not the plug-in's) and nowhere else; then calls into game code with the game's
+// calling convention.
 #pragma once
 
 #include <cstdint>
@@ -11,25 +13,45 @@
 
 #include "game/game_memory.h"
 #include "game/games.h"
+#include "game/release.h"
+#include "support/game_facts.h"
 
 namespace glossmill::sim {
 
 using host::GameAddress;
 
 constexpr GameAddress kImageBegin = 0x00400000u;
-constexpr GameAddress kImageEnd = 0x01800000u;  // room for a module moved to 0x1400000
+// Room for a module moved to 0x1400000: San Andreas's data then reaches 0x1C97B28.
+constexpr GameAddress kImageEnd = 0x02000000u;
 
 // Maps the image range once per process and fills it with 0xCC (a trap on any stray jump).
 void ResetGameImage();
 
-// A freshly started game process: the image reset, the main module at `moduleBase`, the kit's
-// cached values and the running release forgotten, the plug-in's text stores empty, and each
-// game's message-clearing function in place (InstallClearMessages).
+// A freshly started game process: the image reset (no release's signature in it), the main
+// module at `moduleBase`, the kit's cached values and the running release forgotten, the
+// plug-in's text stores empty.
 void ResetGameProcess(GameAddress moduleBase = kImageBegin);
 
-// A freshly started process of `game` at a release that gets the redirections, with its engine
-// and San Andreas's key-hash function in place and `folder` as the game folder: the game as the
-// plug-in finds it when it starts. Returns the game's description.
+// Makes the image the executable of the release of `game` with `code`, moved with the module
+// base: its signature, its engine (InstallEngine), its message-clearing function and its key-hash
+// function, each where that release has one. Returns the release's facts; fails the process
+// when the tests' table has no such release.
+const testing::ReleaseFacts& PlaceRelease(host::Game game, int code);
+// The first release of `game` that gets the redirections.
+const testing::ReleaseFacts& PlaceSupportedRelease(host::Game game);
+// The game of the tests' table that is `game`, and back.
+testing::GameId IdOf(host::Game game);
+host::Game GameOf(testing::GameId id);
+// The release placed last.
+const testing::ReleaseFacts& PlacedRelease();
+// Sets the placed release's language number (a byte, or 32 bits in Vice City).
+void SetLanguage(int number);
+// The text functions of `release`, as the start-up redirects them.
+host::TextFunctions FunctionsOf(const testing::ReleaseFacts& release);
+
+// A freshly started process of `game` at a release that gets the redirections (PlaceRelease),
+// with `folder` as the game folder: the game as the plug-in finds it when it starts. Returns the
+// game's description.
 const host::GameDescription& ResetSupportedGame(host::Game game, const std::string& folder);
 
 // The engine of the game: an object with allocate and free function pointers at the game's
@@ -45,15 +67,11 @@ struct Engine {
     bool failAllocations = false;
 };
 Engine& TheEngine();
-void InstallEngine(const host::GameDescription& game);
-void RemoveEngine(const host::GameDescription& game);  // the engine-global pointer becomes 0
+// The placed release's engine-global pointer is set to the engine, or to 0.
+void InstallEngine();
+void RemoveEngine();
+GameAddress EngineObject();  // the engine object's address
 
-// Writes a jump at each game's message-clearing function (III 0x52B670, Vice City 0x582C70, San
-// Andreas 0x69EDC0, moved with the module base) to a stand-in that records its calls.
-void InstallClearMessages(GameAddress moduleBase = kImageBegin);
-
-// Writes a jump at San Andreas's key-hash function to the game's algorithm.
-void InstallKeyHash();
 unsigned KeyHashCalls();
 
 // Calls game code at `function` (a game address) as the game calls its text methods.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/redirections.h"
 #include "core/startup.h"
@@ -11,7 +12,6 @@
 #include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
-#include "support/release_image.h"
 
 namespace glossmill {
 namespace {
@@ -28,20 +28,23 @@ class StartupSim : public ::testing::TestWithParam<Game> {
 protected:
     void SetUp() override {
         sim::ResetGameProcess();
-        testing::PlaceSupportedRelease(GetParam());
+        release_ = &sim::PlaceSupportedRelease(GetParam());
     }
+    std::vector<core::Redirection> Rows() const {
+        return core::RedirectionTable(GetParam(), sim::FunctionsOf(*release_));
+    }
+    const testing::ReleaseFacts* release_ = nullptr;
 };
 
 TEST_P(StartupSim, FirstRunWritesFilesAndEveryJump) {
     testing::TempGameFolder dir;
-    const host::GameDescription& game = host::Describe(GetParam());
     core::StartPlugin(GetParam());
     EXPECT_TRUE(dir.FolderExists("quarnby_mods\\Glossmill"));
     EXPECT_EQ(dir.Read("quarnby_mods\\Glossmill\\glossmill.ini")
                   .rfind("; glossmill.ini - Glossmill configuration\r\n", 0),
               0u);
-    const auto rows = core::RedirectionTable(game.game, game.functions);
-    ASSERT_EQ(rows.size(), game.functions.loadMission ? 4u : 3u);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), release_->loadMission ? 4u : 3u);
     for (const core::Redirection& row : rows) {
         const unsigned char* at = host::GamePtr<unsigned char>(row.address);
         EXPECT_EQ(at[0], 0xE9) << row.gameFunction;
@@ -55,23 +58,20 @@ TEST_P(StartupSim, FirstRunWritesFilesAndEveryJump) {
 TEST_P(StartupSim, DisabledLeavesTheGameUntouched) {
     testing::TempGameFolder dir;
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", "[Settings]\r\nEnable=0\r\n");
-    const host::GameDescription& game = host::Describe(GetParam());
     core::StartPlugin(GetParam());
-    for (const core::Redirection& row : core::RedirectionTable(game.game, game.functions)) {
+    for (const core::Redirection& row : Rows()) {
         EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), 0xCC) << row.gameFunction;
     }
 }
 
 TEST_P(StartupSim, MovedModuleShiftsEveryJump) {
     testing::TempGameFolder dir;
-    os::SetMainModuleBaseForTests(0x1400000);
-    host::ResetHostForTests();
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", "[Settings]\r\nEnable=1\r\n");
+    sim::ResetGameProcess(0x1400000);
     host::SetGameFolder(dir.Path().c_str());
-    testing::PlaceSupportedRelease(GetParam());
-    const host::GameDescription& game = host::Describe(GetParam());
+    sim::PlaceSupportedRelease(GetParam());
     core::StartPlugin(GetParam());
-    for (const core::Redirection& row : core::RedirectionTable(game.game, game.functions)) {
+    for (const core::Redirection& row : Rows()) {
         const host::GameAddress moved = row.address + 0x1000000;
         EXPECT_EQ(*host::GamePtr<unsigned char>(moved), 0xE9) << row.gameFunction;
         EXPECT_EQ(Displacement(moved), host::FunctionAddress(row.replacement) - (moved + 5));

@@ -12,11 +12,13 @@
 
 #include "encoding/utf8.h"
 #include "game/code_patch.h"
+#include "game/game_data.h"
 #include "game/game_memory.h"
 #include "sources/csv_scan.h"
 #include "standin/stand_in_memory.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
+#include "support/release_image.h"
 #include "support/text_rows.h"
 
 namespace glossmill {
@@ -671,9 +673,9 @@ TEST(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
     for (const Case& c : cases) {
         host::ResetStandInGame();
         host::SelectGame(c.game);
-        const host::LanguageSetting& setting = host::ActiveGame().language;
-        void* where = host::GameToHost(setting.object + setting.offset);
-        if (setting.is32Bit) {
+        testing::PlaceSupportedRelease(c.game);
+        void* where = host::GameToHost(*host::LanguageNumberAddress());
+        if (host::ActiveGame().languageIs32Bit) {
             std::memcpy(where, &c.stored, 4);
         } else {
             *static_cast<std::uint8_t*>(where) = static_cast<std::uint8_t>(c.stored);

@@ -56,13 +56,14 @@ public:
         text::ClearCleoTexts();
         text::CustomTextRows() = {};
         text::ForgetRetiredTablesForTests();
-        host::PlaceStandInFunction(*host::kGameSA.keyHashFunction,
-                                   {nullptr, nullptr,
-                                    [this](const char* key) {
-                                        ++keyHashCalls;
-                                        return host::SanAndreasKeyHash(key);
-                                    },
-                                    nullptr});
+        if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
+            host::PlaceStandInFunction(*keyHash, {nullptr, nullptr,
+                                                  [this](const char* key) {
+                                                      ++keyHashCalls;
+                                                      return host::SanAndreasKeyHash(key);
+                                                  },
+                                                  nullptr});
+        }
     }
     ~TextGame() {
         text::ClearCleoTexts();
@@ -74,10 +75,10 @@ public:
     TextGame& operator=(const TextGame&) = delete;
 
     void InstallEngine() {
-        const host::EngineAllocator& a = host::ActiveGame().engine;
+        const host::EngineAllocatorLayout& a = host::ActiveGame().engineAllocator;
         Put32(StandInEngine::kObject + a.allocateOffset, StandInEngine::kAllocateFunction);
         Put32(StandInEngine::kObject + a.freeOffset, StandInEngine::kFreeFunction);
-        Put32(a.enginePointer, StandInEngine::kObject);
+        Put32(EnginePointer(), StandInEngine::kObject);
         host::PlaceStandInFunction(
             StandInEngine::kAllocateFunction,
             {[this](std::uint32_t size, std::uint32_t hint) -> host::GameAddress {
@@ -101,7 +102,11 @@ public:
                                                                   nullptr, nullptr});
     }
     // The engine-global pointer becomes null: the game has no engine (yet, or any more).
-    void RemoveEngine() { Put32(host::ActiveGame().engine.enginePointer, 0); }
+    void RemoveEngine() { Put32(EnginePointer(), 0); }
+    // The running release's engine-global pointer.
+    static host::GameAddress EnginePointer() {
+        return host::TranslateGameAddress(*host::RunningRelease()->enginePointer);
+    }
 
     static void Put32(host::GameAddress at, std::uint32_t value) {
         std::memcpy(host::GamePtr<void>(at), &value, sizeof value);
