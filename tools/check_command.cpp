@@ -1,6 +1,8 @@
 // glossmill check (CSV | GAME_DIR) --game iii|vc|sa [--language NAME|N] [--font-table on|off]: one
-// line per problem, "FILE:LINE: error|warning: message". Given a game folder: its settings file,
-// the CSV file it names and the CLEO texts, each as the game reads them.
+// line per problem, "FILE:LINE: error|warning|note: message", by line and, within a line, by
+// cell; then "check: N errors, M warnings, K notes in R rows (columns read: ...)". Given a game
+// folder: its settings file, the CSV file it names against the game's own GXT keys, and the CLEO
+// texts, each as the game reads them.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -17,7 +19,9 @@
 #include "file_output.h"
 #include "font_table_option.h"
 #include "game/code_patch.h"
+#include "game_keys_check.h"
 #include "platform/os.h"
+#include "sources/csv_reader.h"
 
 namespace glossmill::tool {
 namespace {
@@ -30,11 +34,29 @@ int UsageError(const std::string& problem) {
     return ReportUsageError("glossmill check", problem, kUsage);
 }
 
+// What was printed, for the last line.
+struct Tally {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t notes = 0;
+};
+Tally g_tally;
+
+std::string Plural(std::size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
 // Prints one problem; returns whether it is an error.
-bool Print(const std::string& file, std::size_t line, bool error, const std::string& message) {
-    os::WriteText(stdout, file + ":" + std::to_string(line) + ": " + (error ? "error" : "warning") +
-                              ": " + message + "\n");
+bool Print(const std::string& file, std::size_t line, bool error, const std::string& message,
+           bool note = false) {
+    const char* kind = error ? "error" : note ? "note" : "warning";
+    ++(error ? g_tally.errors : note ? g_tally.notes : g_tally.warnings);
+    os::WriteText(stdout, file + ":" + std::to_string(line) + ": " + kind + ": " + message + "\n");
     return error;
+}
+
+bool Print(const std::string& file, const CheckProblem& p) {
+    return Print(file, p.line, p.error, p.message, p.note);
 }
 
 // The settings a check takes its letters and columns from.
@@ -195,10 +217,15 @@ int RunCheck(const std::vector<std::string>& args) {
         letters.table.reset();
     }
 
+    // The game's own keys and original texts, when its GXT files are there.
+    GameTextKeys gameKeys;
+    const bool haveGameKeys = gameFolder && !file.empty() && ReadGameTextKeys(*game, gameKeys);
+    CsvCheckResult csvResult;
     if (!file.empty()) {
         std::string bytes;
-        if (!ReadWholeFile(file, bytes))
-            return ReportFailure("glossmill check", "cannot read " + file);
+        if (!ReadWholeFile(file, bytes)) {
+            return ReportFailure("glossmill check", file + " " + sources::kUnreadableFileReason);
+        }
         CsvCheckOptions options;
         options.letters = letters;
         // A number is the game's language number, as for show and find: its column is checked.
@@ -208,16 +235,34 @@ int RunCheck(const std::vector<std::string>& args) {
         } else {
             options.language = encoding::DecodeUtf8(language);
         }
-        options.languageColumnSetting = encoding::DecodeUtf8(settings.languageColumn);
-        for (const CheckProblem& p : CheckCsv(bytes, options)) {
-            anyError |= Print(file, p.line, p.error, p.message);
-        }
+        // As the plug-in takes it: the settings file holds it in the ANSI code page.
+        options.languageColumnSetting =
+            os::AnsiToUtf16(settings.languageColumn.data(), settings.languageColumn.size());
+        if (haveGameKeys) options.gameOriginals = &gameKeys.originals;
+        csvResult = CheckCsv(bytes, options);
     }
+    std::vector<FileProblem> cleoProblems;
     if (gameFolder) {
-        for (const FileProblem& p : CheckCleoTextFolder(letters)) {
-            anyError |= Print(p.file, p.problem.line, p.problem.error, p.problem.message);
+        // The CLEO texts first: they answer for keys, so the comparison with the game's keys
+        // and the notes on rows they take the place of need them.
+        std::vector<CleoKey> cleoKeys;
+        const CsvRowsByKey rows(csvResult, file, game->game);
+        cleoProblems = CheckCleoTextFolder(letters, &cleoKeys, &rows);
+        if (haveGameKeys) {
+            std::vector<CheckProblem> missing =
+                CompareWithGameKeys(gameKeys, csvResult, cleoKeys, game->game);
+            csvResult.problems.insert(csvResult.problems.begin(), missing.begin(), missing.end());
         }
     }
+    for (const CheckProblem& p : csvResult.problems) anyError |= Print(file, p);
+    for (const FileProblem& p : cleoProblems) anyError |= Print(p.file, p.problem);
+    std::string read;
+    for (const std::string& name : csvResult.columnsRead) read += (read.empty() ? "" : ", ") + name;
+    os::WriteText(stdout, "check: " + Plural(g_tally.errors, "error") + ", " +
+                              Plural(g_tally.warnings, "warning") + ", " +
+                              Plural(g_tally.notes, "note") + " in " +
+                              Plural(csvResult.rows, "row") +
+                              " (columns read: " + (read.empty() ? "none" : read) + ")\n");
     return anyError ? 1 : 0;
 }
 

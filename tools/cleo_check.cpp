@@ -12,6 +12,8 @@
 #include "platform/folder_listing.h"
 #include "platform/os.h"
 #include "sources/cleo_text.h"
+#include "sources/csv_reader.h"
+#include "text_check.h"
 
 namespace glossmill::tool {
 namespace {
@@ -74,7 +76,8 @@ struct FirstEntry {
 
 }  // namespace
 
-std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules) {
+std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vector<CleoKey>* keys,
+                                             const CleoOverrideFinder* overrides) {
     std::vector<FileProblem> problems;
     const char* joined = host::GameRelativePath("CLEO\\CLEO_TEXT");
     if (!joined) return problems;
@@ -85,8 +88,10 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules) {
         std::vector<CheckProblem> found;
         std::string bytes;
         if (!ReadWholeFile(path, bytes)) {
-            problems.push_back(
-                {path, {0, true, "the file cannot be read: the game passes it over"}});
+            problems.push_back({path,
+                                {0, true,
+                                 std::string("the file ") + sources::kUnreadableFileReason +
+                                     ": the game passes it over"}});
             continue;
         }
         const bool unicode = sources::CleoTextEncodingOf(bytes) != sources::CleoTextEncoding::Ansi;
@@ -103,6 +108,15 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules) {
             }
             auto [at, inserted] =
                 firstEntry.emplace(Folded(entry.key), FirstEntry{path, entry.line});
+            if (inserted) {
+                const std::string key = entry.key.substr(0, sources::kCleoKeyLength);
+                if (keys) keys->push_back({path, entry.line, key, kept});
+                if (overrides) {
+                    if (auto note = overrides->OverrideNote(key, kept)) {
+                        found.push_back({entry.line, false, std::move(*note), true});
+                    }
+                }
+            }
             if (!inserted) {
                 const std::string where =
                     at->second.file == path
@@ -120,8 +134,11 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules) {
                     found.push_back({entry.line, problem->error, problem->message});
                 }
             }
-            if (std::count(entry.text.begin(), entry.text.end(), u'~') % 2 != 0) {
-                found.push_back({entry.line, false, "unbalanced ~ token"});
+            // Tokens, placeholders and lengths as for a CSV cell with no original to compare.
+            const encoding::FontTable* table = unicode && rules.table ? &*rules.table : nullptr;
+            const TextFacts facts = AnalyseText(entry.text, rules.game, table);
+            for (LetterProblem& p : CheckText(entry.text, facts, nullptr, rules.game, "")) {
+                found.push_back({entry.line, p.error, std::move(p.message)});
             }
         }
         std::stable_sort(

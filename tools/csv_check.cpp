@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <unordered_map>
 
+#include "csv_header_check.h"
+#include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "game/key_hash.h"
 #include "platform/os.h"
@@ -13,6 +16,7 @@
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
 #include "text/key_array.h"
+#include "text_check.h"
 
 namespace glossmill::tool {
 namespace {
@@ -23,8 +27,6 @@ constexpr std::size_t kStoredKeyBytes = 8;
 // are left out of it.
 constexpr std::size_t kMaxKeysSA = 0xFFFF;
 constexpr std::size_t kFirstLanguageColumn = 3;
-constexpr std::u16string_view kLanguageNames[] = {u"american", u"english", u"french",
-                                                  u"german",   u"italian", u"spanish"};
 
 std::string Utf8(std::u16string_view text) {
     return encoding::EncodeUtf8(text);
@@ -84,9 +86,12 @@ std::size_t FirstLineNotUtf8(std::string_view bytes) {
     return 0;
 }
 
-// One data row: where it starts and its fields, as the reader splits them.
+// One data row: where it starts, its text as it stands in the file and its fields, as the reader
+// splits them.
 struct Row {
     std::size_t line = 0;
+    std::u16string_view raw;
+    std::vector<sources::csv::RawField> rawFields;
     std::vector<std::u16string> fields;
 };
 
@@ -107,10 +112,13 @@ std::vector<Row> DataRows(std::u16string_view content, std::size_t start, char16
         std::u16string_view raw = content.substr(rowStart, scanner.Position() - rowStart);
         if (!raw.empty() && raw.back() == u'\n') raw.remove_suffix(1);
         raw = sources::csv::WithoutFinalCarriageReturn(raw);
-        Row row{line, {}};
+        Row row{line, raw, {}, {}};
         sources::csv::FieldCursor cursor(raw, separator);
         sources::csv::RawField field;
-        while (cursor.Next(field)) row.fields.push_back(sources::csv::FieldValue(field));
+        while (cursor.Next(field)) {
+            row.rawFields.push_back(field);
+            row.fields.push_back(sources::csv::FieldValue(field));
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -144,8 +152,17 @@ struct MessageText {
 
 class CsvChecker {
 public:
-    CsvChecker(const CsvCheckOptions& options, std::vector<CheckProblem>& problems)
-        : options_(options), game_(options.letters.game), problems_(problems) {}
+    CsvChecker(const CsvCheckOptions& options, CsvCheckResult& result)
+        : options_(options),
+          game_(options.letters.game),
+          result_(result),
+          problems_(result.problems) {
+        if (options.gameOriginals && options.letters.table) {
+            codes_.emplace(*options.letters.table, game_ == host::Game::SA
+                                                       ? encoding::CodePage1252Units()
+                                                       : encoding::SameValueUnits());
+        }
+    }
 
     void Run(std::string_view bytes) {
         if (const std::size_t line = FirstLineNotUtf8(bytes)) {
@@ -161,11 +178,20 @@ public:
         headerLine_ = static_cast<std::size_t>(
             std::count(content.begin(), content.begin() + dataStart, u'\n'));
         if (!ChooseColumns()) return;
-        for (const Row& row : DataRows(content, dataStart, separator_)) CheckRow(row);
+        for (const HeaderProblem& p : CheckHeaderNames(header_, options_.languageColumnSetting)) {
+            Add(headerLine_, p.error, p.message, p.column);
+        }
+        originalColumn_ = ColumnNamed(header_, u"american");
+        if (originalColumn_ == 0) originalColumn_ = ColumnNamed(header_, u"english");
+        const std::vector<Row> rows = DataRows(content, dataStart, separator_);
+        result_.rows = rows.size();
+        for (const Row& row : rows) CheckRow(row);
         ReportTooManyKeys();
-        std::stable_sort(
-            problems_.begin(), problems_.end(),
-            [](const CheckProblem& a, const CheckProblem& b) { return a.line < b.line; });
+        SummariseUnreadColumns();
+        std::stable_sort(problems_.begin(), problems_.end(),
+                         [](const CheckProblem& a, const CheckProblem& b) {
+                             return a.line != b.line ? a.line < b.line : a.column < b.column;
+                         });
     }
 
 private:
@@ -173,34 +199,27 @@ private:
         return separator_ == u'\t' ? "tab" : separator_ == u';' ? "semicolon" : "comma";
     }
 
-    void Add(std::size_t line, bool error, std::string message) {
-        problems_.push_back({line, error, std::move(message)});
+    void Add(std::size_t line, bool error, std::string message, std::size_t column = 0) {
+        problems_.push_back({line, error, std::move(message), false, column});
+    }
+
+    void Note(std::size_t line, std::string message) {
+        problems_.push_back({line, false, std::move(message), true, 0});
     }
 
     // The columns whose cells are checked; false when the one asked for is not there.
     bool ChooseColumns() {
-        bool named = false;
-        for (std::size_t i = kFirstLanguageColumn; i < header_.size(); ++i) {
-            const std::u16string name = sources::NormaliseHeaderName(header_[i]);
-            named |= std::find(std::begin(kLanguageNames), std::end(kLanguageNames), name) !=
-                     std::end(kLanguageNames);
-        }
         const std::u16string& setting = options_.languageColumnSetting;
-        const bool settingFound = !setting.empty() && ColumnNamed(header_, setting) != 0;
         const sources::LanguageColumns settingChoice =
             sources::ChooseLanguageColumns(header_, 0, setting);
-        if (settingChoice.choice == sources::ColumnChoice::NameMissing) {
-            // The same decision and the same words as the plug-in's log.
+        if (!sources::NormaliseHeaderName(setting).empty() &&
+            settingChoice.choice == sources::ColumnChoice::NameMissing) {
+            // The same words as the plug-in's log, from the same decision.
             MessageText text;
             sources::DescribeColumnChoice(
                 text, {settingChoice.choice, settingChoice.chosen, header_[settingChoice.chosen],
                        header_.size(), setting});
             Add(headerLine_, true, text.text);
-        }
-        if (!named && !settingFound) {
-            Add(headerLine_, true,
-                "the header names no language (american, english, french, german, italian, "
-                "spanish): the game reads column 4 whatever the language");
         }
         if (!options_.language.empty()) {
             const std::size_t column = ColumnNamed(header_, options_.language);
@@ -211,18 +230,84 @@ private:
             columns_.push_back(column);
         } else if (options_.languageNumber) {
             const std::size_t column =
-                sources::ChooseLanguageColumns(header_, *options_.languageNumber,
-                                               options_.languageColumnSetting)
-                    .chosen;
+                sources::ChooseLanguageColumns(header_, *options_.languageNumber, setting).chosen;
             if (column != 0) columns_.push_back(column);
         } else {
-            for (std::size_t i = kFirstLanguageColumn; i < header_.size(); ++i)
-                columns_.push_back(i);
+            columns_ = sources::ColumnsReadInAnyLanguage(header_, setting);
+            for (std::size_t i = kFirstLanguageColumn; i < header_.size(); ++i) {
+                if (std::find(columns_.begin(), columns_.end(), i) == columns_.end()) {
+                    unread_[i] = {};
+                }
+            }
+        }
+        for (std::size_t column : columns_) {
+            result_.columnsRead.push_back(Utf8(header_[column]));
         }
         return true;
     }
 
+    // Lines inside a quoted field that look like rows of their own (a table name the file uses,
+    // then the key columns and a text): a quote that ran away and took them into one cell.
+    void CheckRunawayQuotes(const Row& row) {
+        for (const sources::csv::RawField& field : row.rawFields) {
+            if (!field.quoted || field.raw.find(u'\n') == std::u16string_view::npos) continue;
+            const std::size_t start = static_cast<std::size_t>(field.raw.data() - row.raw.data());
+            const std::size_t openLine =
+                row.line + static_cast<std::size_t>(
+                               std::count(row.raw.begin(), row.raw.begin() + start, u'\n'));
+            // Where the quoting ends: the line of the last quote that switched it off.
+            bool inQuotes = true;
+            std::size_t line = openLine, closeLine = 0;
+            std::size_t firstRowLike = 0, lastRowLike = 0;
+            std::size_t lineStart = std::u16string_view::npos;
+            const auto lineEnded = [&](std::size_t end) {
+                if (lineStart == std::u16string_view::npos) return;
+                std::u16string_view text = sources::csv::WithoutFinalCarriageReturn(
+                    field.raw.substr(lineStart, end - lineStart));
+                if (LooksLikeRow(text)) {
+                    if (firstRowLike == 0) firstRowLike = line;
+                    lastRowLike = line;
+                }
+            };
+            for (std::size_t i = 1; i < field.raw.size(); ++i) {
+                const char16_t u = field.raw[i];
+                if (u == u'"') {
+                    if (inQuotes && i + 1 < field.raw.size() && field.raw[i + 1] == u'"') {
+                        ++i;
+                    } else {
+                        inQuotes = !inQuotes;
+                        if (!inQuotes) closeLine = line;
+                    }
+                } else if (u == u'\n') {
+                    lineEnded(i);
+                    ++line;
+                    lineStart = i + 1;
+                }
+            }
+            lineEnded(field.raw.size());
+            if (firstRowLike == 0) continue;
+            const std::size_t last = closeLine > openLine ? closeLine : line;
+            const std::string inside =
+                last - 1 > openLine + 1
+                    ? "lines " + std::to_string(openLine + 1) + "–" + std::to_string(last - 1)
+                    : "line " + std::to_string(openLine + 1);
+            Add(openLine, true,
+                "the quote opened on line " + std::to_string(openLine) +
+                    (inQuotes ? " never closes" : " closes on line " + std::to_string(closeLine)) +
+                    "; " + inside + (last - 1 > openLine + 1 ? " are" : " is") +
+                    " inside one cell, though line " + std::to_string(firstRowLike) +
+                    " looks like a row of its own (a quote left open?)");
+        }
+    }
+
+    bool LooksLikeRow(std::u16string_view line) const {
+        const std::vector<std::u16string> fields = sources::SplitCsvLine(line, separator_);
+        if (fields.size() < kFirstLanguageColumn + 1) return false;
+        return fields[0] == u"MAIN" || tables_.count(fields[0]) != 0;
+    }
+
     void CheckRow(const Row& row) {
+        CheckRunawayQuotes(row);
         const std::vector<std::u16string>& fields = row.fields;
         const std::size_t count = fields.size();
         if (!columns_.empty() && count <= columns_.back()) {
@@ -251,13 +336,45 @@ private:
                 "table '" + Utf8(table) + "' is not the main table (only MAIN, in capitals, is)");
         }
         if (count > 2) CheckKey(row.line, table, fields[1], fields[2]);
+        const std::u16string* original = nullptr;
+        std::optional<TextFacts> originalFacts;
+        if (originalColumn_ != 0 && originalColumn_ < count && !fields[originalColumn_].empty()) {
+            original = &fields[originalColumn_];
+        }
+        // The original column against the game's own text of the same key.
+        gameOriginal_ = nullptr;
+        if (options_.gameOriginals && count > 2) {
+            const std::u16string& key =
+                game_ == host::Game::SA && fields[2].empty() ? fields[1] : fields[2];
+            const auto at =
+                options_.gameOriginals->find(OriginalTextKey(Utf8(table), KeptKey(game_, key)));
+            if (at != options_.gameOriginals->end()) gameOriginal_ = &at->second;
+        }
         for (std::size_t column : columns_) {
-            if (column < count) CheckCell(row.line, fields[column], column);
+            if (column < count)
+                CheckCell(row.line, fields[column], column, original, originalFacts);
+        }
+        for (auto& [column, counts] : unread_) {
+            if (column >= count) continue;
+            const std::size_t before = problems_.size();
+            CheckCell(row.line, fields[column], column, original, originalFacts);
+            for (std::size_t i = before; i < problems_.size(); ++i) {
+                (problems_[i].error ? counts.errors : counts.warnings)++;
+            }
+            problems_.resize(before);
         }
     }
 
     void CheckKey(std::size_t line, const std::u16string& table, const std::u16string& keyHash,
                   const std::u16string& keyName) {
+        if (!keyName.empty() && (keyName.front() == u' ' || keyName.front() == u'\t' ||
+                                 keyName.back() == u' ' || keyName.back() == u'\t')) {
+            Add(line, false,
+                "KeyName '" + Utf8(keyName) +
+                    "' has a space at an end: it is part of the key, which the game never asks "
+                    "for",
+                2);
+        }
         TableKeys& keys = tables_[table];
         if (game_ == host::Game::SA) {
             const std::u16string& key = keyName.empty() ? keyHash : keyName;
@@ -273,11 +390,8 @@ private:
             Remember(keys, HashText(hash), shown, table, line);
             return;
         }
-        // The bytes the game's entry keeps: the low byte of each unit, up to a 0, at most 8.
-        std::string stored = Narrow(keyName);
-        stored.resize(std::min(stored.find('\0'), stored.size()));
-        if (stored.size() > kStoredKeyBytes) {
-            stored.resize(kStoredKeyBytes);
+        std::string stored = KeptKey(game_, keyName);
+        if (Narrow(keyName).substr(0, Narrow(keyName).find('\0')).size() > kStoredKeyBytes) {
             Add(line, true,
                 "key " + Utf8(keyName) + " is longer than 8 characters: the game keeps " + stored);
         }
@@ -301,6 +415,8 @@ private:
             Add(line, true,
                 "key " + shown + " is already in table " + Utf8(table) + " at line " +
                     std::to_string(at->second) + ": the first row wins, this one is left out");
+        } else {
+            result_.keys.push_back({table, kept, shown, line});
         }
     }
 
@@ -315,46 +431,107 @@ private:
         }
     }
 
-    void CheckCell(std::size_t line, const std::u16string& cell, std::size_t column) {
+    // The columns the game never reads: one line each, with what their cells hold.
+    void SummariseUnreadColumns() {
+        for (const auto& [column, counts] : unread_) {
+            const std::string name = Utf8(header_[column]);
+            if (counts.errors + counts.warnings == 0) continue;
+            Note(headerLine_,
+                 "column " + name + " is never read with these settings: its " +
+                     WithThousands(counts.errors) + " errors and " +
+                     WithThousands(counts.warnings) + " warnings are not listed (--language " +
+                     Utf8(sources::NormaliseHeaderName(header_[column])) + " lists them)");
+        }
+    }
+
+    // Whether an original cell holds the game's own text of its key, as the key catalogue
+    // writes it (letters through the font table, or the codes themselves).
+    bool IsGameOriginal(const std::u16string& cell) const {
+        if (!gameOriginal_) return false;
+        if (cell == *gameOriginal_) return true;
+        return codes_ && codes_->ToCodes(cell) == *gameOriginal_;
+    }
+
+    void CheckCell(std::size_t line, const std::u16string& cell, std::size_t column,
+                   const std::u16string* original, std::optional<TextFacts>& originalFacts) {
+        // The game's own text, untouched: what it does, the game did before.
+        if (column == originalColumn_ && IsGameOriginal(cell)) return;
         const std::string where = " in column " + Utf8(header_[column]);
         if (IsSpreadsheetError(cell)) {
             Add(line, true,
                 "'" + Utf8(cell) + "'" + where +
                     " is a spreadsheet's error value, not a text (the cell was taken for a "
-                    "formula: import the columns as text)");
+                    "formula: import the columns as text)",
+                column);
         } else if (!cell.empty() && cell[0] == u'=') {
             Add(line, false,
                 "'" + Utf8(cell) + "'" + where +
                     " starts with '=': a spreadsheet that does not import the columns as text "
-                    "turns it into a formula");
+                    "turns it into a formula",
+                column);
         }
         if (!cell.empty() && (cell.back() == u' ' || cell.back() == u'\t')) {
-            Add(line, false, "trailing space" + where);
+            Add(line, false, "trailing space" + where, column);
         }
         if (const auto problem = FindLetterProblem(cell, options_.letters, where)) {
-            Add(line, problem->error, problem->message);
+            Add(line, problem->error, problem->message, column);
         }
-        if (std::count(cell.begin(), cell.end(), u'~') % 2 != 0) {
-            Add(line, false, "unbalanced ~ token" + where);
+        const encoding::FontTable* table =
+            options_.letters.table ? &*options_.letters.table : nullptr;
+        // The german column is read when the game's language is German, unless LanguageColumn
+        // picks a column whatever the language.
+        const bool german = sources::NormaliseHeaderName(header_[column]) == u"german" &&
+                            sources::NormaliseHeaderName(options_.languageColumnSetting).empty();
+        const TextFacts facts = AnalyseText(cell, game_, table, german);
+        const TextFacts* against = nullptr;
+        std::optional<TextFacts> gameFacts;
+        if (original && column != originalColumn_ && !cell.empty()) {
+            if (!originalFacts) originalFacts = AnalyseText(*original, game_, table);
+            against = &*originalFacts;
+        } else if (column == originalColumn_ && gameOriginal_) {
+            // The game's texts are font codes: no table applies to them.
+            gameFacts = AnalyseText(*gameOriginal_, game_, nullptr);
+            against = &*gameFacts;
+        }
+        for (LetterProblem& p : CheckText(cell, facts, against, game_, where)) {
+            Add(line, p.error, std::move(p.message), column);
         }
     }
 
+    struct Counts {
+        std::size_t errors = 0;
+        std::size_t warnings = 0;
+    };
+
     const CsvCheckOptions& options_;
     const host::Game game_;
+    CsvCheckResult& result_;
     std::vector<CheckProblem>& problems_;
     std::vector<std::u16string> header_;
     std::size_t headerLine_ = 0;
     char16_t separator_ = u',';
-    std::vector<std::size_t> columns_;  // ascending
+    std::vector<std::size_t> columns_;              // ascending
+    std::map<std::size_t, Counts> unread_;          // columns the game never reads
+    std::size_t originalColumn_ = 0;                // american, else english; 0: none
+    const std::u16string* gameOriginal_ = nullptr;  // the game's own text of the row's key
+    std::optional<encoding::FontText> codes_;       // letters to the codes the game's texts hold
     std::map<std::u16string, TableKeys> tables_;
 };
 
 }  // namespace
 
-std::vector<CheckProblem> CheckCsv(std::string_view bytes, const CsvCheckOptions& options) {
-    std::vector<CheckProblem> problems;
-    CsvChecker(options, problems).Run(bytes);
-    return problems;
+std::string KeptKey(host::Game game, std::u16string_view key) {
+    if (game == host::Game::SA) return HashText(HashOf(key));
+    // The bytes the game's entry keeps: the low byte of each unit, up to a 0, at most 8.
+    std::string stored = Narrow(key);
+    stored.resize(std::min({stored.find('\0'), stored.size(), kStoredKeyBytes}));
+    return stored;
+}
+
+CsvCheckResult CheckCsv(std::string_view bytes, const CsvCheckOptions& options) {
+    CsvCheckResult result;
+    CsvChecker(options, result).Run(bytes);
+    return result;
 }
 
 }  // namespace glossmill::tool

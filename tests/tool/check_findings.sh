@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# glossmill check: what breaks a text in the game, one small file per finding, each with its
+# message (at its line) and the status; then a game folder against its own GXT files and CLEO
+# texts, and the summary line.
+set -u
+tool="$1"
+source "$(dirname "$0")/support/common.sh"
+
+expect_line() { # description, output, line
+    grep -qxF "$3" <<<"$2" || { printf 'FAIL %s: no line\n  %s\nin:\n%s\n' "$1" "$3" "$2"; fail=1; }
+}
+
+header='Table,KeyHash,KeyName,american,french\n'
+long300=$(printf 'ab %.0s' $(seq 99))abc
+long600=$(printf 'b %.0s' $(seq 300))
+long2100=$(printf 'c %.0s' $(seq 1050))
+# Each case: name | game | rows after the header (printf format) | the line expected after
+# "FILE:" | the status.
+cases=(
+    "header typo|vc|Table,KeyHash,KeyName,american,frnech\nMAIN,,A,a,b\n|1: error: column frnech: never read; did you mean french?|1"
+    "column of no language|vc|Table,KeyHash,KeyName,american,notes\nMAIN,,A,a,b\n|1: warning: column notes: never read (the game reads american, english, french, german, italian and spanish, and the column LanguageColumn names)|0"
+    "runaway quote|vc|${header}MAIN,,K1,a,\"unclosed\nMAIN,,K2,b,c\nMAIN,,K3,d,e\nMAIN,,K4,f,g\"\nMAIN,,K5,h,i\n|2: error: the quote opened on line 2 closes on line 5; lines 3–4 are inside one cell, though line 3 looks like a row of its own (a quote left open?)|1"
+    "unknown key name|vc|${header}MAIN,,A,~k~~PED_ANSWER_PHONE~,~k~~PED_REPONDRE_TELEPHONE~\n|2: error: ~k~~PED_REPONDRE_TELEPHONE~ names no action Vice City knows: no key is shown, and the rest 'PED_REPONDRE_TELEPHONE~…' garbles the text in column french|1"
+    "a key name of another game|iii|${header}MAIN,,A,~k~~PED_DUCK~,x\n|2: error: ~k~~PED_DUCK~ names no action GTA III knows: no key is shown, and the rest 'PED_DUCK~…' garbles the text in column american|1"
+    "San Andreas key name|sa|${header}MAIN,,A,~k~~PED_ANSWER_PHONE~,~k~~SNEAK_ABOT~\n|2: error: ~k~~SNEAK_ABOT~ names no action San Andreas knows: no key is shown, and the rest 'SNEAK_ABOT~…' garbles the text in column french|1"
+    "key placeholder cut short|vc|${header}MAIN,,A,x,press ~k~ now\n|2: error: ~k~ without ~NAME~ right after it: the game takes what follows for an action's name in column french|1"
+    "a button in San Andreas|sa|${header}MAIN,,A,x,press ~k~ now\n||0"
+    "unclosed token|iii|${header}MAIN,,A,~r~red,~r rouge\n|2: error: the token at '~r rouge' has no closing ~: GTA III reads past the text's end in column french|1"
+    "a word as a token|vc|${header}MAIN,,A,~r~red,~rouge~rouge\n|2: warning: ~rouge~ is no token: tokens are one letter, the game reads 'r' and drops the rest in column french|0"
+    "unknown token letter|vc|${header}MAIN,,A,~r~red,~z~rouge\n|2: warning: ~z~ is no token of Vice City: it vanishes in column french|0"
+    "upper-case token|iii|${header}MAIN,,A,~r~red,~R~rouge\n|2: warning: ~R~ is upper case: GTA III knows ~r~ only, so this token does nothing in column french|0"
+    "no line break in Vice City|vc|${header}MAIN,,A,one two,un~n~deux\n|2: warning: ~n~ breaks no line in Vice City: the token does nothing there in column french|0"
+    "line break in San Andreas|sa|${header}MAIN,,A,one two,un~n~deux\n||0"
+    "two tokens in a row in III|iii|${header}MAIN,,A,~r~red,~r~~w~rouge\n|2: warning: two tokens in a row (~…~w~): GTA III draws the second one as text in column french|0"
+    "token at the end in III|iii|${header}MAIN,,A,~r~red,rouge~w~\n|2: warning: the text ends in a token: GTA III reads past its end in column french|0"
+    "star|vc|${header}MAIN,,A,shown,*hidden\n|2: warning: the text starts with '*': the game never draws it in column french|0"
+    "star like the original|vc|${header}MAIN,,A,*hidden,*cache\n||0"
+    "extra number|vc|${header}MAIN,,A,~1~ points,~1~ sur ~1~ points\n|2: warning: the text has 2 ~1~, the original 1 ~1~: the game shows -1 for each one it has no number for in column french|0"
+    "number left out|vc|${header}MAIN,,A,~1~ points,des points\n|2: warning: the text has 0 ~1~, the original 1 ~1~: a number the game passes is not shown in column french|0"
+    "string left out|vc|${header}MAIN,,A,hello ~a~,bonjour\n|2: warning: the text has 0 ~a~, the original 1 ~a~: the inserted name goes missing or the token shows nothing in column french|0"
+    "other key|vc|${header}MAIN,,A,~k~~PED_FIREWEAPON~ to shoot,~k~~PED_JUMPING~ pour tirer\n|2: warning: the text names the keys of PED_JUMPING, the original of PED_FIREWEAPON: the player is told another key in column french|0"
+    "long for a message|iii|${header}MAIN,,A,short,${long300}\n|2: warning: the text is 300 characters with its placeholders filled in (the original fits): as a brief, help or pager text GTA III keeps 255 in column french|0"
+    "long for every buffer|vc|${header}MAIN,,A,short,${long300}\n|2: error: the text is 300 characters with its placeholders filled in, more than the 255 of the largest buffer Vice City copies a text into: shown, it overflows in column french|1"
+    "long like the original|iii|${header}MAIN,,A,${long300},${long300}\n||0"
+    "long for a big message|sa|${header}MAIN,,A,short,${long300:0:199}x\n|2: warning: the text is 200 characters with its placeholders filled in (the original fits): as a big message San Andreas keeps 127 in column french|0"
+    "past every buffer|sa|${header}MAIN,,A,short,${long600}\n|2: error: the text is 600 characters with its placeholders filled in, more than the 551 of the largest buffer San Andreas copies a text into: shown, it overflows in column french|1"
+    "a cell no text needs|iii|${header}MAIN,,A,short,${long2100}\n|2: warning: the cell holds 2100 characters, more than any game text needs (2000): a quote that ran away? in column french|1"
+    "run wider than the help box|iii|${header}MAIN,,A,short,WWWWWWWWWWWWWWWWWWWWWWWWWWW\n|2: error: 'WWWWWWWWWWWWWWWWWWWWWWWW…' is a run of 27 characters without a space, wider than a line of the help box: shown as help, GTA III hangs measuring it (break it with spaces) in column french|1"
+    "run that fits|vc|${header}MAIN,,A,short,iiiiiiiiiiiiiiiiiiiiiiiii\n||0"
+    "KeyName with a space|vc|${header}MAIN,,HELLO ,a,b\n|2: warning: KeyName 'HELLO ' has a space at an end: it is part of the key, which the game never asks for|0"
+)
+n=0
+for c in "${cases[@]}"; do
+    IFS='|' read -r name game rows want status <<<"$c"
+    n=$((n + 1))
+    f="$work/case$n.csv"
+    printf "$rows" >"$f"
+    out=$("$tool" check "$f" --game "$game" 2>&1)
+    got=$?
+    if [ -n "$want" ]; then
+        expect_line "$name" "$out" "$(shown_path "$f"):$want"
+    else
+        # The american cells are the originals: only the translation is in question.
+        grep -q 'in column french$' <<<"$out" && { echo "FAIL $name: problems reported:"; echo "$out"; fail=1; }
+    fi
+    [ "$got" -eq "$status" ] || { echo "FAIL $name: status $got, want $status"; echo "$out"; fail=1; }
+done
+
+# The output: problems by line and, within a row, cell by cell; the columns the game never reads
+# in one line each, then the summary.
+game="$work/game"
+mkdir -p "$game/quarnby_mods/Glossmill" "$game/TEXT"
+csv="$game/quarnby_mods/Glossmill/gxt.csv"
+printf 'Table,KeyHash,KeyName,american,russian,spanish\nMAIN,,A,a,~r~b,~r c\nMAIN,,B,b,~R~b,~r c\n' >"$csv"
+printf '[Settings]\nLanguageColumn=russian\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
+out=$("$tool" check "$game" --game vc 2>&1)
+sep=/
+[ -n "${GLOSSMILL_WINDOWS_PATHS:-}" ] && sep='\'
+f="$(shown_path "$game")$sep"'quarnby_mods\Glossmill\gxt.csv'
+expect_line "unread column summarised" "$out" "$f:1: note: column spanish is never read with these settings: its 2 errors and 0 warnings are not listed (--language spanish lists them)"
+expect_line "summary" "$out" "check: 0 errors, 1 warning, 1 note in 2 rows (columns read: russian)"
+[ "$(tail -n 1 <<<"$out")" == "check: 0 errors, 1 warning, 1 note in 2 rows (columns read: russian)" ] ||
+    { echo "FAIL the summary is not the last line: $out"; fail=1; }
+# --language names the column: its cells are listed.
+out=$("$tool" check "$game" --game vc --language spanish 2>&1)
+expect_line "named column listed" "$out" "$f:2: error: the token at '~r c' has no closing ~: Vice City reads past the text's end in column spanish"
+check "named column: status 1" [ "$(grep -c ': error: ' <<<"$out")" -eq 2 ]
+
+# check and show read the same column, whatever the settings and the language: each cell holds its
+# column's name, show prints it, check names the column it reads.
+for c in "american,french||1|french" "american,french|frnch|1|american" "english,french||2|english" \
+    "american,french,russian|russian|1|russian" "american,spanish|Spanish|0|spanish"; do
+    IFS='|' read -r columns setting language want <<<"$c"
+    printf 'Table,KeyHash,KeyName,%s\nMAIN,,K,%s\n' "$columns" "$columns" >"$csv"
+    printf '[Settings]\nLanguageColumn=%s\n' "$setting" >"$game/quarnby_mods/Glossmill/glossmill.ini"
+    shown=$("$tool" show "$game" --game vc --language "$language" K 2>/dev/null)
+    read=$("$tool" check "$game" --game vc --language "$language" 2>&1 | sed -n 's/.*(columns read: \(.*\))$/\1/p')
+    [ "$shown" == "$want" ] && [ "$read" == "$want" ] ||
+        { echo "FAIL columns $columns, LanguageColumn=$setting, language $language: show $shown, check $read, want $want"; fail=1; }
+done
+
+# Against the game's own GXT file: keys the CSV file lacks (an error per table), keys the game
+# never asks for (a note); a CLEO text that answers a key counts as giving it.
+printf 'Table,KeyHash,KeyName,american\nMAIN,,WRECKED,Wrecked\nMAIN,,BUSTED,Busted\nMAIN,,CLEOKEY,x\nMAIN,,GONE,y\nMAIN,,OTHER,z\n' >"$work/full.csv"
+"$tool" compile "$work/full.csv" --game vc --language american -o "$game/TEXT/american.gxt" >/dev/null 2>&1 ||
+    { echo "FAIL compile the game's GXT file"; fail=1; }
+printf 'Table,KeyHash,KeyName,american\nMAIN,,BUSTED,Busted\nMAIN,,MODKEY,mod\nMAIN,,OTHER,z\n' >"$csv"
+rm -f "$game/quarnby_mods/Glossmill/glossmill.ini"
+mkdir -p "$game/CLEO/CLEO_TEXT"
+printf 'cleokey from CLEO\r\nOTHER from CLEO too\r\n' >"$game/CLEO/CLEO_TEXT/mod.fxt"
+out=$("$tool" check "$game" --game vc 2>&1)
+status=$?
+expect_line "keys the game has" "$out" "$f:0: error: table MAIN lacks 2 of the 5 keys the game's GXT files have: GONE, WRECKED (the game shows these as KEY missing)"
+expect_line "keys the game lacks" "$out" "$f:0: note: 1 key of the file is in none of the game's GXT files (a mod's scripts may ask for them): MAIN MODKEY"
+c="$(shown_path "$game")$sep"'CLEO\CLEO_TEXT\mod.fxt'
+expect_line "CLEO override" "$out" "$c:2: note: key OTHER takes the place of $f line 4 (MAIN OTHER): the game shows this text"
+check "missing keys: status 1" [ $status -eq 1 ]
+
+# A catalogue of each real GXT file, untouched: no error, and less than a screenful of lines.
+realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}"
+if [ -d "$realdata/gxt" ]; then
+    for dir in III:iii VC:vc SA:sa; do
+        for gxt in "$realdata/gxt/${dir%%:*}"/*.gxt; do
+            g=${dir##*:}
+            real="$work/real"
+            rm -rf "$real"
+            mkdir -p "$real/TEXT"
+            cp "$gxt" "$real/TEXT/american.gxt"
+            name=$(basename "$gxt")
+            "$tool" catalogue "$real" --game "$g" >/dev/null 2>&1 || { echo "FAIL real $name: catalogue"; fail=1; }
+            out=$("$tool" check "$real" --game "$g" 2>&1)
+            s=$?
+            grep -q ": error: " <<<"$out" && { echo "FAIL real $name: errors:"; grep ": error: " <<<"$out" | head -5; fail=1; }
+            [ $s -eq 0 ] || { echo "FAIL real $name: status $s"; fail=1; }
+            lines=$(wc -l <<<"$out")
+            [ "$lines" -lt 24 ] || { echo "FAIL real $name: $lines lines:"; head -30 <<<"$out"; fail=1; }
+        done
+    done
+else
+    echo "skipped the real GXT files: $realdata is not there"
+fi
+
+finish
