@@ -2,7 +2,10 @@
 // every game's key rule and a spread of language numbers. Checks that the decoder only ever
 // produces well-formed UTF-16, that splitting loses no code unit, and that the reader's
 // single-pass row scanner and in-place unquoting give exactly the rows of a plain reference
-// reading (lines, then SplitCsvLine on each), on a first read and on a read over other rows.
+// reading (lines, then SplitCsvLine on each), on a first read and on a read over other rows. A file
+// without a mark is decoded as a reference decoder written from the rule decodes it: UTF-8 where
+// the bytes are UTF-8, every other byte alone in code page 1252 (the portable ANSI code page),
+// with its line counted, and the whole file in 1252 when it holds no multi-byte sequence.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
@@ -242,6 +246,84 @@ std::optional<Stores> Reference(std::string_view bytes, const sources::CsvReadOp
     return stores;
 }
 
+// What the reference decoding of a file without a mark finds.
+struct Unmarked {
+    std::u16string text;
+    std::size_t strayBytes = 0;
+    bool multiByte = false;
+    std::vector<std::size_t> strayLines;  // each line once, in order
+};
+
+// One byte at a time: a lead byte's pattern gives the sequence's length; the sequence is UTF-8
+// when its other bytes are continuation bytes and its code point is neither overlong, a
+// surrogate nor above U+10FFFF. Anything else is one byte in code page 1252.
+Unmarked ReferenceUnmarked(std::string_view bytes) {
+    Unmarked out;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\n') ++line;
+        const std::size_t length = b >= 0xF8   ? 0
+                                   : b >= 0xF0 ? 4
+                                   : b >= 0xE0 ? 3
+                                   : b >= 0xC0 ? 2
+                                               : 0;
+        char32_t c = b & (0x7F >> length);
+        bool sequence = length != 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; sequence && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            sequence = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        sequence =
+            sequence && c >= kSmallest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        if (b < 0x80) {
+            out.text += static_cast<char16_t>(b);
+            ++i;
+        } else if (sequence) {
+            encoding::AppendUtf16(c, out.text);
+            out.multiByte = true;
+            i += length;
+        } else {
+            out.text += encoding::CodePage1252ToUnit(b);
+            ++out.strayBytes;
+            if (out.strayLines.empty() || out.strayLines.back() != line) {
+                out.strayLines.push_back(line);
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+void CheckUnmarkedDecoding(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" ||
+        bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        return;
+    }
+    const Unmarked expected = ReferenceUnmarked(bytes);
+    sources::CsvReadReport report;
+    Check(sources::DecodeCsvContent(bytes, &report) == expected.text);
+    Check(report.strayBytes == expected.strayBytes);
+    const bool ansi = expected.strayBytes > 0 && !expected.multiByte;
+    Check((report.encoding == sources::CsvReadReport::Encoding::Ansi) == ansi);
+    Check(ansi || report.encoding == sources::CsvReadReport::Encoding::Utf8);
+    // An ANSI read places no stray byte on its line.
+    Check(report.strayLines == (ansi ? 0 : expected.strayLines.size()));
+    for (std::size_t i = 0; i < report.strayLines && i < report.kStrayLinesKept; ++i) {
+        Check(report.strayLineNumbers[i] == expected.strayLines[i]);
+    }
+    // The read decodes in place, and sees the same.
+    sources::CsvReadReport read;
+    sources::TextRows rows;
+    sources::ReadCustomTextCsvContent(bytes, {0, host::Game::III, {}, false, &read}, rows);
+    if (bytes.size() >= 2) {
+        Check(read.strayBytes == report.strayBytes && read.strayLines == report.strayLines);
+        Check(read.encoding == report.encoding);
+    }
+}
+
 // Reads `bytes` over whatever `rows` hold, with every scan the processor has, and compares each
 // with the reference.
 void CheckRead(std::string_view bytes, const sources::CsvReadOptions& options,
@@ -262,6 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     const std::u16string decoded = sources::DecodeCsvContent(bytes);
+    CheckUnmarkedDecoding(bytes);
     const std::u16string utf8 = encoding::DecodeUtf8(bytes);
     Check(utf8.size() <= bytes.size());
     // Well-formed output: encoding it and decoding again gives it back (up to a first NUL,

@@ -28,13 +28,6 @@ std::string Folded(std::string_view key) {
 // A file without a mark is read in the ANSI code page: the problems of its bytes as such. False
 // when no entry of it can come out right, so that its entries are not worth checking.
 bool CheckAnsiBytes(std::string_view bytes, std::vector<CheckProblem>& out) {
-    if (bytes.substr(0, 2) == "\xFE\xFF") {
-        out.push_back({1, true,
-                       "the file is UTF-16 big-endian (it starts with FE FF), which is not read as "
-                       "such: every text comes out garbled (save it as UTF-16 LE or as UTF-8 with "
-                       "a byte order mark)"});
-        return false;
-    }
     if (bytes.find('\0') != std::string_view::npos) {
         out.push_back({1, true,
                        "the file holds NUL bytes (UTF-16 without its byte order mark?): a key or "

@@ -11,7 +11,6 @@
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "game/key_hash.h"
-#include "platform/os.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
@@ -71,19 +70,11 @@ std::string WithThousands(std::size_t n) {
     return out;
 }
 
-// The line of the first byte of a file without a mark that is not UTF-8 (the file is then read
-// in the ANSI code page); 0 when there is none. A line feed is never part of a UTF-8 sequence, so
-// each line is valid or not on its own.
-std::size_t FirstLineNotUtf8(std::string_view bytes) {
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 3) == "\xEF\xBB\xBF") return 0;
-    std::size_t line = 1;
-    for (std::size_t pos = 0; pos < bytes.size(); ++line) {
-        std::size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos) end = bytes.size();
-        if (!encoding::IsValidUtf8(bytes.substr(pos, end - pos))) return line;
-        pos = end + 1;
-    }
-    return 0;
+// The line of the text's first character beyond ASCII; 1 when there is none.
+std::size_t FirstLineBeyondAscii(std::u16string_view text) {
+    const auto beyond =
+        std::find_if(text.begin(), text.end(), [](char16_t u) { return u >= 0x80; });
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), beyond, u'\n'));
 }
 
 // One data row: where it starts, its text as it stands in the file and its fields, as the reader
@@ -165,14 +156,9 @@ public:
     }
 
     void Run(std::string_view bytes) {
-        if (const std::size_t line = FirstLineNotUtf8(bytes)) {
-            Add(line, false,
-                "the file has no byte order mark and is not UTF-8 from this line on: it is read "
-                "in the ANSI code page (here " +
-                    std::to_string(os::AnsiCodePage()) +
-                    "), which may not hold every letter (save it as UTF-8 or UTF-16)");
-        }
-        const std::u16string content = sources::DecodeCsvContent(bytes);
+        sources::CsvReadReport decoding;
+        const std::u16string content = sources::DecodeCsvContent(bytes, &decoding);
+        ReportStrayBytes(decoding, content);
         header_ = sources::CsvHeaderRow(content);
         const std::size_t dataStart = sources::CsvDataRowsStart(content, &separator_);
         headerLine_ = static_cast<std::size_t>(
@@ -197,6 +183,32 @@ public:
 private:
     std::string SeparatorName() const {
         return separator_ == u'\t' ? "tab" : separator_ == u';' ? "semicolon" : "comma";
+    }
+
+    // A file without a mark: where bytes that are not UTF-8 lie, and how they are read.
+    void ReportStrayBytes(const sources::CsvReadReport& decoding, std::u16string_view content) {
+        const std::string codePage = std::to_string(decoding.codePage);
+        const std::size_t shown =
+            std::min(decoding.strayLines, sources::CsvReadReport::kStrayLinesKept);
+        if (decoding.encoding == sources::CsvReadReport::Encoding::Ansi) {
+            Add(FirstLineBeyondAscii(content), false,
+                "the file has no byte order mark and no UTF-8 letter: it is read in the ANSI "
+                "code page (here " +
+                    codePage + "), which may not hold every letter (save it as UTF-8 or UTF-16)");
+            return;
+        }
+        if (decoding.strayBytes == 0) return;
+        for (std::size_t i = 0; i < shown; ++i) {
+            Add(decoding.strayLineNumbers[i], false,
+                "a byte here is not UTF-8, unlike the rest of the file: it is read on its own in "
+                "the ANSI code page (here " +
+                    codePage + "); retype the letter and save the file as UTF-8");
+        }
+        if (decoding.strayLines > shown) {
+            Add(decoding.strayLineNumbers[shown - 1], false,
+                std::to_string(decoding.strayLines - shown) +
+                    " more lines after this one hold bytes that are not UTF-8");
+        }
     }
 
     void Add(std::size_t line, bool error, std::string message, std::size_t column = 0) {

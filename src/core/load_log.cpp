@@ -139,6 +139,20 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
         }
         line << ", separator " << SeparatorName(report.separator);
     }
+    if (report.encoding == sources::CsvReadReport::Encoding::Utf8 && report.strayBytes > 0) {
+        LogLine line(log);
+        line << "bytes not UTF-8: " << report.strayBytes << " on " << report.strayLines << " line"
+             << (report.strayLines == 1 ? "" : "s") << " (line";
+        const std::size_t shown =
+            std::min(report.strayLines, sources::CsvReadReport::kStrayLinesKept);
+        if (shown > 1) line << "s";
+        for (std::size_t i = 0; i < shown; ++i) {
+            line << (i == 0 ? " " : ", ") << report.strayLineNumbers[i];
+        }
+        if (report.strayLines > shown) line << ", ...";
+        line << "): each is read on its own in the ANSI code page " << report.codePage
+             << ", the rest of the file as UTF-8";
+    }
     {
         LogLine line(log);
         line << "language " << languageNumber << ": ";
@@ -239,6 +253,9 @@ void LogCleoRead(PluginLog& log, const sources::CleoFolderReport& report) {
                 break;
             case sources::CleoTextEncoding::Utf16WithMark:
                 line << "UTF-16 (little-endian, with its mark)";
+                break;
+            case sources::CleoTextEncoding::Utf16BigEndianWithMark:
+                line << "UTF-16 (big-endian, with its mark)";
                 break;
         }
         line << ", " << file.entries << " entr" << (file.entries == 1 ? "y" : "ies");

@@ -85,6 +85,43 @@ std::size_t DecodeUtf8Into(std::string_view bytes, char16_t* out);
 // Whether the bytes are well-formed UTF-8 throughout (what DecodeUtf8 decodes without U+FFFD).
 bool IsValidUtf8(std::string_view bytes);
 
+// Text that is UTF-8 but for a few bytes typed or pasted in an 8-bit code page: each byte that
+// is not part of a well-formed UTF-8 sequence (a stray byte) is one character of that code page
+// on its own, `highBytes[byte - 0x80]`, a unit above 0x7F. A sequence cut short or interrupted is
+// no sequence: each of its bytes is a stray byte.
+struct StrayByteTable {
+    char16_t highBytes[128];
+};
+
+// What a decoding with stray bytes met.
+struct MixedUtf8Decoding {
+    std::size_t units = 0;           // written to the output
+    std::size_t strayBytes = 0;      // bytes read on their own in the code page
+    bool multiByteSequence = false;  // at least one well-formed sequence of two or more bytes
+};
+
+// Told of each stray byte of a text that holds a multi-byte sequence, in order: `unit` is where
+// its unit lies in the output, and every unit before it has been written. (Of a text without
+// one, which the code page reads whole the same way, it hears nothing.)
+class StrayByteListener {
+public:
+    virtual void StrayByte(std::size_t unit) = 0;
+
+protected:
+    ~StrayByteListener() = default;
+};
+
+// Decodes UTF-8 with stray bytes into `out`, with the same room and in-place guarantee as
+// DecodeUtf8Into (one unit per stray byte, so never more units than bytes). Without stray bytes
+// the output is DecodeUtf8's; with stray bytes and no multi-byte sequence it is the code page's
+// reading of every byte.
+MixedUtf8Decoding DecodeUtf8WithStrayBytesInto(std::string_view bytes, char16_t* out,
+                                               const StrayByteTable& table,
+                                               StrayByteListener* listener = nullptr);
+
+// What DecodeUtf8WithStrayBytesInto would find, without writing anything.
+MixedUtf8Decoding SurveyUtf8WithStrayBytes(std::string_view bytes);
+
 // Encodes UTF-16 up to its first 0 unit; a lone surrogate becomes U+FFFD (EF BF BD).
 std::string EncodeUtf8(std::u16string_view text);
 

@@ -54,16 +54,18 @@ std::u16string DecodeText(std::string_view text, bool utf8) {
 template <class Entry>
 void WalkCleoText(std::string_view bytes, Entry entry) {
     // Editors that save with a mark say which encoding they used: UTF-8 after EF BB BF, UTF-16LE
-    // after FF FE (read here as its UTF-8 form, so that keys are bytes as in the other files).
+    // after FF FE, UTF-16BE after FE FF (read here as its UTF-8 form, so that keys are bytes as in
+    // the other files).
     const CleoTextEncoding encoding = CleoTextEncodingOf(bytes);
     std::string fromUtf16;
     if (encoding == CleoTextEncoding::Utf8WithMark) {
         bytes.remove_prefix(3);
-    } else if (encoding == CleoTextEncoding::Utf16WithMark) {
+    } else if (encoding != CleoTextEncoding::Ansi) {
+        const int high = encoding == CleoTextEncoding::Utf16BigEndianWithMark ? 0 : 1;
         std::u16string units((bytes.size() - 2) / 2, u'\0');
         for (std::size_t i = 0; i < units.size(); ++i) {
-            units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                             static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+            const auto* unit = reinterpret_cast<const unsigned char*>(bytes.data() + 2 + 2 * i);
+            units[i] = static_cast<char16_t>(unit[high] << 8 | unit[1 - high]);
         }
         // The encoder stops at a NUL unit; each line is encoded on its own so that a NUL ends
         // only its own text, as a NUL byte does in the other files.
@@ -104,6 +106,7 @@ void WalkCleoText(std::string_view bytes, Entry entry) {
 CleoTextEncoding CleoTextEncodingOf(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return CleoTextEncoding::Utf8WithMark;
     if (bytes.substr(0, 2) == "\xFF\xFE") return CleoTextEncoding::Utf16WithMark;
+    if (bytes.substr(0, 2) == "\xFE\xFF") return CleoTextEncoding::Utf16BigEndianWithMark;
     return CleoTextEncoding::Ansi;
 }
 

@@ -1,5 +1,5 @@
 // The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page, or in
-// UTF-8 or UTF-16LE when the file starts with that encoding's mark.
+// UTF-8, UTF-16LE or UTF-16BE when the file starts with that encoding's mark.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@ namespace glossmill::sources {
 inline constexpr std::size_t kCleoKeyLength = 7;
 
 // How a .fxt file's bytes are decoded: from the mark at its start, else the ANSI code page.
-enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark };
+enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark, Utf16BigEndianWithMark };
 CleoTextEncoding CleoTextEncodingOf(std::string_view bytes);
 
 // What one read of the CLEO text folder saw, for the plug-in's log and the tool. The first few

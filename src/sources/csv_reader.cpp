@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "encoding/utf8.h"
+#include "encoding/windows_code_pages.h"
 #include "game/game_data.h"
 #include "platform/os.h"
 #include "sources/csv_scan.h"
@@ -43,22 +44,128 @@ bool IsSeparatorLine(std::u16string_view line) {
     return first.quoted && StartsWithSeparatorMark(csv::FieldValue(first));
 }
 
-bool StartsWithUtf16Mark(std::string_view bytes) {
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xFE;
+// The byte order a UTF-16 mark at the start of the bytes gives: FF FE little-endian, FE FF
+// big-endian; Utf8 for any other start.
+CsvReadReport::Encoding Utf16MarkOf(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE") return CsvReadReport::Encoding::Utf16;
+    if (bytes.substr(0, 2) == "\xFE\xFF") return CsvReadReport::Encoding::Utf16BigEndian;
+    return CsvReadReport::Encoding::Utf8;
+}
+
+bool StartsWithUtf8Mark(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
+// UTF-16 units read from the file in the machine's order, put in the file's order.
+void ToFileByteOrder(char16_t* units, std::size_t count, CsvReadReport::Encoding order) {
+    const bool bigEndianFile = order == CsvReadReport::Encoding::Utf16BigEndian;
+    if (bigEndianFile == (std::endian::native == std::endian::big)) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        units[i] = static_cast<char16_t>(units[i] >> 8 | units[i] << 8);
+    }
+}
+
+// The units of the ANSI code page's bytes 0x80 to 0xFF, each read on its own.
+encoding::StrayByteTable AnsiStrayByteTable() {
+    encoding::StrayByteTable table;
+    char high[128];
+    for (int i = 0; i < 128; ++i) high[i] = static_cast<char>(0x80 + i);
+    // A single-byte code page gives one unit per byte: one conversion does them all.
+    if (encoding::FindWindowsCodePage(os::AnsiCodePage())) {
+        const std::u16string units = os::AnsiToUtf16(high, sizeof high);
+        if (units.size() == sizeof high) {
+            for (int i = 0; i < 128; ++i) {
+                table.highBytes[i] = units[i] >= 0x80 ? units[i] : u'\uFFFD';
+            }
+            return table;
+        }
+    }
+    // A byte that starts a two-byte character means nothing alone: U+FFFD, not the code page's
+    // default character.
+    for (int i = 0; i < 128; ++i) {
+        const std::u16string unit = os::AnsiToUtf16(high + i, 1);
+        table.highBytes[i] = unit.size() == 1 && unit[0] >= 0x80 ? unit[0] : u'\uFFFD';
+    }
+    return table;
+}
+
+// Places the stray bytes on their lines as the decoding meets them, by the line feeds decoded
+// before each (the decoded text up to a stray byte's unit is final by then).
+class StrayLineCounter final : public encoding::StrayByteListener {
+public:
+    StrayLineCounter(const char16_t* text, CsvReadReport& report) : text_(text), report_(report) {}
+
+    void StrayByte(std::size_t unit) override {
+        line_ += static_cast<std::size_t>(std::count(text_ + counted_, text_ + unit, u'\n'));
+        counted_ = unit;
+        if (line_ == lastLine_) return;
+        lastLine_ = line_;
+        if (report_.strayLines < CsvReadReport::kStrayLinesKept) {
+            report_.strayLineNumbers[report_.strayLines] = line_;
+        }
+        ++report_.strayLines;
+    }
+
+private:
+    const char16_t* text_;
+    CsvReadReport& report_;
+    std::size_t counted_ = 0;
+    std::size_t line_ = 1;
+    std::size_t lastLine_ = 0;
+};
+
+// A file without a mark, decoded into `out` (room for bytes.size() units); returns the units.
+// `inPlace`: the bytes lie in the upper half of `out`'s own block, and decoding overwrites them.
+// The file is UTF-8 where its bytes are UTF-8: a byte that is part of no UTF-8 sequence (a letter
+// typed or pasted in from a program that wrote the ANSI code page) is read alone in that code
+// page, so that it spoils one letter, not the file. A file with such bytes and no multi-byte
+// sequence at all was saved in the ANSI code page (a spreadsheet's plain "CSV") and is read in it.
+std::size_t DecodeWithoutMark(std::string_view bytes, char16_t* out, bool inPlace,
+                              CsvReadReport& report) {
+    const std::uint32_t codePage = os::AnsiCodePage();
+    // Byte by byte is how a single-byte code page reads a whole file too; a code page with
+    // two-byte characters must read an ANSI file whole, so which kind the file is must be known
+    // before the bytes are overwritten.
+    const bool singleByte = encoding::FindWindowsCodePage(codePage) != nullptr;
+    if (inPlace && !singleByte) {
+        const encoding::MixedUtf8Decoding survey = encoding::SurveyUtf8WithStrayBytes(bytes);
+        if (survey.strayBytes > 0 && !survey.multiByteSequence) {
+            report.encoding = CsvReadReport::Encoding::Ansi;
+            report.codePage = codePage;
+            report.strayBytes = survey.strayBytes;
+            const std::u16string ansi = os::AnsiToUtf16(bytes.data(), bytes.size());
+            const std::size_t units = std::min(ansi.size(), bytes.size());
+            std::memcpy(out, ansi.data(), units * sizeof(char16_t));
+            return units;
+        }
+    }
+    StrayLineCounter lines(out, report);
+    const encoding::MixedUtf8Decoding decoding =
+        encoding::DecodeUtf8WithStrayBytesInto(bytes, out, AnsiStrayByteTable(), &lines);
+    report.strayBytes = decoding.strayBytes;
+    if (decoding.strayBytes == 0) return decoding.units;
+    report.codePage = codePage;
+    if (decoding.multiByteSequence) return decoding.units;
+    report.encoding = CsvReadReport::Encoding::Ansi;
+    if (singleByte) return decoding.units;
+    const std::u16string ansi = os::AnsiToUtf16(bytes.data(), bytes.size());
+    const std::size_t units = std::min(ansi.size(), bytes.size());
+    std::memcpy(out, ansi.data(), units * sizeof(char16_t));
+    return units;
 }
 
 // The decoded text of one read, in one block that the rows point into. A UTF-16 file is its own
-// text: its bytes are read into the block and used where they lie. Any other file's bytes are
-// read into the upper half of a block of as many units as the file has bytes and decoded from
-// there towards its start (UTF-8 never gives more units than bytes), so that the bytes and the
-// text never need two blocks. A file without a mark that is not valid UTF-8 is what spreadsheet
-// programs save as plain "CSV": it is read in the ANSI code page.
+// text: its bytes are read into the block and used where they lie (a big-endian file's units
+// turned round there). Any other file's bytes are read into the upper half of a block of as many
+// units as the file has bytes and decoded from there towards its start (neither UTF-8 nor a
+// stray byte gives more units than bytes), so that the bytes and the text never need two blocks.
 class TextBlock {
 public:
     // A block for a file of `size` bytes (at least 2) that begins with `head`.
     TextBlock(std::size_t size, std::string_view head)
-        : size_(size), utf16_(StartsWithUtf16Mark(head)) {
+        : size_(size),
+          utf16Order_(Utf16MarkOf(head)),
+          utf16_(utf16Order_ != CsvReadReport::Encoding::Utf8) {
         block_.reset(new char16_t[utf16_ ? size / 2 + 1 : size]);
     }
 
@@ -68,37 +175,32 @@ public:
         return utf16_ ? base : base + size_;
     }
 
-    // Decodes the bytes in place; the text stays in the block.
-    std::u16string_view Decode() {
+    // Decodes the bytes in place, the text staying in the block; `report` receives the
+    // encoding, and the stray bytes of a file without a mark.
+    std::u16string_view Decode(CsvReadReport& report) {
         if (utf16_) {
+            report.encoding = utf16Order_;
             const std::size_t units = (size_ - 2) / 2;
             char16_t* text = block_.get() + 1;
-            if constexpr (std::endian::native != std::endian::little) {
-                const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-                for (std::size_t i = 0; i < units; ++i) {
-                    text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-                }
-            }
+            ToFileByteOrder(text, units, utf16Order_);
             return {text, units};
         }
         std::string_view bytes(Bytes(), size_);
-        if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        if (StartsWithUtf8Mark(bytes)) {
+            report.encoding = CsvReadReport::Encoding::Utf8WithMark;
             bytes.remove_prefix(3);
-        } else if (!encoding::IsValidUtf8(bytes)) {
-            ansi_ = true;
-            const std::u16string ansi = os::AnsiToUtf16(bytes.data(), bytes.size());
-            const std::size_t units = std::min(ansi.size(), size_);
-            std::memcpy(block_.get(), ansi.data(), units * sizeof(char16_t));
-            return {block_.get(), units};
+            return {block_.get(), encoding::DecodeUtf8Into(bytes, block_.get())};
         }
-        return {block_.get(), encoding::DecodeUtf8Into(bytes, block_.get())};
+        report.encoding = CsvReadReport::Encoding::Utf8;
+        return {block_.get(), DecodeWithoutMark(bytes, block_.get(), true, report)};
     }
 
-    // Whether the file is UTF-16, its bytes its own text.
-    bool Utf16() const { return utf16_; }
-
-    // Whether Decode read the bytes in the ANSI code page.
-    bool ReadAsAnsi() const { return ansi_; }
+    // Whether the file is UTF-16 in the machine's own byte order, its bytes its own text as they
+    // come in.
+    bool Utf16AsRead() const {
+        return utf16_ && (utf16Order_ == CsvReadReport::Encoding::Utf16BigEndian) ==
+                             (std::endian::native == std::endian::big);
+    }
 
     // The block, for the rows to keep; the text's spans stay valid.
     std::unique_ptr<char16_t[]> Release() { return std::move(block_); }
@@ -108,8 +210,8 @@ public:
 private:
     std::unique_ptr<char16_t[]> block_;
     std::size_t size_;
+    CsvReadReport::Encoding utf16Order_;  // Utf8: the file is not UTF-16
     bool utf16_;
-    bool ansi_ = false;
 };
 
 // The values of quoted fields. Most are one pair of quotes around content without quotes or line
@@ -391,12 +493,6 @@ void RecordHeader(const std::vector<std::u16string>& header, const LanguageColum
     std::copy_n(name.begin(), report.columnNameSize, report.columnName);
 }
 
-CsvReadReport::Encoding EncodingOf(std::string_view head) {
-    if (StartsWithUtf16Mark(head)) return CsvReadReport::Encoding::Utf16;
-    if (head.substr(0, 3) == "\xEF\xBB\xBF") return CsvReadReport::Encoding::Utf8WithMark;
-    return CsvReadReport::Encoding::Utf8;
-}
-
 // The read from the decoded text on: separator line, header row, language column, rows.
 // `arrival`, when given, brings in the text's units as the read comes to them.
 bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOptions& options,
@@ -583,28 +679,24 @@ CsvReadReport::Outcome OpenFailure(const char* path) {
 
 }  // namespace
 
-std::u16string DecodeCsvContent(std::string_view bytes) {
-    if (StartsWithUtf16Mark(bytes)) {
-        const std::size_t units = (bytes.size() - 2) / 2;
-        std::u16string out;
-        out.resize(units);
-        const char* src = bytes.data() + 2;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(out.data(), src, units * 2);
-        } else {
-            for (std::size_t i = 0; i < units; ++i) {
-                out[i] = static_cast<char16_t>(static_cast<unsigned char>(src[2 * i]) |
-                                               static_cast<unsigned char>(src[2 * i + 1]) << 8);
-            }
-        }
+std::u16string DecodeCsvContent(std::string_view bytes, CsvReadReport* report) {
+    CsvReadReport ignored;
+    CsvReadReport& r = report ? *report : ignored;
+    r.encoding = Utf16MarkOf(bytes);
+    std::u16string out;
+    if (r.encoding != CsvReadReport::Encoding::Utf8) {
+        out.resize((bytes.size() - 2) / 2);
+        std::memcpy(out.data(), bytes.data() + 2, out.size() * sizeof(char16_t));
+        ToFileByteOrder(out.data(), out.size(), r.encoding);
         return out;
     }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
-    } else if (!encoding::IsValidUtf8(bytes)) {
-        return os::AnsiToUtf16(bytes.data(), bytes.size());
+    if (StartsWithUtf8Mark(bytes)) {
+        r.encoding = CsvReadReport::Encoding::Utf8WithMark;
+        return encoding::DecodeUtf8(bytes.substr(3));
     }
-    return encoding::DecodeUtf8(bytes);
+    out.resize(bytes.size());
+    out.resize(DecodeWithoutMark(bytes, out.data(), false, r));
+    return out;
 }
 
 std::vector<std::u16string> SplitCsvLine(std::u16string_view line, char16_t separator) {
@@ -670,19 +762,15 @@ bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvRea
         TextBlock block(size, std::string_view(head, 2));
         std::memcpy(block.Bytes(), head, 2);
         PieceReader pieces(block.Bytes() + 2, size - 2, source);
-        const bool utf16 = block.Utf16();
+        // A UTF-16 file in the machine's byte order is scanned while its later pieces come in;
+        // any other file is decoded whole first.
+        const bool utf16 = block.Utf16AsRead();
         if (!pieces.ReadTo(utf16 ? PieceReader::kPieceBytes : size - 2)) {
             report.outcome = CsvReadReport::Outcome::Unreadable;
             return false;
         }
         if (utf16) pieces.ReadRestBeside();
-        report.encoding =
-            EncodingOf(std::string_view(block.Bytes(), std::min<std::size_t>(size, 3)));
-        const std::u16string_view text = block.Decode();
-        if (block.ReadAsAnsi()) {
-            report.encoding = CsvReadReport::Encoding::Ansi;
-            report.codePage = os::AnsiCodePage();
-        }
+        const std::u16string_view text = block.Decode(report);
         return ReadDecoded(block, text, options, into, report, utf16 ? &pieces : nullptr);
     } catch (const std::bad_alloc&) {
         report.outcome = CsvReadReport::Outcome::OutOfMemory;
@@ -728,6 +816,8 @@ const char* CsvEncodingName(CsvReadReport::Encoding encoding) {
     switch (encoding) {
         case CsvReadReport::Encoding::Utf16:
             return "UTF-16 (little-endian, with its mark)";
+        case CsvReadReport::Encoding::Utf16BigEndian:
+            return "UTF-16 (big-endian, with its mark)";
         case CsvReadReport::Encoding::Utf8WithMark:
             return "UTF-8 with its mark";
         case CsvReadReport::Encoding::Utf8:

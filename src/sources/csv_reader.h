@@ -1,5 +1,7 @@
-// The custom-text CSV file: UTF-16LE after FF FE, else UTF-8 (optional EF BB BF), else (no mark,
-// not valid UTF-8) the ANSI code page; an optional "sep=" line; a header row (Table, KeyHash,
+// The custom-text CSV file: UTF-16LE after FF FE, UTF-16BE after FE FF, UTF-8 after EF BB BF;
+// without a mark UTF-8, each byte that is not part of a UTF-8 sequence read on its own in the ANSI
+// code page (a file with no multi-byte UTF-8 sequence at all is read in that code page); an
+// optional "sep=" line; a header row (Table, KeyHash,
 // KeyName, then one column per language) whose separator, comma, tab or semicolon, splits every
 // row; data rows, whose quoted fields may span lines.
 #pragma once
@@ -28,14 +30,22 @@ struct CsvReadReport {
         OnlySeparatorLine,  // nothing after the "sep=" line
         OutOfMemory,
     };
-    // Ansi: no mark and not valid UTF-8, read in the ANSI code page `codePage`.
-    enum class Encoding { Utf16, Utf8, Utf8WithMark, Ansi };
+    // Ansi: no mark, and bytes that are not UTF-8 but no multi-byte UTF-8 sequence: read in the
+    // ANSI code page `codePage`.
+    enum class Encoding { Utf16, Utf16BigEndian, Utf8, Utf8WithMark, Ansi };
     static constexpr std::size_t kSkippedLinesKept = 5;
+    static constexpr std::size_t kStrayLinesKept = 5;
     static constexpr std::size_t kColumnNameSize = 40;
 
     Outcome outcome = Outcome::NotRead;
     Encoding encoding = Encoding::Utf8;
-    std::uint32_t codePage = 0;  // the ANSI code page of an Ansi read
+    std::uint32_t codePage = 0;  // the ANSI code page of an Ansi read, or of the stray bytes
+    // Bytes of a file without a mark that are not part of a UTF-8 sequence, each read on its own
+    // in the ANSI code page, and the lines (1-based) that hold them, the first few by number. An
+    // Ansi read counts every byte above 0x7F and places none on its line.
+    std::size_t strayBytes = 0;
+    std::size_t strayLines = 0;
+    std::size_t strayLineNumbers[kStrayLinesKept] = {};
     char16_t separator = u',';
     std::size_t headerFields = 0;
     std::size_t languageColumn = 0;  // 0: the header has no language column
@@ -59,9 +69,9 @@ struct CsvReadReport {
 inline constexpr const char* kUnreadableFileReason =
     "cannot be read (open in another program that locks it?)";
 
-// The encoding as a user reads it: "UTF-16 (little-endian, with its mark)", "UTF-8 with its mark",
-// "UTF-8 (no mark)", "the ANSI code page"; the report's codePage gives the ANSI code page's
-// number.
+// The encoding as a user reads it: "UTF-16 (little-endian, with its mark)", "UTF-16 (big-endian,
+// with its mark)", "UTF-8 with its mark", "UTF-8 (no mark)", "the ANSI code page"; the report's
+// codePage gives the ANSI code page's number.
 const char* CsvEncodingName(CsvReadReport::Encoding encoding);
 
 // What a read needs to know besides the file: the language whose column it takes, the game whose
@@ -76,9 +86,11 @@ struct CsvReadOptions {
     CsvReadReport* report = nullptr;
 };
 
-// The file's bytes to UTF-16 text: UTF-16LE after FF FE; UTF-8 after EF BB BF (invalid sequences
-// as U+FFFD); without a mark UTF-8 when the bytes are valid UTF-8, else the ANSI code page.
-std::u16string DecodeCsvContent(std::string_view bytes);
+// The file's bytes to UTF-16 text: UTF-16LE after FF FE, UTF-16BE after FE FF; UTF-8 after
+// EF BB BF (invalid sequences as U+FFFD); without a mark UTF-8 with each stray byte read in the
+// ANSI code page, or the ANSI code page throughout when no multi-byte UTF-8 sequence is there.
+// `report`, when given, receives the encoding, the code page and the stray bytes' lines.
+std::u16string DecodeCsvContent(std::string_view bytes, CsvReadReport* report = nullptr);
 
 // One line (without its line feed and final carriage return) to its fields; at least one. A field
 // is quoted when it starts with a double quote; every other double quote is an ordinary unit.

@@ -16,6 +16,16 @@ inline std::string Utf16File(std::u16string_view text) {
     return bytes;
 }
 
+// A UTF-16BE file's bytes: the mark FE FF, then the text's units, high byte first.
+inline std::string Utf16BigEndianFile(std::u16string_view text) {
+    std::string bytes = "\xFE\xFF";
+    for (char16_t u : text) {
+        bytes.push_back(static_cast<char>(u >> 8));
+        bytes.push_back(static_cast<char>(u & 0xFF));
+    }
+    return bytes;
+}
+
 // A field as the catalogue writes it: quoted when it holds a quote, comma, CR or LF.
 inline std::u16string CsvQuote(const std::u16string& field) {
     if (field.find_first_of(u"\",\r\n") == std::u16string::npos) return field;

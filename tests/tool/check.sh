@@ -99,14 +99,27 @@ out=$(run "$multi" vc)
 expect_line "UTF-16 with tabs: duplicate" "$out" "$f:4: error: key A is already in table MAIN at line 2: the first row wins, this one is left out"
 expect_line "UTF-16 with tabs: trailing space" "$out" "$f:4: warning: trailing space in column american"
 
-# A file that is not UTF-8 and has no mark is read in the ANSI code page: a warning at the first
-# line that is not UTF-8.
+# A file without a mark and without a UTF-8 letter is read in the ANSI code page: a warning at
+# the first line with a byte that is not UTF-8.
 ansi="$work/ansi.csv"
 printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,cafe\r\nMAIN,,B,caf\xe9\r\n' >"$ansi"
 out=$(run "$ansi" vc)
-grep -qF "$(shown_path "$ansi"):3: warning: the file has no byte order mark and is not UTF-8 from this line on: it is read in the ANSI code page (here " <<<"$out" ||
+grep -qF "$(shown_path "$ansi"):3: warning: the file has no byte order mark and no UTF-8 letter: it is read in the ANSI code page (here " <<<"$out" ||
     { echo "FAIL ansi: $out"; fail=1; }
 expect_line "ansi status" "$out" "status 0"
+code_page=$(sed -n 's/.*ANSI code page (here \([0-9]*\)).*/\1/p' <<<"$out" | head -n 1)
+# A UTF-8 file with bytes pasted in from another code page: each line that holds one is named,
+# the first five, then how many more; the rest of the file stays UTF-8.
+{
+    printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,caf\xc3\xa9\r\n'
+    for i in 1 2 3 4 5 6 7; do printf 'MAIN,,B%s,caf\xe9\r\n' "$i"; done # lines 3 to 9
+} >"$ansi"
+out=$(run "$ansi" vc)
+f=$(shown_path "$ansi")
+stray="a byte here is not UTF-8, unlike the rest of the file: it is read on its own in the ANSI code page (here $code_page); retype the letter and save the file as UTF-8"
+for line in 3 4 5 6 7; do expect_line "stray byte line $line" "$out" "$f:$line: warning: $stray"; done
+expect_line "stray bytes on more lines" "$out" "$f:7: warning: 2 more lines after this one hold bytes that are not UTF-8"
+[ "$(grep -c ': warning: ' <<<"$out")" -eq 6 ] || { echo "FAIL stray bytes: not 6 warnings: $out"; fail=1; }
 
 # Letters. A lone CSV file without a settings file beside it is checked as a first run sets up
 # the game (FontTable=1): characters the stock font table has no code for are warned of, a
@@ -202,15 +215,15 @@ expect_line "first run" "$out" "$(shown_path "$fresh")$sep"'quarnby_mods\Glossmi
 expect_line "first run status" "$out" "status 0"
 
 # CLEO texts of a game folder, in the order the game reads the files (A.FXT before b.fxt): a key
-# longer than 7, a key (letter case ignored) given again, UTF-8 without its mark, UTF-16
-# big-endian, and letters of a file with a mark through the font table.
+# longer than 7, a key (letter case ignored) given again (also in a UTF-16 big-endian file, read
+# as such), UTF-8 without its mark, and letters of a file with a mark through the font table.
 printf '[Settings]\r\nFontTable=1\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 cleo="$game/CLEO/CLEO_TEXT"
 mkdir -p "$cleo"
 printf '; comment\r\nLONGKEY12 text\r\nDUP first\r\n' >"$cleo/A.fxt"
 printf 'dup second\r\nDUP2 caf\xc3\xa9\r\nDUP2 again\r\n' >"$cleo/b.fxt"
 printf '\xef\xbb\xbfMARK1 caf\xc3\xa9 \xc2\xab~\r\n' >"$cleo/c.fxt"
-printf '\xfe\xff\0K\0E\0Y\0 \0t\0\r\0\n' >"$cleo/d.fxt"
+printf '\xfe\xff\0D\0U\0P\0 \0t\0\r\0\n' >"$cleo/d.fxt"
 out=$(run "$game" vc)
 c="$(shown_path "$game")$sep"'CLEO\CLEO_TEXT\'
 expect_line "cleo long key" "$out" "${c}A.fxt:2: error: key LONGKEY12 is longer than 7 characters: the game keeps LONGKEY"
@@ -220,7 +233,7 @@ grep -qF "${c}b.fxt:2: warning: the file has no byte order mark, so its UTF-8 le
     { echo "FAIL cleo UTF-8 without a mark: $out"; fail=1; }
 expect_line "cleo letters" "$out" "${c}c.fxt:1: warning: '«' (U+00AB) has no code in the stock font table: the game draws another glyph or nothing there"
 expect_line "cleo token" "$out" "${c}c.fxt:1: error: the token at '~' has no closing ~: Vice City reads past the text's end"
-expect_line "cleo big-endian" "$out" "${c}d.fxt:1: error: the file is UTF-16 big-endian (it starts with FE FF), which is not read as such: every text comes out garbled (save it as UTF-16 LE or as UTF-8 with a byte order mark)"
+expect_line "cleo big-endian" "$out" "${c}d.fxt:1: error: key DUP is already in ${c}A.fxt at line 3, which the game reads first: that entry wins, this one is never shown"
 [ "$(grep -c 'fxt:[0-9]*: \(error\|warning\): ' <<<"$out")" -eq 7 ] || { echo "FAIL cleo: not 7 problems:"; echo "$out"; fail=1; }
 expect_line "cleo status" "$out" "status 1"
 

@@ -66,6 +66,13 @@ TEST(DecodeCsvContent, MarksAndEncodings) {
                      5),
          u"A"},
         {"only FF FE", "\xFF\xFE", u""},
+        {"UTF-16BE after FE FF, a final odd byte dropped",
+         std::string("\xFE\xFF"
+                     "\0A\0\xE9\x20\xAC\xD8\x3D\xDE\x00"
+                     "B",
+                     13),
+         u"A\u00E9\u20AC\U0001F600"},
+        {"only FE FF", "\xFE\xFF", u""},
         {"UTF-8 without mark", "caf\xC3\xA9", u"caf\u00E9"},
         {"UTF-8 mark skipped",
          "\xEF\xBB\xBF"
@@ -73,12 +80,16 @@ TEST(DecodeCsvContent, MarksAndEncodings) {
          u"caf\u00E9"},
         {"only the UTF-8 mark", "\xEF\xBB\xBF", u""},
         {"two bytes of the UTF-8 mark: ANSI", "\xEF\xBB", u"\u00EF\u00BB"},
-        {"big-endian mark is not recognised: ANSI", std::string("\xFE\xFF\0A", 4),
-         std::u16string(u"\u00FE\u00FF\0A", 4)},
-        {"not UTF-8 without a mark: ANSI (1252 here)",
+        {"bytes not UTF-8 and no UTF-8 letter: ANSI (1252 here)",
          "a\xFF"
          "b\xE2\x82",
          u"a\u00FFb\u00E2\u201A"},
+        {"UTF-8 with one stray 1252 byte: that byte alone in 1252",
+         "D\xC3\xA9marrer\ncaf\xE9\n\xC3\xA0", u"D\u00E9marrer\ncaf\u00E9\n\u00E0"},
+        {"a sequence cut short or broken is stray bytes, each alone",
+         "\xC3\xA9|\xE2\x82x|\xC3|\xF0\x9F\x98", u"\u00E9|\u00E2\u201Ax|\u00C3|\u00F0\u0178\u02DC"},
+        {"overlong forms and encoded surrogates are stray bytes",
+         "\xF0\x9F\x98\x80|\xC0\xAF|\xED\xA0\x80", u"\U0001F600|\u00C0\u00AF|\u00ED\u00A0\u20AC"},
         {"invalid UTF-8 after the mark",
          "\xEF\xBB\xBF"
          "a\xFF"
@@ -220,6 +231,8 @@ TEST(CsvReader, EncodingsAndLineEndsReadTheSame) {
         {"UTF-8 without mark, CR LF", encoding::EncodeUtf8(join(u"\r\n", false))},
         {"UTF-8 without mark, LF", encoding::EncodeUtf8(join(u"\n", true))},
         {"UTF-16LE, separator line", Utf16File(u"sep=,\r\n" + join(u"\r\n", true))},
+        {"UTF-16BE, CR LF", testing::Utf16BigEndianFile(join(u"\r\n", true))},
+        {"UTF-16BE, LF, no final line end", testing::Utf16BigEndianFile(join(u"\n", false))},
     };
     for (const auto& [name, bytes] : files) {
         sources::TextRows rows = PreviousRows();
@@ -278,21 +291,6 @@ TEST(CsvReader, EarlyStopsKeepTheStoresOtherwiseTheyAreReplaced) {
         EXPECT_EQ(ReadCustomTextCsvContent(c.bytes, {0, Game::III}, rows), c.used) << c.name;
         EXPECT_EQ(Listing(rows), c.stores) << c.name;
     }
-}
-
-// FE FF is no mark the reader knows: read in the ANSI code page, every ASCII character has a NUL
-// before it, so no table is named MAIN; nothing fails.
-TEST(CsvReader, BigEndianUtf16IsNotRecognised) {
-    std::string bytes = "\xFE\xFF";
-    for (char c : std::string("T,H,N,american\nMAIN,0x1,K,text\n")) {
-        bytes.push_back('\0');
-        bytes.push_back(c);
-    }
-    sources::TextRows rows;
-    ASSERT_TRUE(ReadCustomTextCsvContent(bytes, {0, Game::III}, rows));
-    EXPECT_TRUE(rows.Main().empty());
-    ASSERT_EQ(rows.Missions().size(), 1u);
-    EXPECT_EQ(rows.Missions()[0].name, std::u16string_view(u"\0M\0A\0I\0N\0", 9));
 }
 
 TEST(CsvReader, RowsTablesAndLineContent) {
@@ -451,6 +449,11 @@ TEST(CsvReader, WhatSpreadsheetsAndEditorsSave) {
          "Table,KeyHash,KeyName,american\nMAIN,0x1,K1,caf\xE9 \x80\n",
          {},
          "MAIN|K1|caf\\u00E9 \\u20AC\n"},
+        {"UTF-8 with a byte pasted in from 1252: that byte alone is read in 1252",
+         utf8(header + u"\nMAIN,0x1,K1,D\u00E9marrer,en,fr\n") +
+             "MAIN,0x2,K2,caf\xE9,en,fr\nMAIN,0x3,K3,\"\xE0\n\u00E0\",en,fr\n",
+         {},
+         "MAIN|K1|D\\u00E9marrer\nMAIN|K2|caf\\u00E9\nMAIN|K3|\\u00E0~n~\\u00E0\n"},
         {"valid UTF-8 without a mark stays UTF-8",
          utf8(u"T,H,N,american\nMAIN,1,K1,caf\u00E9\n"),
          {},

@@ -237,6 +237,32 @@ TEST_F(CsvReport, CountsTheEmptyCellsFilledFromAFallbackColumn) {
     EXPECT_EQ(Read(csv, 1, {}, false).emptyCellsFilled, 0u);
 }
 
+// Bytes that are not UTF-8 in a file without a mark: counted, their lines placed (a line with
+// several counts once; quoted fields over several lines count every line), the first few kept.
+TEST_F(CsvReport, StrayBytesAndTheirLines) {
+    std::string csv = "Table,KeyHash,KeyName,american\r\nMAIN,,A,D\xC3\xA9j\xC3\xA0\r\n";  // 1-2
+    csv +=
+        "MAIN,,B,\"caf\xE9\r\n\xE0 la\xA0"
+        "carte\"\r\n";  // lines 3 and 4 (two bytes)
+    for (int i = 0; i < 5; ++i) csv += "MAIN,,C,ok\r\nMAIN,,D,\x80\r\n";  // 6, 8, 10, 12, 14
+    const CsvReadReport r = Read(csv);
+    EXPECT_EQ(r.outcome, CsvReadReport::Outcome::Read);
+    EXPECT_EQ(r.encoding, CsvReadReport::Encoding::Utf8);
+    EXPECT_EQ(r.codePage, 1252u);
+    EXPECT_EQ(r.strayBytes, 8u);
+    EXPECT_EQ(r.strayLines, 7u);
+    EXPECT_EQ(
+        std::vector<std::size_t>(std::begin(r.strayLineNumbers), std::end(r.strayLineNumbers)),
+        (std::vector<std::size_t>{3, 4, 6, 8, 10}));
+    // Sound UTF-8, and UTF-16 in either byte order, have none.
+    EXPECT_EQ(Read("Table,KeyHash,KeyName,american\nMAIN,,A,D\xC3\xA9j\xC3\xA0\n").strayBytes, 0u);
+    const CsvReadReport bigEndian =
+        Read(testing::Utf16BigEndianFile(u"Table,KeyHash,KeyName,american\nMAIN,,A,\u00E9\n"));
+    EXPECT_EQ(bigEndian.encoding, CsvReadReport::Encoding::Utf16BigEndian);
+    EXPECT_EQ(bigEndian.strayBytes, 0u);
+    EXPECT_EQ(bigEndian.rowsRead, 1u);
+}
+
 TEST_F(CsvReport, SkippedLinesCountTheLinesOfQuotedFieldsOverSeveralLines) {
     const std::string csv =
         "Table,KeyHash,KeyName,american,french\r\n"
@@ -351,6 +377,37 @@ TEST(LoadLog, AnsiFileSaysItsCodePage) {
     EXPECT_EQ(std::string(log.LoadText()).substr(0, log.LoadText().find("\r\n")),
               "CSV file: quarnby_mods\\Glossmill\\gxt.csv, the ANSI code page 1252 (no mark, and "
               "not valid UTF-8), separator semicolon");
+}
+
+// A UTF-8 file with bytes from another code page says how many, and where, and how they are
+// read; the file stays UTF-8.
+TEST(LoadLog, StrayBytesNameTheirLines) {
+    testing::TextGame game(host::Game::VC);
+    core::PluginSettings settings;
+    const auto strayLine = [&](const std::string& rows) {
+        CsvReadReport report;
+        sources::TextRows read;
+        sources::ReadCustomTextCsvContent(
+            "Table,KeyHash,KeyName,english\nMAIN,,A,\xC3\xA9\n" + rows,
+            {0, host::Game::VC, {}, false, &report}, read);
+        core::PluginLog log;
+        log.BeginStartup();
+        log.BeginLoad();
+        core::LogCsvRead(log, settings, "unused", 0, report);
+        const std::string text(log.LoadText());
+        EXPECT_NE(text.find("UTF-8 (no mark), separator comma"), std::string::npos) << text;
+        const std::size_t at = text.find("bytes not UTF-8");
+        return at == std::string::npos ? "" : text.substr(at, text.find("\r\n", at) - at);
+    };
+    EXPECT_EQ(strayLine("MAIN,,B,\xE9t\xE9\n"),
+              "bytes not UTF-8: 2 on 1 line (line 3): each is read on its own in the ANSI code "
+              "page 1252, the rest of the file as UTF-8");
+    std::string many;
+    for (int i = 0; i < 7; ++i) many += "MAIN,,B,\xE9\n";
+    EXPECT_EQ(strayLine(many),
+              "bytes not UTF-8: 7 on 7 lines (lines 3, 4, 5, 6, 7, ...): each is read on its own "
+              "in the ANSI code page 1252, the rest of the file as UTF-8");
+    EXPECT_EQ(strayLine("MAIN,,B,\xC3\xA0\n"), "");
 }
 
 }  // namespace
