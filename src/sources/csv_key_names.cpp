@@ -11,6 +11,7 @@ namespace glossmill::sources {
 namespace {
 
 constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The file as 16-bit units in which every comma, quote, carriage return and line feed stands
@@ -21,18 +22,21 @@ struct Units {
     std::u16string units;
     std::string_view suffix;  // an odd last byte of a UTF-16 file
     bool wide = false;
+    bool bigEndian = false;  // a wide file's units high byte first
 };
 
 Units ToUnits(std::string_view bytes) {
     Units u;
-    if (bytes.substr(0, 2) == kUtf16Mark) {
+    if (bytes.substr(0, 2) == kUtf16Mark || bytes.substr(0, 2) == kUtf16BigEndianMark) {
         u.wide = true;
+        u.bigEndian = bytes.substr(0, 2) == kUtf16BigEndianMark;
         u.prefix = bytes.substr(0, 2);
         const std::size_t count = (bytes.size() - 2) / 2;
+        const int high = u.bigEndian ? 0 : 1;
         u.units.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            u.units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                               static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+            const auto* unit = reinterpret_cast<const unsigned char*>(bytes.data() + 2 + 2 * i);
+            u.units[i] = static_cast<char16_t>(unit[high] << 8 | unit[1 - high]);
         }
         u.suffix = bytes.substr(2 + 2 * count);
         return u;
@@ -105,8 +109,9 @@ FilledKeyNames FillKeyNames(std::string_view csvBytes,
     result.bytes.assign(u.prefix);
     if (u.wide) {
         for (const char16_t c : out) {
-            result.bytes.push_back(static_cast<char>(c & 0xFF));
-            result.bytes.push_back(static_cast<char>(c >> 8));
+            const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+            result.bytes.push_back(u.bigEndian ? high : low);
+            result.bytes.push_back(u.bigEndian ? low : high);
         }
     } else {
         for (const char16_t c : out) result.bytes.push_back(static_cast<char>(c));

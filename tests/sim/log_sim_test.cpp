@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/startup.h"
+#include "encoding/utf8.h"
 #include "game/code_patch.h"
 #include "game/game_data.h"
 #include "sim/sim_game.h"
@@ -207,6 +208,48 @@ TEST_P(LogSim, AnsiFileWithoutTheLanguagesColumn) {
         Has("language 4: the header has no column of this language, so column 4 "
             "\"english\" is read"))
         << log;
+}
+
+// A UTF-8 file with one letter typed in code page 1252 keeps every other letter, and says where
+// that byte stands; UTF-16 big-endian CSV and CLEO files are read as such.
+TEST_P(LogSim, StrayByteAndBigEndianFiles) {
+    testing::PlaceSupportedRelease(GetParam());
+    dir_.Write(kIni, "[Settings]\r\nEnable=1\r\nFontTable=0\r\n");
+    dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
+               "Table,KeyHash,KeyName,american\r\nMAIN,,START,D\xC3\xA9marrer\r\n"
+               "MAIN,,CAFE,caf\xE9\r\n");
+    dir_.Write("CLEO\\CLEO_TEXT\\be.fxt", testing::Utf16BigEndianFile(u"BEKEY \u00E9t\u00E9\r\n"));
+    // What the game receives for a text of Latin-1 letters: 1252 bytes in San Andreas, else
+    // the units (shown as UTF-8).
+    const auto letters = [this](std::u16string_view text) {
+        if (game_->game != Game::SA) return encoding::EncodeUtf8(text);
+        return std::string(text.begin(), text.end());
+    };
+    Start();
+    Load();
+    std::string log = Log();
+    EXPECT_TRUE(Has("CSV file: quarnby_mods\\Glossmill\\gxt.csv, UTF-8 (no mark), separator comma"))
+        << log;
+    EXPECT_TRUE(
+        Has("bytes not UTF-8: 1 on 1 line (line 3): each is read on its own in the ANSI "
+            "code page 1252, the rest of the file as UTF-8"))
+        << log;
+    EXPECT_TRUE(Has("CLEO file be.fxt: UTF-16 (big-endian, with its mark), 1 entry")) << log;
+    EXPECT_EQ(Text("START"), letters(u"D\u00E9marrer"));
+    EXPECT_EQ(Text("CAFE"), letters(u"caf\u00E9"));
+    EXPECT_EQ(Text("BEKEY"), letters(u"\u00E9t\u00E9"));
+
+    dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
+               testing::Utf16BigEndianFile(u"Table,KeyHash,KeyName,american\r\n"
+                                           u"MAIN,,START,Commencer \u00E0\r\n"));
+    Load();
+    log = Log();
+    EXPECT_TRUE(
+        Has("CSV file: quarnby_mods\\Glossmill\\gxt.csv, UTF-16 (big-endian, with its mark), "
+            "separator comma"))
+        << log;
+    EXPECT_EQ(log.find("bytes not UTF-8"), std::string::npos) << log;
+    EXPECT_EQ(Text("START"), letters(u"Commencer \u00E0"));
 }
 
 // A community font's map file with broken lines, and CLEO files in each encoding.

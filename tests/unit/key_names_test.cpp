@@ -7,6 +7,7 @@
 #include "game/key_hash.h"
 #include "gxt/catalogue.h"
 #include "sources/csv_key_names.h"
+#include "support/csv_files.h"
 #include "support/gxt_writer.h"
 
 namespace glossmill {
@@ -133,6 +134,9 @@ TEST(FillKeyNames, FillsEmptyKeyNameCellsAndKeepsEveryOtherByte) {
          "Table,0x0056529D,,american\r\n"s, 0},
         {"odd last byte of a UTF-16 file", Utf16(u"T,H,N,a\nMAIN,0x1A,,x\n") + "\x41"s,
          Utf16(u"T,H,N,a\nMAIN,0x1A,KEY1A,x\n") + "\x41"s, 1},
+        {"UTF-16 big-endian stays so",
+         testing::Utf16BigEndianFile(u"T,H,N,a\r\nMAIN,0x1A,,\u00E9\u4E2D\r\n"),
+         testing::Utf16BigEndianFile(u"T,H,N,a\r\nMAIN,0x1A,KEY1A,\u00E9\u4E2D\r\n"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
