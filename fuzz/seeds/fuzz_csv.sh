@@ -24,3 +24,5 @@ printf 'Table,KeyHash,KeyName\nMAIN,0x1\nMAIN\n' > "$out/seed_no_language"
 printf 'T,H,N,american\nMAIN,0x1,K\xc3,t\xed\xa0\x80x\xf4\x90\x80\x80\xe2\x82\n' > "$out/seed_invalid"
 { printf '\xFE\xFF'; printf 'T,H,N,american\nMAIN,0x1,K,t\n' | iconv -f UTF-8 -t UTF-16BE; } \
   > "$out/seed_big_endian"
+# UTF-8 without a mark with stray bytes from code page 1252, before and after its first letter.
+printf 'T,H,N,american\nMAIN,0x1,A,caf\xe9\nMAIN,0x2,B,D\xc3\xa9marrer \xe0 \xe2\x82x\n' > "$out/seed_stray_bytes"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/startup.h"
-#include "encoding/utf8.h"
 #include "game/code_patch.h"
 #include "game/game_data.h"
 #include "sim/sim_game.h"
@@ -219,10 +218,10 @@ TEST_P(LogSim, StrayByteAndBigEndianFiles) {
                "Table,KeyHash,KeyName,american\r\nMAIN,,START,D\xC3\xA9marrer\r\n"
                "MAIN,,CAFE,caf\xE9\r\n");
     dir_.Write("CLEO\\CLEO_TEXT\\be.fxt", testing::Utf16BigEndianFile(u"BEKEY \u00E9t\u00E9\r\n"));
-    // What the game receives for a text of Latin-1 letters: 1252 bytes in San Andreas, else
-    // the units (shown as UTF-8).
-    const auto letters = [this](std::u16string_view text) {
-        if (game_->game != Game::SA) return encoding::EncodeUtf8(text);
+    // What the game receives for a text of Latin-1 letters, as Text() shows it: 1252 bytes in
+    // San Andreas, else the units.
+    const auto letters = [this](const std::u16string& text) {
+        if (game_->game != Game::SA) return sim::Utf8(text.c_str());
         return std::string(text.begin(), text.end());
     };
     Start();
