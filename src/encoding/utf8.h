@@ -111,10 +111,11 @@ protected:
     ~StrayByteListener() = default;
 };
 
-// Decodes UTF-8 with stray bytes into `out`, with the same room and in-place guarantee as
-// DecodeUtf8Into (one unit per stray byte, so never more units than bytes). Without stray bytes
-// the output is DecodeUtf8's; with stray bytes and no multi-byte sequence it is the code page's
-// reading of every byte.
+// Decodes UTF-8 with stray bytes into `out`, which has room for bytes.size() units (one unit per
+// stray byte, so never more units than bytes). The bytes may lie in the upper half of the
+// output's own memory, as for DecodeUtf8Into: no unit is written over a byte not yet read. Without
+// stray bytes the output is DecodeUtf8's; with stray bytes and no multi-byte sequence it is the
+// code page's reading of every byte.
 MixedUtf8Decoding DecodeUtf8WithStrayBytesInto(std::string_view bytes, char16_t* out,
                                                const StrayByteTable& table,
                                                StrayByteListener* listener = nullptr);

@@ -254,6 +254,14 @@ TEST_F(CsvReport, StrayBytesAndTheirLines) {
     EXPECT_EQ(
         std::vector<std::size_t>(std::begin(r.strayLineNumbers), std::end(r.strayLineNumbers)),
         (std::vector<std::size_t>{3, 4, 6, 8, 10}));
+    // Stray bytes before the file's first UTF-8 letter are placed as well.
+    const CsvReadReport before =
+        Read("Table,KeyHash,KeyName,american\nMAIN,,A,caf\xE9\nMAIN,,B,\xC3\xA0\nMAIN,,C,\xE9\n");
+    EXPECT_EQ(before.encoding, CsvReadReport::Encoding::Utf8);
+    EXPECT_EQ(before.strayBytes, 2u);
+    EXPECT_EQ(before.strayLines, 2u);
+    EXPECT_EQ(before.strayLineNumbers[0], 2u);
+    EXPECT_EQ(before.strayLineNumbers[1], 4u);
     // Sound UTF-8, and UTF-16 in either byte order, have none.
     EXPECT_EQ(Read("Table,KeyHash,KeyName,american\nMAIN,,A,D\xC3\xA9j\xC3\xA0\n").strayBytes, 0u);
     const CsvReadReport bigEndian =
