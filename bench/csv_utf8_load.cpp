@@ -9,7 +9,7 @@
 #include <string>
 
 #include "encoding/utf8.h"
-#include "host/games.h"
+#include "game/games.h"
 #include "sources/csv_reader.h"
 
 namespace {
