@@ -135,7 +135,7 @@ TEST_P(LogSim, DisabledPluginSaysSoAndWhatTheSettingsHold) {
 // A settings file saved by Notepad as "Unicode" (UTF-16LE with its mark): applied as Windows
 // reads it, and its lines reported as they are, not as keys before any section.
 TEST_P(LogSim, Utf16SettingsFileIsAppliedAndReadAsWindowsReadsIt) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write(kIni, testing::Utf16File(u"; mine\r\n[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\n"
                                         u"Colour=red\r\n"));
     dir_.Write("texts\\mine.csv", "Table,KeyHash,KeyName,american\r\nMAIN,,A,from mine\r\n");
@@ -212,7 +212,7 @@ TEST_P(LogSim, AnsiFileWithoutTheLanguagesColumn) {
 // A UTF-8 file with one letter typed in code page 1252 keeps every other letter, and says where
 // that byte stands; UTF-16 big-endian CSV and CLEO files are read as such.
 TEST_P(LogSim, StrayByteAndBigEndianFiles) {
-    testing::PlaceSupportedRelease(GetParam());
+    Place();
     dir_.Write(kIni, "[Settings]\r\nEnable=1\r\nFontTable=0\r\n");
     dir_.Write("quarnby_mods\\Glossmill\\gxt.csv",
                "Table,KeyHash,KeyName,american\r\nMAIN,,START,D\xC3\xA9marrer\r\n"
