@@ -25,9 +25,12 @@ std::string Folded(std::string_view key) {
     return out;
 }
 
-// A file without a mark is read in the ANSI code page: the problems of its bytes as such. False
-// when no entry of it can come out right, so that its entries are not worth checking.
-bool CheckAnsiBytes(std::string_view bytes, std::vector<CheckProblem>& out) {
+// A file without a mark is read in the ANSI code page (San Andreas), or each byte as the font
+// code of its value (III and Vice City): the problems of its bytes as such. False when no entry
+// of it can come out right, so that its entries are not worth checking.
+bool CheckUnmarkedBytes(std::string_view bytes, sources::UnmarkedCleoBytes unmarked,
+                        std::vector<CheckProblem>& out) {
+    const bool byteValues = unmarked == sources::UnmarkedCleoBytes::ByteValues;
     if (bytes.find('\0') != std::string_view::npos) {
         out.push_back({1, true,
                        "the file holds NUL bytes (UTF-16 without its byte order mark?): a key or "
@@ -45,10 +48,19 @@ bool CheckAnsiBytes(std::string_view bytes, std::vector<CheckProblem>& out) {
         if (!ascii && encoding::IsValidUtf8(text)) {
             out.push_back(
                 {line, false,
-                 "the file has no byte order mark, so its UTF-8 letters are read in the ANSI code "
-                 "page (here " +
-                     std::to_string(os::AnsiCodePage()) +
-                     "), each as several characters (save it as UTF-8 with a byte order mark)"});
+                 std::string("the file has no byte order mark, so its UTF-8 letters are read ") +
+                     (byteValues ? "byte by byte as font codes"
+                                 : "in the ANSI code page (here " +
+                                       std::to_string(os::AnsiCodePage()) + ")") +
+                     ", each as several characters (save it as UTF-8 with a byte order mark)"});
+            return true;
+        }
+        if (!ascii && byteValues) {
+            // Said once per file: how the game takes the letters of such a file.
+            out.push_back({line, false,
+                           "the file has no byte order mark: each byte from 0x80 up reaches the "
+                           "game as the font code of its value, as the author typed it (0x98 is "
+                           "drawn as á, 0xE1 as no known letter)"});
             return true;
         }
         pos = end + 1;
@@ -87,10 +99,16 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
                                      ": the game passes it over"}});
             continue;
         }
-        const bool unicode = sources::CleoTextEncodingOf(bytes) != sources::CleoTextEncoding::Ansi;
-        const bool readable = unicode || CheckAnsiBytes(bytes, found);
+        const sources::UnmarkedCleoBytes unmarked = rules.game == host::Game::SA
+                                                        ? sources::UnmarkedCleoBytes::AnsiCodePage
+                                                        : sources::UnmarkedCleoBytes::ByteValues;
+        const sources::CleoTextEncoding encoding = sources::CleoTextEncodingOf(bytes, unmarked);
+        const bool unicode = encoding == sources::CleoTextEncoding::Utf8WithMark ||
+                             encoding == sources::CleoTextEncoding::Utf16WithMark ||
+                             encoding == sources::CleoTextEncoding::Utf16BigEndianWithMark;
+        const bool readable = unicode || CheckUnmarkedBytes(bytes, unmarked, found);
         std::vector<sources::CleoTextLine> entries;
-        if (readable) entries = sources::ParseCleoTextLines(bytes);
+        if (readable) entries = sources::ParseCleoTextLines(bytes, unmarked);
         for (const sources::CleoTextLine& entry : entries) {
             const std::string kept =
                 ShownKey(entry.key.substr(0, sources::kCleoKeyLength), unicode);
@@ -122,10 +140,10 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
             }
             // Texts of a file with a mark are Unicode and go through the font table; the others
             // hold the font codes their authors typed.
-            if (unicode) {
-                if (const auto problem = FindLetterProblem(entry.text, rules, "")) {
-                    found.push_back({entry.line, problem->error, problem->message});
-                }
+            for (LetterProblem& problem :
+                 FindLetterProblems(entry.text, rules, "",
+                                    unicode ? core::TypedText::Letters : core::TypedText::Codes)) {
+                found.push_back({entry.line, problem.error, std::move(problem.message)});
             }
             // Tokens, placeholders and lengths as for a CSV cell with no original to compare.
             const encoding::FontTable* table = unicode && rules.table ? &*rules.table : nullptr;

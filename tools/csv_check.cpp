@@ -88,7 +88,8 @@ struct Row {
 
 // The data rows of the decoded text, found by the reader's own row scanner (so that quoted
 // fields over line breaks make one row), each with the line of the file where it starts.
-std::vector<Row> DataRows(std::u16string_view content, std::size_t start, char16_t separator) {
+std::vector<Row> DataRows(std::u16string_view content, std::size_t start, char16_t separator,
+                          std::u16string_view lineBreak) {
     std::vector<Row> rows;
     const std::size_t noColumns[sources::csv::RowFields::kTextColumns] = {};
     sources::csv::RowScanner scanner(content, start, separator, noColumns);
@@ -108,7 +109,7 @@ std::vector<Row> DataRows(std::u16string_view content, std::size_t start, char16
         sources::csv::RawField field;
         while (cursor.Next(field)) {
             row.rawFields.push_back(field);
-            row.fields.push_back(sources::csv::FieldValue(field));
+            row.fields.push_back(sources::csv::FieldValue(field, lineBreak));
         }
         rows.push_back(std::move(row));
     }
@@ -169,7 +170,9 @@ public:
         }
         originalColumn_ = ColumnNamed(header_, u"american");
         if (originalColumn_ == 0) originalColumn_ = ColumnNamed(header_, u"english");
-        const std::vector<Row> rows = DataRows(content, dataStart, separator_);
+        // Cells as the game gets them: a line break in a cell is ~n~ or a space.
+        const std::vector<Row> rows =
+            DataRows(content, dataStart, separator_, sources::CsvLineBreak(game_));
         result_.rows = rows.size();
         for (const Row& row : rows) CheckRow(row);
         ReportTooManyKeys();
@@ -485,8 +488,8 @@ private:
         if (!cell.empty() && (cell.back() == u' ' || cell.back() == u'\t')) {
             Add(line, false, "trailing space" + where, column);
         }
-        if (const auto problem = FindLetterProblem(cell, options_.letters, where)) {
-            Add(line, problem->error, problem->message, column);
+        for (LetterProblem& problem : FindLetterProblems(cell, options_.letters, where)) {
+            Add(line, problem.error, std::move(problem.message), column);
         }
         const encoding::FontTable* table =
             options_.letters.table ? &*options_.letters.table : nullptr;

@@ -3,89 +3,91 @@
 #include <cstdio>
 
 #include "encoding/code_page_1252.h"
-#include "encoding/font_text.h"
 #include "encoding/utf8.h"
-#include "platform/os.h"
 
 namespace glossmill::tool {
 namespace {
 
-// The character as a message shows it: itself in quotes, or its number when it draws nothing
-// visible.
-std::string Shown(std::u16string_view character, char32_t c) {
-    char number[16];
-    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
-    if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || encoding::IsSurrogate(c)) return number;
-    return "'" + encoding::EncodeUtf8(character) + "' (" + number + ")";
-}
-
-// Whether San Andreas's encoding has a byte for the character (UTF-8 has one for everything).
-bool Encodable(char32_t c, const text::SanAndreasEncodingChoice& choice) {
-    switch (choice.encoding) {
-        case text::SanAndreasEncoding::Utf8:
-            return true;
-        case text::SanAndreasEncoding::WindowsCodePage:
-            return c <= 0xFFFF &&
-                   os::EncodeUnitWithCodePage(choice.codePage, static_cast<char16_t>(c)) >= 0;
-        default:
-            return c == u'?' ||
-                   (c <= 0xFFFF && encoding::UnitToCodePage1252(static_cast<char16_t>(c)) != '?');
+// The character as a message shows it: itself, or its number when it draws nothing visible.
+std::string Shown(std::u16string_view character) {
+    std::size_t i = 0;
+    const char32_t c = encoding::NextCharacter(character, i);
+    if (character.size() == 1 &&
+        (c < 0x20 || (c >= 0x7F && c <= 0xA0) || encoding::IsSurrogate(c) ||
+         encoding::PlainFormOf(c) == u" ")) {
+        char number[16];
+        std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
+        return number;
     }
+    return encoding::EncodeUtf8(character);
 }
 
-std::uint32_t CodePageOf(const text::SanAndreasEncodingChoice& choice) {
-    return choice.encoding == text::SanAndreasEncoding::WindowsCodePage ? choice.codePage : 1252;
+std::string Listed(const std::vector<core::LetterChange>& changes, bool lost) {
+    std::string list;
+    std::vector<std::u16string> seen;
+    for (const core::LetterChange& change : changes) {
+        if (change.lost != lost) continue;
+        bool again = false;
+        for (const std::u16string& s : seen) again = again || s == change.typed;
+        if (again) continue;
+        seen.push_back(change.typed);
+        const std::string drawn = change.drawn.empty() ? "nothing (no line break in this game)"
+                                  : change.drawn == u" " ? "a space"
+                                                         : encoding::EncodeUtf8(change.drawn);
+        list += (list.empty() ? "" : ", ") + Shown(change.typed) + " → " + drawn;
+    }
+    return list;
 }
 
 }  // namespace
 
-std::optional<LetterProblem> FindLetterProblem(std::u16string_view text, const LetterRules& rules,
-                                               const std::string& where) {
-    const bool sa = rules.game == host::Game::SA;
-    // San Andreas hands UTF-8 to fonts that draw Unicode: no table applies, nothing is a code.
-    const bool unicodeFont = sa && rules.encoding.encoding == text::SanAndreasEncoding::Utf8;
-    const encoding::FontTable* table = rules.table && !unicodeFont ? &*rules.table : nullptr;
-    // Without a table, letters typed as Unicode are drawn at their own codes: the stock fonts
-    // have none of them there. San Andreas in another code page is drawn by a font of its own.
-    const bool stockCodes =
-        !sa || rules.encoding.encoding == text::SanAndreasEncoding::CodePage1252;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == u'~') {
-            i = encoding::TokenEnd(text, i);
-            continue;
-        }
-        const std::size_t start = i;
-        const char32_t c = encoding::NextCharacter(text, i);
-        const std::u16string_view character = text.substr(start, i - start);
-        if (c < 0x7F) continue;
-        if (table && (table->CodeOf(c) >= 0 || !encoding::PlainFormOf(c).empty())) continue;
-        if (sa && !Encodable(c, rules.encoding)) {
-            const std::uint32_t codePage = CodePageOf(rules.encoding);
-            return LetterProblem{
-                true, Shown(character, c) + where + " has no byte in code page " +
-                          std::to_string(codePage) + ": San Andreas shows it as ? (with " +
-                          "SACharEncoding=" + (codePage == 1252 ? "1" : std::to_string(codePage)) +
-                          ")"};
-        }
-        if (table) {
-            return LetterProblem{false, Shown(character, c) + where + " has no code in " +
-                                            rules.tableName +
-                                            ": the game draws another glyph or nothing there"};
-        }
-        if (stockCodes && c >= 0xC0 && c <= 0xFF) {
-            char code[8];
-            std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
-            const bool stockHasIt =
-                encoding::StockFontTable(host::Describe(rules.game).stockFont).CodeOf(c) >= 0;
-            return LetterProblem{
-                false, Shown(character, c) + where + " is drawn at code " + code +
-                           ", where the stock fonts have no letter" +
-                           (stockHasIt ? ": with FontTable=1 it becomes the font's own code "
-                                         "(glossmill convert --font-table on switches the file)"
-                                       : " (they have no such letter at all)")};
-        }
+const core::GameLetters& LetterRules::Letters() const {
+    if (!letters_) {
+        letters_ = std::make_shared<const core::GameLetters>(host::Describe(game), table, encoding);
     }
-    return std::nullopt;
+    return *letters_;
+}
+
+std::vector<LetterProblem> FindLetterProblems(std::u16string_view text, const LetterRules& rules,
+                                              const std::string& where, core::TypedText kind) {
+    std::vector<LetterProblem> problems;
+    const std::vector<core::LetterChange> changes = rules.Letters().Changes(text, kind);
+    if (changes.empty()) return problems;
+    const bool throughTable = kind == core::TypedText::Letters && rules.Letters().ConvertsLetters();
+    const std::string lost = Listed(changes, true);
+    if (!lost.empty()) {
+        const std::uint32_t codePage =
+            rules.encoding.encoding == text::SanAndreasEncoding::WindowsCodePage
+                ? rules.encoding.codePage
+                : 1252;
+        problems.push_back(
+            {true, "letters the game shows as ?" + where + ": " + lost + " (" +
+                       (throughTable ? rules.tableName + " has no code for them"
+                                     : "code page " + std::to_string(codePage) +
+                                           " has no byte for them") +
+                       ")"});
+    }
+    const std::string drawn = Listed(changes, false);
+    if (!drawn.empty()) {
+        std::string message = "letters not drawn as typed" + where + ": " + drawn;
+        // Without a table, a letter typed as Unicode is drawn at the code of its own value.
+        const encoding::FontTable stock =
+            encoding::StockFontTable(host::Describe(rules.game).stockFont);
+        bool stockHasOne = false;
+        for (const core::LetterChange& change : changes) {
+            std::size_t i = 0;
+            const char32_t c = encoding::NextCharacter(change.typed, i);
+            stockHasOne = stockHasOne || (!change.lost && stock.CodeOf(c) >= 0);
+        }
+        if (!rules.table && kind == core::TypedText::Letters && stockHasOne) {
+            message +=
+                " (the file holds font codes with FontTable=0: with FontTable=1 typed letters "
+                "become the font's own codes; glossmill convert --font-table on switches the "
+                "file)";
+        }
+        problems.push_back({false, message});
+    }
+    return problems;
 }
 
 }  // namespace glossmill::tool

@@ -1,11 +1,15 @@
-// The letters of one text as the game will draw them: characters San Andreas's encoding cannot
-// hold, and characters the font would draw wrongly under the FontTable setting in use.
+// The letters of one text as the game will draw them, for check: every character the game does
+// not draw as typed under the settings in use (FontTable, San Andreas's encoding), with what it
+// draws instead.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/game_letters.h"
 #include "encoding/font_table.h"
 #include "game/games.h"
 #include "text/game_encoding.h"
@@ -19,6 +23,12 @@ struct LetterRules {
     std::string tableName;  // "the stock font table", "the map file NAME"
     // San Andreas: the encoding its texts are handed over in (SACharEncoding).
     text::SanAndreasEncodingChoice encoding;
+
+    // The conversions these rules make, built on first use.
+    const core::GameLetters& Letters() const;
+
+private:
+    mutable std::shared_ptr<const core::GameLetters> letters_;
 };
 
 struct LetterProblem {
@@ -26,12 +36,11 @@ struct LetterProblem {
     std::string message;  // what is wrong with the text, "in column C" or the like appended
 };
 
-// The first problem of `text`'s letters under `rules`, if any: a character San Andreas's encoding
-// has no byte for (an error: the game shows ?); with a font table, a character it has no code
-// for (a warning: the game draws another glyph or nothing there); without one, a letter typed as
-// Unicode U+00C0 to U+00FF, which the stock fonts draw at no such code (a warning suggesting the
-// table). `where` ends each message (" in column french").
-std::optional<LetterProblem> FindLetterProblem(std::u16string_view text, const LetterRules& rules,
-                                               const std::string& where);
+// The characters of `text` that the game does not draw as typed, in one message per kind: an
+// error naming those that reach the game as '?', a warning naming the others with what the game
+// draws instead ("œ → oe, € → EUR"). `where` follows the message's subject (" in column french").
+std::vector<LetterProblem> FindLetterProblems(
+    std::u16string_view text, const LetterRules& rules, const std::string& where,
+    core::TypedText kind = core::TypedText::Letters);
 
 }  // namespace glossmill::tool

@@ -3,15 +3,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "commands.h"
 #include "core/font_setting.h"
+#include "core/game_letters.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "core/text_load.h"
-#include "encoding/code_page_1252.h"
 #include "encoding/utf8.h"
 #include "game/key_hash.h"
 #include "platform/os.h"
@@ -152,13 +151,11 @@ int RunShow(const std::vector<std::string>& args) {
                      "these\n",
                      ini.c_str());
     }
-    // What the game draws: with a font table, its codes as their letters.
+    // What the game draws: each code it gets as the letter its font has there (through the font
+    // table the settings name, else the stock font's), a code without a known glyph as \x{E9}.
     const core::PluginSettings& settings = core::Settings();
-    const text::SanAndreasEncodingChoice saEncoding = settings.SanAndreasTextEncoding();
     const core::FontSetting font = core::FontTableOfSetting(settings.FontTable, description);
-    const auto units = core::GameFontCodeUnits(description, saEncoding);
-    std::optional<encoding::FontText> letters;
-    if (font.table && units) letters.emplace(*font.table, *units);
+    const core::GameLetters letters(description, font.table, settings.SanAndreasTextEncoding());
     for (const std::string& key : keys) {
         std::string line;
         if (sa) {
@@ -166,23 +163,14 @@ int RunShow(const std::vector<std::string>& args) {
             if (raw) {
                 for (unsigned char b : bytes) line += (line.empty() ? "" : " ") + Hex(b, 2);
             } else {
-                std::u16string decoded;
-                if (saEncoding.encoding == text::SanAndreasEncoding::Utf8) {
-                    decoded = encoding::DecodeUtf8(bytes);
-                } else if (saEncoding.encoding == text::SanAndreasEncoding::WindowsCodePage) {
-                    decoded =
-                        os::DecodeWithCodePage(saEncoding.codePage, bytes.data(), bytes.size());
-                } else {
-                    decoded = encoding::DecodeCodePage1252(bytes);
-                }
-                line = PrintableText(letters ? letters->ToLetters(decoded) : decoded);
+                line = encoding::EncodeUtf8(letters.DrawnBytes(bytes));
             }
         } else {
             const std::u16string codes = text::GetTextReplacement(nullptr, key.c_str());
             if (raw) {
                 for (char16_t u : codes) line += (line.empty() ? "" : " ") + Hex(u, 4);
             } else {
-                line = PrintableText(letters ? letters->ToLetters(codes) : codes);
+                line = encoding::EncodeUtf8(letters.DrawnUnits(codes));
             }
         }
         os::WriteText(stdout, line + "\n");

@@ -248,6 +248,10 @@ void LogCleoRead(PluginLog& log, const sources::CleoFolderReport& report) {
             case sources::CleoTextEncoding::Ansi:
                 line << "the ANSI code page " << os::AnsiCodePage() << " (no mark)";
                 break;
+            case sources::CleoTextEncoding::ByteValues:
+                line << "no mark: each byte is the font code of its value, as the file's author "
+                        "typed it";
+                break;
             case sources::CleoTextEncoding::Utf8WithMark:
                 line << "UTF-8 with its mark";
                 break;

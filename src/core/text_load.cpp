@@ -64,7 +64,7 @@ void ReloadMainTable() {
     sources::CleoFolderReport cleo;
     for (sources::CleoTextEntry& entry : sources::ReadCleoTextFolder(&cleo)) {
         // Files without a mark hold font codes already, as their authors typed them.
-        if (entry.marked && letters) entry.text = letters->ToCodes(entry.text);
+        if (entry.marked && letters) entry.text = letters->ToGameCodes(entry.text);
         text::AppendCleoText(entry.key, std::move(entry.text));
     }
     LogCleoRead(log, cleo);

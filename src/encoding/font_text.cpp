@@ -9,20 +9,56 @@ namespace glossmill::encoding {
 
 std::u16string_view PlainFormOf(char32_t c) {
     switch (c) {
+        case 0x00A0:  // no-break space (French before ! ? : ;)
+        case 0x2002:  // en space
+        case 0x2003:  // em space
+        case 0x2007:  // figure space (thousands)
+        case 0x2009:  // thin space
+        case 0x202F:  // narrow no-break space
+            return u" ";
         case 0x2018:  // ‘
         case 0x2019:  // ’
+        case 0x201A:  // ‚
+        case 0x2039:  // ‹
+        case 0x203A:  // ›
             return u"'";
+        case 0x00AB:  // «
+        case 0x00BB:  // »
         case 0x201C:  // “
         case 0x201D:  // ”
+        case 0x201E:  // „
             return u"\"";
         case 0x2026:  // …
             return u"...";
+        case 0x2010:  // hyphen
+        case 0x2011:  // non-breaking hyphen
         case 0x2013:  // –
         case 0x2014:  // —
+        case 0x2022:  // •
+        case 0x2212:  // minus sign
             return u"-";
+        case 0x0153:  // œ
+            return u"oe";
+        case 0x0152:  // Œ
+            return u"OE";
+        case 0x20AC:  // €
+            return u"EUR";
+        case 0x2122:  // ™
+            return u"TM";
+        case 0x00A9:  // ©
+            return u"(C)";
+        case 0x00AE:  // ®
+            return u"(R)";
+        case 0x2116:  // № (Russian)
+            return u"No";
         default:
             return {};
     }
+}
+
+std::u16string_view FallbackOf(char32_t c) {
+    const std::u16string_view plain = PlainFormOf(c);
+    return plain.empty() ? u"?" : plain;
 }
 
 std::size_t TokenEnd(std::u16string_view text, std::size_t i) {
@@ -31,6 +67,24 @@ std::size_t TokenEnd(std::u16string_view text, std::size_t i) {
 }
 
 namespace {
+
+// The plain forms a conversion of files applies: only the punctuation that typing puts in by
+// itself, which no game text holds as a code, so that a file of codes turned into letters and
+// back keeps every code it had.
+std::u16string_view FilePlainFormOf(char32_t c) {
+    switch (c) {
+        case 0x2018:
+        case 0x2019:
+        case 0x201C:
+        case 0x201D:
+        case 0x2026:
+        case 0x2013:
+        case 0x2014:
+            return PlainFormOf(c);
+        default:
+            return {};
+    }
+}
 
 // Copies the `~...~` token that opens at text[i], if one does, to `out` as it is and moves i
 // past it.
@@ -67,7 +121,8 @@ FontCodeUnits CodePage1252Units() {
     return units;
 }
 
-FontText::FontText(const FontTable& table, const FontCodeUnits& units) {
+FontText::FontText(const FontTable& table, const FontCodeUnits& units) : sortedUnits_(units) {
+    std::sort(sortedUnits_.begin(), sortedUnits_.end());
     unitOfLatin_.fill(-1);
     letterOfLowUnit_.fill(0);
     for (unsigned code = 1; code < 256; ++code) {
@@ -114,12 +169,43 @@ void FontText::AppendCodes(std::u16string_view text, std::u16string& out) const 
         const char32_t c = NextCharacter(text, i);
         if (const int unit = UnitOfLetter(c); unit >= 0) {
             out.push_back(static_cast<char16_t>(unit));
-        } else if (const std::u16string_view plain = PlainFormOf(c); !plain.empty()) {
+        } else if (const std::u16string_view plain = FilePlainFormOf(c); !plain.empty()) {
             out.append(plain);
         } else {
             out.append(text.substr(start, i - start));
         }
     }
+}
+
+void FontText::AppendGameCode(char32_t c, std::u16string& out) const {
+    if (const int unit = UnitOfLetter(c); unit >= 0) {
+        out.push_back(static_cast<char16_t>(unit));
+    } else if (c < 0xA0) {
+        out.push_back(static_cast<char16_t>(c));
+    } else if (const std::u16string_view plain = PlainFormOf(c); !plain.empty()) {
+        out.append(plain);
+    } else if (c <= 0xFFFF &&
+               std::binary_search(sortedUnits_.begin(), sortedUnits_.end(),
+                                  static_cast<char16_t>(c)) &&
+               LetterOfUnit(static_cast<char16_t>(c)) == 0) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        out.push_back(u'?');
+    }
+}
+
+void FontText::AppendGameCodes(std::u16string_view text, std::u16string& out) const {
+    for (std::size_t i = 0; i < text.size();) {
+        if (CopyToken(text, i, out)) continue;
+        AppendGameCode(NextCharacter(text, i), out);
+    }
+}
+
+std::u16string FontText::ToGameCodes(std::u16string_view text) const {
+    std::u16string out;
+    out.reserve(text.size());
+    AppendGameCodes(text, out);
+    return out;
 }
 
 std::u16string FontText::ToCodes(std::u16string_view text) const {

@@ -7,6 +7,7 @@
 
 #include "encoding/utf8.h"
 #include "game/code_patch.h"
+#include "game/games.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
 
@@ -39,28 +40,47 @@ bool SplitLine(std::string_view line, std::string_view& key, std::string_view& t
     text = line.substr(textStart);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     text = text.substr(0, text.find('\0'));
+    // `\$` opens a text whose leading spaces count: the marker goes, the spaces stay.
+    if (text.substr(0, 2) == "\\$") text.remove_prefix(2);
     return true;
 }
 
-std::u16string DecodeText(std::string_view text, bool utf8) {
-    std::u16string decoded =
-        utf8 ? encoding::DecodeUtf8(text) : os::AnsiToUtf16(text.data(), text.size());
+std::u16string DecodeText(std::string_view text, CleoTextEncoding encoding) {
+    std::u16string decoded;
+    switch (encoding) {
+        case CleoTextEncoding::Utf8WithMark:
+        case CleoTextEncoding::Utf16WithMark:
+        case CleoTextEncoding::Utf16BigEndianWithMark:
+            decoded = encoding::DecodeUtf8(text);
+            break;
+        case CleoTextEncoding::ByteValues:
+            // Each byte is the font code of its value: no code page may turn 0x98 into U+02DC.
+            decoded.assign(text.size(), u'\0');
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                decoded[i] = static_cast<unsigned char>(text[i]);
+            }
+            break;
+        case CleoTextEncoding::Ansi:
+            decoded = os::AnsiToUtf16(text.data(), text.size());
+            break;
+    }
     if (!decoded.empty() && decoded.back() == u'\0') decoded.pop_back();
     return decoded;
 }
 
-// Calls `entry(lineNumber, key, text, utf8)` for each entry line of the file's bytes: the key
-// whole, the text undecoded, `utf8` telling whether it is UTF-8 (else the ANSI code page).
+// Calls `entry(lineNumber, key, text, encoding)` for each entry line of the file's bytes: the key
+// whole, the text undecoded (UTF-8 for both marked encodings).
 template <class Entry>
-void WalkCleoText(std::string_view bytes, Entry entry) {
+void WalkCleoText(std::string_view bytes, UnmarkedCleoBytes unmarked, Entry entry) {
     // Editors that save with a mark say which encoding they used: UTF-8 after EF BB BF, UTF-16LE
     // after FF FE, UTF-16BE after FE FF (read here as its UTF-8 form, so that keys are bytes as in
     // the other files).
-    const CleoTextEncoding encoding = CleoTextEncodingOf(bytes);
+    const CleoTextEncoding encoding = CleoTextEncodingOf(bytes, unmarked);
     std::string fromUtf16;
     if (encoding == CleoTextEncoding::Utf8WithMark) {
         bytes.remove_prefix(3);
-    } else if (encoding != CleoTextEncoding::Ansi) {
+    } else if (encoding == CleoTextEncoding::Utf16WithMark ||
+               encoding == CleoTextEncoding::Utf16BigEndianWithMark) {
         const int high = encoding == CleoTextEncoding::Utf16BigEndianWithMark ? 0 : 1;
         std::u16string units((bytes.size() - 2) / 2, u'\0');
         for (std::size_t i = 0; i < units.size(); ++i) {
@@ -80,7 +100,6 @@ void WalkCleoText(std::string_view bytes, Entry entry) {
         }
         bytes = fromUtf16;
     }
-    const bool utf8 = encoding != CleoTextEncoding::Ansi;
     std::size_t pos = 0;
     std::size_t lineNumber = 0;
     while (pos < bytes.size()) {
@@ -97,35 +116,53 @@ void WalkCleoText(std::string_view bytes, Entry entry) {
             pos = lineFeed + 1;
         }
         std::string_view key, text;
-        if (!line.empty() && SplitLine(line, key, text)) entry(lineNumber, key, text, utf8);
+        if (!line.empty() && SplitLine(line, key, text)) entry(lineNumber, key, text, encoding);
     }
 }
 
 }  // namespace
 
-CleoTextEncoding CleoTextEncodingOf(std::string_view bytes) {
+UnmarkedCleoBytes GameUnmarkedCleoBytes() {
+    return host::ActiveGame().textsAreBytes ? UnmarkedCleoBytes::AnsiCodePage
+                                            : UnmarkedCleoBytes::ByteValues;
+}
+
+CleoTextEncoding CleoTextEncodingOf(std::string_view bytes, UnmarkedCleoBytes unmarked) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return CleoTextEncoding::Utf8WithMark;
     if (bytes.substr(0, 2) == "\xFF\xFE") return CleoTextEncoding::Utf16WithMark;
     if (bytes.substr(0, 2) == "\xFE\xFF") return CleoTextEncoding::Utf16BigEndianWithMark;
-    return CleoTextEncoding::Ansi;
+    return unmarked == UnmarkedCleoBytes::ByteValues ? CleoTextEncoding::ByteValues
+                                                      : CleoTextEncoding::Ansi;
 }
 
-std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes) {
+namespace {
+
+bool IsMarked(CleoTextEncoding encoding) {
+    return encoding == CleoTextEncoding::Utf8WithMark ||
+           encoding == CleoTextEncoding::Utf16WithMark ||
+           encoding == CleoTextEncoding::Utf16BigEndianWithMark;
+}
+
+}  // namespace
+
+std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes, UnmarkedCleoBytes unmarked) {
     std::vector<CleoTextLine> lines;
-    WalkCleoText(
-        bytes, [&lines](std::size_t line, std::string_view key, std::string_view text, bool utf8) {
-            lines.push_back({line, std::string(key), DecodeText(text, utf8)});
-        });
+    WalkCleoText(bytes, unmarked,
+                 [&lines](std::size_t line, std::string_view key, std::string_view text,
+                          CleoTextEncoding encoding) {
+                     lines.push_back({line, std::string(key), DecodeText(text, encoding)});
+                 });
     return lines;
 }
 
-std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes) {
+std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes, UnmarkedCleoBytes unmarked) {
     std::vector<CleoTextEntry> entries;
-    WalkCleoText(
-        bytes, [&entries](std::size_t, std::string_view key, std::string_view text, bool utf8) {
-            entries.push_back(
-                {std::string(key.substr(0, kCleoKeyLength)), DecodeText(text, utf8), utf8});
-        });
+    WalkCleoText(bytes, unmarked,
+                 [&entries](std::size_t, std::string_view key, std::string_view text,
+                            CleoTextEncoding encoding) {
+                     entries.push_back({std::string(key.substr(0, kCleoKeyLength)),
+                                        DecodeText(text, encoding), IsMarked(encoding)});
+                 });
     return entries;
 }
 
@@ -140,6 +177,7 @@ std::vector<CleoTextEntry> ReadCleoTextFolder(CleoFolderReport* report) {
         return entries;
     }
     const std::string folder = joined;
+    const UnmarkedCleoBytes unmarked = GameUnmarkedCleoBytes();
     for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
         CleoFolderReport::File ignoredFile;
         CleoFolderReport::File& described =
@@ -156,11 +194,11 @@ std::vector<CleoTextEntry> ReadCleoTextFolder(CleoFolderReport* report) {
             const std::string bytes = ReadAll(file);
             std::fclose(file);
             file = nullptr;
-            std::vector<CleoTextEntry> parsed = ParseCleoText(bytes);
+            std::vector<CleoTextEntry> parsed = ParseCleoText(bytes, unmarked);
             ++r.filesRead;
             r.entries += parsed.size();
             described.read = true;
-            described.encoding = CleoTextEncodingOf(bytes);
+            described.encoding = CleoTextEncodingOf(bytes, unmarked);
             described.entries = parsed.size();
             if (entries.empty()) {
                 entries = std::move(parsed);

@@ -1,5 +1,7 @@
-// The CLEO text folder: .fxt files of "KEY text" lines in the system's ANSI code page, or in
-// UTF-8, UTF-16LE or UTF-16BE when the file starts with that encoding's mark.
+// The CLEO text folder: .fxt files of "KEY text" lines in UTF-8, UTF-16LE or UTF-16BE when the
+// file starts with that encoding's mark; without a mark, 8-bit text: in III and Vice City each
+// byte is the font code of its own value (as those games widen their own 8-bit texts), in San
+// Andreas the system's ANSI code page.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +14,16 @@ namespace glossmill::sources {
 // The bytes of a key that an entry keeps (and the game's lookup compares, letter case ignored).
 inline constexpr std::size_t kCleoKeyLength = 7;
 
-// How a .fxt file's bytes are decoded: from the mark at its start, else the ANSI code page.
-enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark, Utf16BigEndianWithMark };
-CleoTextEncoding CleoTextEncodingOf(std::string_view bytes);
+// How the bytes of a file without a mark become text: each byte the unit of its own value (III and
+// Vice City, whose texts are 16-bit font codes), or the system's ANSI code page (San Andreas).
+enum class UnmarkedCleoBytes { AnsiCodePage, ByteValues };
+// The way the active game reads files without a mark.
+UnmarkedCleoBytes GameUnmarkedCleoBytes();
+
+// How a .fxt file's bytes are decoded: from the mark at its start, else as `unmarked` says.
+enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark, Utf16BigEndianWithMark, ByteValues };
+CleoTextEncoding CleoTextEncodingOf(std::string_view bytes,
+                                    UnmarkedCleoBytes unmarked = UnmarkedCleoBytes::AnsiCodePage);
 
 // What one read of the CLEO text folder saw, for the plug-in's log and the tool. The first few
 // files are described one by one, in fixed room.
@@ -42,8 +51,8 @@ struct CleoTextEntry {
     std::string key;      // 1 to 7 bytes as they stand in the file
     std::u16string text;  // decoded from the file's encoding
     // The file started with a UTF-8 or UTF-16 mark: its texts are Unicode letters, which a font
-    // table turns into the game's font codes. Files without a mark are read in the ANSI code
-    // page and hold font codes as their authors typed them.
+    // table turns into the game's font codes. Files without a mark hold font codes as their
+    // authors typed them.
     bool marked = false;
 };
 
@@ -54,7 +63,8 @@ struct CleoTextLine {
     std::string key;
     std::u16string text;
 };
-std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes);
+std::vector<CleoTextLine> ParseCleoTextLines(
+    std::string_view bytes, UnmarkedCleoBytes unmarked = UnmarkedCleoBytes::AnsiCodePage);
 
 // The entries of one .fxt file's bytes, in line order, each marked when the file starts with a
 // mark. Lines end at a line feed; a carriage
@@ -62,11 +72,14 @@ std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes);
 // and lines whose first non-blank characters are ";", "#" or "//" are ignored. A key runs to the
 // first space or tab and is cut to 7 bytes; its text starts after the spaces and tabs that follow
 // and runs to the end of the line (one final carriage return removed, cut at a NUL byte). A line
-// without text is ignored.
-std::vector<CleoTextEntry> ParseCleoText(std::string_view bytes);
+// without text is ignored. A text that starts with `\$` keeps what follows the marker, the
+// spaces right after it included (the way to give a text leading spaces).
+std::vector<CleoTextEntry> ParseCleoText(
+    std::string_view bytes, UnmarkedCleoBytes unmarked = UnmarkedCleoBytes::AnsiCodePage);
 
-// The entries of every .fxt file in the game's CLEO\CLEO_TEXT folder, files in listing order.
-// Files that cannot be read are passed over.
+// The entries of every .fxt file in the game's CLEO\CLEO_TEXT folder, files in listing order,
+// files without a mark read as the active game reads them. Files that cannot be read are passed
+// over.
 std::vector<CleoTextEntry> ReadCleoTextFolder(CleoFolderReport* report = nullptr);
 
 }  // namespace glossmill::sources

@@ -221,7 +221,8 @@ private:
 // into blocks of its own, taken a large piece at a time.
 class Unquoter {
 public:
-    Unquoter(TextBlock& block, const csv::RowScanner& scanner) : block_(block), scanner_(scanner) {}
+    Unquoter(TextBlock& block, const csv::RowScanner& scanner, std::u16string_view lineBreak)
+        : block_(block), scanner_(scanner), lineBreak_(lineBreak) {}
 
     // An unquoted field, the most common kind, is its own value, without a call.
     [[gnu::always_inline]] std::u16string_view Value(const RawField& field) {
@@ -234,7 +235,7 @@ public:
         if (scanner_.WithoutLineBreaks(field)) {
             // Never longer than the field: written where it lies, in one pass.
             char16_t* const at = block_.Writable(field.raw.data());
-            return {at, csv::WriteFieldValue(field, at)};
+            return {at, csv::WriteFieldValue(field, at, lineBreak_)};
         }
         const char16_t* const content = field.raw.data() + 1;
         const char16_t* const end = field.raw.data() + field.raw.size();
@@ -243,9 +244,9 @@ public:
             return {content, static_cast<std::size_t>(stop - content)};
         }
         bool lineBreaks = false;
-        const std::size_t length = csv::FieldValueLength(field, &lineBreaks);
+        const std::size_t length = csv::FieldValueLength(field, &lineBreaks, lineBreak_);
         char16_t* at = lineBreaks ? Grown(length) : block_.Writable(field.raw.data());
-        csv::WriteFieldValue(field, at);
+        csv::WriteFieldValue(field, at, lineBreak_);
         return {at, length};
     }
 
@@ -269,6 +270,7 @@ private:
 
     TextBlock& block_;
     const csv::RowScanner& scanner_;
+    const std::u16string_view lineBreak_;
     std::vector<std::unique_ptr<char16_t[]>> grown_;
     char16_t* grownNext_ = nullptr;
     std::size_t grownLeft_ = 0;
@@ -529,7 +531,7 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
     }
 
     csv::RowScanner scanner(text, lines.Position(), separator, textColumns, arrival);
-    Unquoter unquoter(block, scanner);
+    Unquoter unquoter(block, scanner, CsvLineBreak(options.game));
     RowCollector collector(text);
     // Only the first few skipped rows are placed, so the count costs nothing on a sound file.
     TextLineCounter lineNumbers(text);
@@ -847,6 +849,10 @@ std::size_t TextLineCounter::LineOf(const char16_t* at) {
     }
     counted_ = to;
     return line_;
+}
+
+std::u16string_view CsvLineBreak(host::Game game) {
+    return game == host::Game::SA ? csv::kGameLineBreak : csv::kSpaceLineBreak;
 }
 
 CsvReadOptions GameCsvReadOptions() {

@@ -134,6 +134,10 @@ bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvRea
 // The options of a read in the running game: its current language number and its key rule.
 CsvReadOptions GameCsvReadOptions();
 
+// What a line break inside a quoted field becomes in `game`'s texts: San Andreas's ~n~, which
+// breaks the line there; a space in III and Vice City, which break no line at ~n~.
+std::u16string_view CsvLineBreak(host::Game game);
+
 // The line numbers (counted from 1) of places in a read's decoded text (TextRows::SourceText()),
 // by counting line breaks up to them: quoted fields over several lines count every line. Places
 // asked for in increasing order cost one pass over the text together.

@@ -435,22 +435,24 @@ const char* ScanKindName(ScanKind kind) {
     }
 }
 
-std::size_t FieldValueLength(const RawField& field, bool* lineBreaks) {
+std::size_t FieldValueLength(const RawField& field, bool* lineBreaks,
+                             std::u16string_view lineBreak) {
     if (lineBreaks) *lineBreaks = false;
     if (!field.quoted) return field.raw.size();
     std::size_t n = 0;
     bool breaks = false;
     WalkValue(
         field, [&n](const char16_t* from, const char16_t* to) { n += to - from; }, [&n] { ++n; },
-        [&n, &breaks] {
-            n += kGameLineBreak.size();
+        [&n, &breaks, lineBreak] {
+            n += lineBreak.size();
             breaks = true;
         });
     if (lineBreaks) *lineBreaks = breaks;
     return n;
 }
 
-std::size_t WriteFieldValue(const RawField& field, char16_t* out) {
+std::size_t WriteFieldValue(const RawField& field, char16_t* out,
+                            std::u16string_view lineBreak) {
     char16_t* o = out;
     WalkValue(
         field,
@@ -460,13 +462,13 @@ std::size_t WriteFieldValue(const RawField& field, char16_t* out) {
             o += to - from;
         },
         [&o] { *o++ = u'"'; },
-        [&o] { o = std::copy(kGameLineBreak.begin(), kGameLineBreak.end(), o); });
+        [&o, lineBreak] { o = std::copy(lineBreak.begin(), lineBreak.end(), o); });
     return static_cast<std::size_t>(o - out);
 }
 
-std::u16string FieldValue(const RawField& field) {
-    std::u16string out(FieldValueLength(field), u'\0');
-    WriteFieldValue(field, out.data());
+std::u16string FieldValue(const RawField& field, std::u16string_view lineBreak) {
+    std::u16string out(FieldValueLength(field, nullptr, lineBreak), u'\0');
+    WriteFieldValue(field, out.data(), lineBreak);
     return out;
 }
 

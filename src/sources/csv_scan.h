@@ -51,8 +51,11 @@ inline std::u16string_view WithoutFinalCarriageReturn(std::u16string_view line) 
     return line;
 }
 
-// The games' own line break, which a line break inside a quoted field becomes.
+// What a line break inside a quoted field becomes: San Andreas's own line break token. III and
+// Vice City break no line at it (their `n` token only sets a flag that no European text reads),
+// so there it becomes a space.
 inline constexpr std::u16string_view kGameLineBreak = u"~n~";
+inline constexpr std::u16string_view kSpaceLineBreak = u" ";
 
 // One field as it stands in the text, quotes included. `quoted`: it starts with a double quote
 // and so must be unquoted before use.
@@ -62,13 +65,15 @@ struct RawField {
 };
 
 // The field's content: quotes dropped, a pair of quotes inside quotes giving one, each line break
-// inside quotes (CR LF or LF) written as ~n~. Unquoted fields are their raw text.
-std::u16string FieldValue(const RawField& field);
+// inside quotes (CR LF or LF) written as `lineBreak`. Unquoted fields are their raw text.
+std::u16string FieldValue(const RawField& field, std::u16string_view lineBreak = kGameLineBreak);
 // The length of FieldValue(field); `lineBreaks`, when given, tells whether it holds a line break.
-std::size_t FieldValueLength(const RawField& field, bool* lineBreaks = nullptr);
+std::size_t FieldValueLength(const RawField& field, bool* lineBreaks = nullptr,
+                             std::u16string_view lineBreak = kGameLineBreak);
 // Writes FieldValue(field) at `out` and returns the units written. `out` may be the field's own
 // first unit when the value holds no line break: the writing then never overtakes the reading.
-std::size_t WriteFieldValue(const RawField& field, char16_t* out);
+std::size_t WriteFieldValue(const RawField& field, char16_t* out,
+                            std::u16string_view lineBreak = kGameLineBreak);
 
 // The fields of one line, split at `separator` (every unit of the line, a line feed included,
 // belongs to some field).

@@ -34,7 +34,7 @@ TextRows TextRowsInFontCodes(const TextRows& rows, const encoding::FontText& let
     const auto add = [&](const TextRow& row) {
         const Piece key = Append(text, row.key);
         const std::size_t at = text.size();
-        letters.AppendCodes(row.text, text);
+        letters.AppendGameCodes(row.text, text);
         rowPieces.push_back({key, Piece{at, text.size() - at}});
     };
     for (const TextRow& row : main) add(row);

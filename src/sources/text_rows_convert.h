@@ -1,4 +1,5 @@
-// The rows of a read with every text turned through a font table: letters become font codes.
+// The rows of a read with every text turned through a font table: letters become font codes, as
+// FontText::AppendGameCodes turns them for the game.
 #pragma once
 
 #include "encoding/font_text.h"

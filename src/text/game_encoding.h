@@ -3,7 +3,8 @@
 // chosen with UseSanAndreasEncoding (the text load passes the settings' choice). Code page 1252
 // goes through the project's own table, the other code pages through the OS layer (which agrees
 // with the project's tables on every platform); a character the code page cannot hold becomes
-// '?'. UTF-8 as encoding::EncodeUtf8 writes it.
+// its plain form (« → ", € → EUR in a code page without them), else '?'. UTF-8 as
+// encoding::EncodeUtf8 writes it.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,8 @@ SanAndreasEncodingChoice CurrentSanAndreasEncoding();
 
 // The text up to its first 0 unit in the current encoding.
 std::string ToGameEncoding(std::u16string_view text);
+// The same in the encoding `choice`, whatever the current one is (for the tool's check).
+std::string ToGameEncoding(std::u16string_view text, SanAndreasEncodingChoice choice);
 // The same, appended to `out` (the table builder collects every text in one block).
 void AppendGameEncoding(std::u16string_view text, std::string& out);
 

@@ -142,7 +142,7 @@ void BuildWide(std::span<const sources::TextRow> rows, std::span<const KeyOrderE
     if (!pair) return;
 
     std::uint64_t totalUnits = 0;
-    for (const KeyOrderEntry& s : sorted) totalUnits += rows[s.row].text.size() + 1;
+    for (const KeyOrderEntry& s : sorted) totalUnits += rows[s.row].text.size() + kWideTerminators;
 
     const PairAllocator allocator;
     EngineFlag(which) = allocator.UsesEngine();
@@ -166,11 +166,11 @@ void BuildWide(std::span<const sources::TextRow> rows, std::span<const KeyOrderE
         KeyEntry& entry = entries[k];
         KeyBytes(row.key, entry.key);
         entry.text = static_cast<GameAddress>(block + cursor * sizeof(char16_t));
-        // The whole stored text and its terminator: the game reads up to the first 0 unit, so a 0
-        // inside the text ends it there, and the units after it stay in the block unread.
+        // The whole stored text and its terminators: the game reads up to the first 0 unit, so a
+        // 0 inside the text ends it there, and the units after it stay in the block unread.
         std::memcpy(texts + cursor, row.text.data(), row.text.size() * sizeof(char16_t));
-        texts[cursor + row.text.size()] = u'\0';
-        cursor += row.text.size() + 1;
+        for (std::size_t t = 0; t < kWideTerminators; ++t) texts[cursor + row.text.size() + t] = 0;
+        cursor += row.text.size() + kWideTerminators;
     }
 }
 

@@ -3,6 +3,7 @@
 // text manager object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -13,6 +14,11 @@
 namespace glossmill::text {
 
 enum class TablePairId : std::uint8_t { Main, Mission };
+
+// III and Vice City texts end with two 0 units: those games' text scans step one unit past a
+// closing `~`, so a text that ends with a token would otherwise be read on past its terminator
+// into the next text.
+inline constexpr std::size_t kWideTerminators = 2;
 
 // Builds the key array and the text block of one table from `rows` and writes both descriptors
 // into the pair `which`. The caller has emptied the pair with FreeTablePair first. No rows: nothing

@@ -45,6 +45,9 @@ std::size_t SlotOf(std::uint64_t folded, unsigned shift) {
 class CleoList {
 public:
     void Append(std::string_view key, std::u16string text) {
+        // A second 0 after the terminator, as the text blocks have (III and Vice City read one
+        // unit past a text that ends with a token).
+        text.push_back(u'\0');
         entries_.push_back({std::string(key), std::move(text)});
         if ((used_ + 1) * 4 > slots_.size()) Grow();
         Insert(FoldedKey(key.data(), key.size()), static_cast<std::uint32_t>(entries_.size() - 1));

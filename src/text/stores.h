@@ -17,7 +17,7 @@ sources::TextRows& CustomTextRows();
 // and a UTF-16 text, in the order appended. A lookup finds the first entry whose key matches over
 // at most 8 characters, ASCII letter case ignored.
 void AppendCleoText(std::string_view key, std::u16string text);
-// The matching entry's 0-terminated text, or nullptr. Valid until the list is cleared.
+// The matching entry's text, ended by two 0 units, or nullptr. Valid until the list is cleared.
 const char16_t* FindCleoText(const char* key);
 void ClearCleoTexts();
 std::size_t CleoTextCount();

@@ -1,8 +1,9 @@
 // A Spanish text typed with real letters in the CSV file, or in a .fxt file that opens with a
 // UTF-8 or UTF-16 mark, reaches the games (Vice City and San Andreas have Spanish; III has the
 // same font) as the font codes their stock fonts draw those letters at, once the first run has
-// switched the font table on; a .fxt file without a mark passes on as it was written, and with
-// FontTable=0 the letters pass on as before.
+// switched the font table on; a French text's no-break spaces and guillemets reach them as their
+// plain forms; a .fxt file without a mark passes on as it was written (III and Vice City: each
+// byte as the code of its value), and with FontTable=0 the letters pass on as before.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,8 +31,13 @@ const std::string kSpanish =
     "a! \xc2\xbf"
     "Est\xc3\xa1 aqu\xc3\xad el 1\xc2\xb0? \xc3\x91"
     "and\xc3\xba \xe2\x80\x93 ~k~~PED_FIRE~";
-const std::string kCsvText =
-    "Table,KeyHash,KeyName,american,spanish\r\nMAIN,,ES,-," + kSpanish + "\r\n";
+// "« Prêt ? » dit-il : c’est l’été…" as French typing gives it: a no-break space before ?, a
+// narrow one before :, UTF-8.
+const std::string kFrench =
+    "\xc2\xab Pr\xc3\xaat\xc2\xa0? \xc2\xbb dit-il\xe2\x80\xaf: c\xe2\x80\x99"
+    "est l\xe2\x80\x99\xc3\xa9t\xc3\xa9\xe2\x80\xa6";
+const std::string kCsvText = "Table,KeyHash,KeyName,american,spanish\r\nMAIN,,ES,-," + kSpanish +
+                             "\r\nMAIN,,FR,-," + kFrench + "\r\n";
 
 // CLEO texts: the Spanish text in a file with a UTF-8 mark and in one with a UTF-16LE mark, and
 // a file without a mark whose author wrote bytes ("¡Qué" in code page 1252, then the font code
@@ -105,10 +111,11 @@ std::string Expected(Game game) {
            " 3F 20 AD 61 6E 64 AA 20 2D 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E ";
 }
 
-// The unmarked file's bytes as the game receives them with or without the table: San Andreas
-// its bytes again; III and Vice City the units of the ANSI code page (1252 here: 0x98 is ˜).
-std::string PlainCodes(Game game) {
-    return game == Game::SA ? "A1 51 75 E9 20 6D 98 73 " : "A1 51 75 E9 20 6D 2DC 73 ";
+// The unmarked file's bytes as the game receives them with or without the table: each byte its
+// own code (San Andreas its bytes again; III and Vice City the units of the same values, whatever
+// the ANSI code page).
+std::string PlainCodes(Game) {
+    return "A1 51 75 E9 20 6D 98 73 ";
 }
 
 TEST_P(FontSim, FirstRunTurnsTypedLettersIntoFontCodes) {
@@ -119,6 +126,24 @@ TEST_P(FontSim, FirstRunTurnsTypedLettersIntoFontCodes) {
     EXPECT_EQ(Codes("CU8"), Expected(GetParam()));
     EXPECT_EQ(Codes("CU16"), Expected(GetParam()));
     EXPECT_EQ(Codes("CPL"), PlainCodes(GetParam()));
+    // « and » as ", both no-break spaces as spaces, ’ as ', ê 9F, é 9E, … as three dots: no code
+    // that the stock font draws as another letter (0xA0 would be ë, 0xAB û).
+    EXPECT_EQ(Codes("FR"),
+              "22 20 50 72 9F 74 20 3F 20 22 20 64 69 74 2D 69 6C 20 3A 20 63 27 65 73 74 20 6C "
+              "27 9E 74 9E 2E 2E 2E ");
+}
+
+// III and Vice City texts end with two 0 units, the CLEO texts' too: those games read one unit
+// past a text that ends with a token.
+TEST_P(FontSim, WideTextsEndWithTwoZeroUnits) {
+    if (GetParam() == Game::SA) GTEST_SKIP() << "San Andreas texts are bytes with one terminator";
+    WriteFxtFiles(dir_);
+    Start(nullptr);
+    for (const char* key : {"ES", "CU8", "CPL"}) {
+        const char16_t* text = sim::CallLookupWide(game_->functions.lookup, manager_, key);
+        const std::size_t length = std::char_traits<char16_t>::length(text);
+        EXPECT_EQ(text[length + 1], u'\0') << key;
+    }
 }
 
 // A text load that finds no CSV file keeps the rows it had, already in font codes: they are not

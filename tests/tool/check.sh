@@ -58,7 +58,9 @@ grep -F "$f:3: error: KeyName FEP_STB has the hash 0x" <<<"$out" |
     grep -q "not the row's KeyHash 0x12345678: the name wins, so the text goes to another key$" ||
     { echo "FAIL name and hash: $out"; fail=1; }
 expect_line "sa duplicate" "$out" "$f:4: error: key 0x0056529D is already in table MAIN at line 2: the first row wins, this one is left out"
-expect_line "sa encoding" "$out" "$f:3: error: 'Ж' (U+0416) in column american has no byte in code page 1252: San Andreas shows it as ? (with SACharEncoding=1)"
+expect_line "sa letter without a code" "$out" "$f:3: error: letters the game shows as ? in column american: Ж → ? (the stock font table has no code for them)"
+out=$(run_with "$sa" sa --font-table off)
+expect_line "sa letter without a byte" "$out" "$f:3: error: letters the game shows as ? in column american: Ж → ? (code page 1252 has no byte for them)"
 
 # --language: only that column's cells; a row short of it is never read, one short of a later
 # column is skipped in that column only.
@@ -122,20 +124,22 @@ expect_line "stray bytes on more lines" "$out" "$f:7: warning: 2 more lines afte
 [ "$(grep -c ': warning: ' <<<"$out")" -eq 6 ] || { echo "FAIL stray bytes: not 6 warnings: $out"; fail=1; }
 
 # Letters. A lone CSV file without a settings file beside it is checked as a first run sets up
-# the game (FontTable=1): characters the stock font table has no code for are warned of, a
-# leftover font code among them; typographic quotes become plain ones and pass.
+# the game (FontTable=1): every character the game draws otherwise is named, per cell, with what
+# it draws (typographic quotes as plain ones); a leftover font code (U+009E) is drawn as its
+# letter and passes.
 letters="$work/letters/gxt.csv"
 mkdir -p "$work/letters"
 printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,tel\xc3\xa9fono \xe2\x80\x99ok\xe2\x80\x99 ~k~~PED_\xc2\xab~\r\nMAIN,,B,tel\xc2\x9efono\r\nMAIN,,C,\xc2\xab guillemets \xc2\xbb\r\n' >"$letters"
 out=$(run "$letters" vc)
 f=$(shown_path "$letters")
-expect_line "leftover code" "$out" "$f:3: warning: U+009E in column american has no code in the stock font table: the game draws another glyph or nothing there"
-expect_line "no code" "$out" "$f:4: warning: '«' (U+00AB) in column american has no code in the stock font table: the game draws another glyph or nothing there"
+expect_line "plain quote" "$out" "$f:2: warning: letters not drawn as typed in column american: ’ → '"
+expect_line "guillemets" "$out" "$f:4: warning: letters not drawn as typed in column american: « → \", » → \""
 # A token's name is no text: '«' there is no letter problem, but no action has that name.
 expect_line "no action" "$out" "$f:2: error: ~k~~PED_«~ names no action Vice City knows: no key is shown, and the rest 'PED_«~…' garbles the text in column american"
 [ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 3 ] || { echo "FAIL letters: not 3 problems:"; echo "$out"; fail=1; }
-# Without the table (the option, or FontTable=0 in the settings file beside the CSV file) a
-# letter typed as Unicode is drawn at its own code, where the stock fonts have none.
+# Without the table (the option, or FontTable=0 in the settings file beside the CSV file) the
+# file holds font codes: a letter typed as Unicode is drawn at its own code, where the stock fonts
+# have none; « is the code of û and passes, » is a code without a glyph.
 for how in option settings; do
     rm -f "$work/letters/glossmill.ini"
     if [ $how = option ]; then
@@ -144,13 +148,14 @@ for how in option settings; do
         printf '[Settings]\r\nFontTable=0\r\n' >"$work/letters/glossmill.ini"
         out=$(run "$letters" vc)
     fi
-    expect_line "no table ($how)" "$out" "$f:2: warning: 'é' (U+00E9) in column american is drawn at code 0xE9, where the stock fonts have no letter: with FontTable=1 it becomes the font's own code (glossmill convert --font-table on switches the file)"
-    grep -q ":3: \|:4: " <<<"$out" && { echo "FAIL no table ($how): font codes warned of: $out"; fail=1; }
+    expect_line "no table ($how)" "$out" "$f:2: warning: letters not drawn as typed in column american: é → \\x{E9}, ’ → \\x{2019} (the file holds font codes with FontTable=0: with FontTable=1 typed letters become the font's own codes; glossmill convert --font-table on switches the file)"
+    expect_line "no table ($how): a code without a glyph" "$out" "$f:4: warning: letters not drawn as typed in column american: » → \\x{BB}"
+    grep -q ":3: " <<<"$out" && { echo "FAIL no table ($how): font codes warned of: $out"; fail=1; }
 done
 # --font-table on wins over FontTable=0: the stock font table again.
 printf '[Settings]\r\nFontTable=0\r\n' >"$work/letters/glossmill.ini"
 out=$(run_with "$letters" vc --font-table=on)
-expect_line "table on over FontTable=0" "$out" "$f:4: warning: '«' (U+00AB) in column american has no code in the stock font table: the game draws another glyph or nothing there"
+expect_line "table on over FontTable=0" "$out" "$f:4: warning: letters not drawn as typed in column american: « → \", » → \""
 rm -f "$work/letters/glossmill.ini"
 
 # San Andreas counts at most 65,535 keys in a table: the rows of further keys are left out.
@@ -229,12 +234,12 @@ c="$(shown_path "$game")$sep"'CLEO\CLEO_TEXT\'
 expect_line "cleo long key" "$out" "${c}A.fxt:2: error: key LONGKEY12 is longer than 7 characters: the game keeps LONGKEY"
 expect_line "cleo key in two files" "$out" "${c}b.fxt:1: error: key dup is already in ${c}A.fxt at line 3, which the game reads first: that entry wins, this one is never shown"
 expect_line "cleo key twice in a file" "$out" "${c}b.fxt:3: error: key DUP2 is already at line 2, which the game reads first: that entry wins, this one is never shown"
-grep -qF "${c}b.fxt:2: warning: the file has no byte order mark, so its UTF-8 letters are read in the ANSI code page (here " <<<"$out" ||
-    { echo "FAIL cleo UTF-8 without a mark: $out"; fail=1; }
-expect_line "cleo letters" "$out" "${c}c.fxt:1: warning: '«' (U+00AB) has no code in the stock font table: the game draws another glyph or nothing there"
+expect_line "cleo UTF-8 without a mark" "$out" "${c}b.fxt:2: warning: the file has no byte order mark, so its UTF-8 letters are read byte by byte as font codes, each as several characters (save it as UTF-8 with a byte order mark)"
+expect_line "cleo codes without a glyph" "$out" "${c}b.fxt:2: warning: letters not drawn as typed: Ã → \\x{C3}"
+expect_line "cleo letters" "$out" "${c}c.fxt:1: warning: letters not drawn as typed: « → \""
 expect_line "cleo token" "$out" "${c}c.fxt:1: error: the token at '~' has no closing ~: Vice City reads past the text's end"
 expect_line "cleo big-endian" "$out" "${c}d.fxt:1: error: key DUP is already in ${c}A.fxt at line 3, which the game reads first: that entry wins, this one is never shown"
-[ "$(grep -c 'fxt:[0-9]*: \(error\|warning\): ' <<<"$out")" -eq 7 ] || { echo "FAIL cleo: not 7 problems:"; echo "$out"; fail=1; }
+[ "$(grep -c 'fxt:[0-9]*: \(error\|warning\): ' <<<"$out")" -eq 8 ] || { echo "FAIL cleo: not 8 problems:"; echo "$out"; fail=1; }
 expect_line "cleo status" "$out" "status 1"
 
 # Real CLEO text files (copied into a temporary game folder, never into the repository), one at a

@@ -15,7 +15,7 @@ printf 'CK\tcleo\ttext\r\nINTRO from cleo\r\n' >"$game/CLEO/CLEO_TEXT/mod.fxt"
 before=$(cd "$game" && find . -type f | sort | xargs md5sum)
 
 for g in iii vc sa; do
-    expect "$g lookups" $'from cleo\na, b\ncleo\\x09text\nNOPE missing' \
+    expect "$g lookups" $'from cleo\na, b\ncleo\\x{09}text\nNOPE missing' \
         "$tool" show "$game" --game "$g" INTRO COMMA CK NOPE
 done
 # -v: the text load's log lines on standard error, the texts on standard output; no log file.
@@ -71,6 +71,35 @@ expect "sa letters shown" '¡Qué día! 1° "ok" ~k~~PED_FIRE~' "$tool" show "$s
 printf '[Settings]\r\nFontTable=0\r\n' >"$spanish/quarnby_mods/Glossmill/glossmill.ini"
 expect "sa without the table" 'A1 51 75 E9 20 64 ED 61 21 20 31 B0 20 93 6F 6B 94 20 7E 6B 7E 7E 50 45 44 5F 46 49 52 45 7E' \
     "$tool" show "$spanish" --game sa --raw ES
+# What the game draws at those codes: the stock font's ì at 0xA1, no glyph at 0xE9, 0xED, 0xB0
+# (shown as the codes), and in San Andreas Ú Û at the bytes 0x93 0x94 of “ ”.
+expect "sa without the table, as drawn" 'ìQu\x{E9} d\x{ED}a! 1\x{B0} ÚokÛ ~k~~PED_FIRE~' \
+    "$tool" show "$spanish" --game sa ES
+expect "vc without the table, as drawn" 'ìQu\x{E9} d\x{ED}a! 1\x{B0} \x{201C}ok\x{201D} ~k~~PED_FIRE~' \
+    "$tool" show "$spanish" --game vc ES
+
+# French typography with FontTable=1: no-break spaces as spaces, guillemets as ", œ as oe, € as
+# EUR; a letter of no stock glyph as ?. The game gets exactly what show prints.
+french="$work/french"
+mkdir -p "$french/quarnby_mods/Glossmill" "$french/CLEO/CLEO_TEXT"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,FR,\xc2\xab\xc2\xa0\xc5\x93uvre\xe2\x80\xaf: 5\xc2\xa0\xe2\x82\xac \xc5\x82\xc2\xa0\xc2\xbb\r\n' \
+    >"$french/quarnby_mods/Glossmill/gxt.csv"
+for g in iii vc sa; do
+    expect "$g french typography" '" oeuvre : 5 EUR ? "' "$tool" show "$french" --game "$g" FR
+done
+expect "vc french typography, raw" '0022 0020 006F 0065 0075 0076 0072 0065 0020 003A 0020 0035 0020 0045 0055 0052 0020 003F 0020 0022' \
+    "$tool" show "$french" --game vc --raw FR
+# A .fxt file without a mark: III and Vice City take each byte as the code of its value (0x98 is
+# á in the stock font, whatever FontTable says); 0xE1, a code page 1252 á, has no glyph.
+printf 'MAS m\x98s \xe1\r\n' >"$french/CLEO/CLEO_TEXT/codes.fxt"
+for setting in 0 1; do
+    printf '[Settings]\r\nFontTable=%s\r\n' "$setting" >"$french/quarnby_mods/Glossmill/glossmill.ini"
+    for g in iii vc; do
+        expect "$g unmarked .fxt, FontTable=$setting" 'más \x{E1}' "$tool" show "$french" --game "$g" MAS
+        expect "$g unmarked .fxt raw, FontTable=$setting" '006D 0098 0073 0020 00E1' \
+            "$tool" show "$french" --game "$g" --raw MAS
+    done
+done
 
 status "missing folder" 1 "$tool" show "$work/none" --game iii INTRO
 status "unknown game" 2 "$tool" show "$game" --game gta4 INTRO
@@ -105,9 +134,10 @@ for option in -x --bogus --raw=1; do
 done
 # Without the font table the game gets the control characters as they are, and show escapes them;
 # with the table (no settings file: as after the first run) 0x85 is the font's letter for it.
-expect "C1 drawn as the font's letters" $'a\xc3\x87b\xc3\xaac\\x7Fd' "$tool" show "$hash" --game vc CTRL
+expect "C1 drawn as the font's letters" $'a\xc3\x87b\xc3\xaac\\x{7F}d' "$tool" show "$hash" --game vc CTRL
 printf '[Settings]\r\nFontTable=0\r\n' >"$hash/quarnby_mods/Glossmill/glossmill.ini"
-expect "C1 and DEL escaped" 'a\x85b\x9Fc\x7Fd' "$tool" show "$hash" --game vc CTRL
+expect "FontTable=0: the same codes, the same glyphs" $'a\xc3\x87b\xc3\xaac\\x{7F}d' \
+    "$tool" show "$hash" --game vc CTRL
 rm "$hash/quarnby_mods/Glossmill/glossmill.ini"
 
 printf '[Settings]\r\nEnable=0\r\n' >"$hash/quarnby_mods/Glossmill/glossmill.ini"

@@ -68,6 +68,9 @@ TEST(ParseCleoText, LineGrammar) {
         {"same key twice, both kept in order", "K first\nk second", "K=first\nk=second\n"},
         {"key cut to 7 keeps bytes as they are", "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7 t",
          "\xC0\xC1\xC2\xC3\xC4\xC5\xC6=t\n"},
+        {"\\$ keeps the spaces after it", "K \\$   three\nL\t\\$x", "K=   three\nL=x\n"},
+        {"\\$ alone gives an empty text", "K \\$\nL \\$ \t", "K=\nL= \\u0009\n"},
+        {"\\$ only at the text's start", "K a\\$ b\nL \\\\$ c", "K=a\\u005C$ b\nL=\\u005C\\u005C$ c\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Describe(ParseCleoText(c.bytes)), c.expected) << c.name;
@@ -113,6 +116,22 @@ TEST(ParseCleoText, TextsDecodeWithCodePage1252OutsideWindows) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, u"ve\u00C3\u00ADculo");
     EXPECT_EQ(entries[1].text, u"\u20AC\u017E\u00E9\u00FF");
+}
+
+// III and Vice City: a file without a mark gives each byte as the unit of the same value, never
+// a code page's letter (0x98 stays 0x98, not ˜); a file with a mark is read from its mark.
+TEST(ParseCleoText, UnmarkedBytesAsTheirOwnCodes) {
+    using sources::UnmarkedCleoBytes;
+    const auto plain = ParseCleoText("A m\x98s \x80\x81\xE9\xFF\n", UnmarkedCleoBytes::ByteValues);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(testing::HexUnits(plain[0].text),
+              testing::HexUnits(u"m\u0098s \u0080\u0081\u00E9\u00FF"));
+    EXPECT_FALSE(plain[0].marked);
+    const auto marked =
+        ParseCleoText("\xEF\xBB\xBF" "A caf\xC3\xA9\n", UnmarkedCleoBytes::ByteValues);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].text, u"caf\u00E9");
+    EXPECT_TRUE(marked[0].marked);
 }
 
 // The lines the tool's check reports on: each entry's line in the file (comment and blank lines
@@ -217,6 +236,40 @@ TEST(ParseCleoText, RealFiles) {
         }
     }
     EXPECT_GE(files, 20u);
+}
+
+// Every real file without a mark, read as III and Vice City read it, gives each text byte as the
+// unit of its own value: the texts narrowed back to bytes stand in the file as they are.
+TEST(ParseCleoText, RealFilesKeepEveryByteInIIIAndViceCity) {
+    const std::filesystem::path folder = testing::RealDataFolder("fxt");
+    SKIP_WITHOUT_REAL_DATA(folder);
+    const auto spanish = ParseCleoText(ReadFile(folder / "bttf_vc_spanish.fxt"),
+                                       sources::UnmarkedCleoBytes::ByteValues);
+    EXPECT_EQ(TextOf(spanish, "GETMORs"), u"Consigue m\u0098s plutonio");
+    std::size_t high = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+        if (item.path().extension() != ".fxt") continue;
+        const std::string bytes = ReadFile(item.path());
+        if (sources::CleoTextEncodingOf(bytes) != sources::CleoTextEncoding::Ansi) continue;
+        for (const auto& line :
+             sources::ParseCleoTextLines(bytes, sources::UnmarkedCleoBytes::ByteValues)) {
+            std::string narrowed;
+            for (char16_t u : line.text) {
+                ASSERT_LT(u, 0x100) << item.path() << " " << line.key;
+                narrowed.push_back(static_cast<char>(u));
+                high += u >= 0x80;
+            }
+            // The line as it stands in the file ends with exactly these bytes.
+            std::size_t at = 0;
+            for (std::size_t n = 1; n < line.line; ++n) at = bytes.find('\n', at) + 1;
+            std::string_view fileLine = std::string_view(bytes).substr(at);
+            fileLine = fileLine.substr(0, fileLine.find('\n'));
+            if (!fileLine.empty() && fileLine.back() == '\r') fileLine.remove_suffix(1);
+            EXPECT_NE(fileLine.find(line.key), std::string_view::npos) << item.path();
+            EXPECT_TRUE(fileLine.ends_with(narrowed)) << item.path() << " " << line.key;
+        }
+    }
+    EXPECT_GT(high, 100u);  // the files hold many bytes from 0x80 up: the point of the test
 }
 
 }  // namespace

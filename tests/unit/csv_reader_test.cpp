@@ -314,7 +314,7 @@ TEST(CsvReader, RowsTablesAndLineContent) {
               "MAIN|DUP|first\n"
               "MAIN|DUP|second\n"
               "MAIN|CR|in\\u000Dside\n"
-              "MAIN|QLF|line~n~break\n"
+              "MAIN|QLF|line break\n"  // Vice City breaks no line at ~n~
               "[]\n"
               "|NOTAB|fr empty table\n"
               "||\n"
@@ -461,10 +461,14 @@ TEST(CsvReader, WhatSpreadsheetsAndEditorsSave) {
         {"a cell over two lines, CR LF",
          Utf16File(header + u"\r\nMAIN,0x1,K1,\"one\r\ntwo\",en,fr\r\nMAIN,0x2,K2,next,en,fr\r\n"),
          {},
-         "MAIN|K1|one~n~two\nMAIN|K2|next\n"},
+         "MAIN|K1|one two\nMAIN|K2|next\n"},
         {"a cell over three lines, LF, with quotes and a separator",
          utf8(header + u"\nMAIN,0x1,K1,\"a \"\"b\"\",\n\nc\",en,fr\n"),
          {},
+         "MAIN|K1|a \"b\",  c\n"},
+        {"San Andreas breaks the line there: ~n~",
+         utf8(header + u"\nMAIN,0x1,K1,\"a \"\"b\"\",\r\n\nc\",en,fr\n"),
+         {0, Game::SA},
          "MAIN|K1|a \"b\",~n~~n~c\n"},
         {"a carriage return alone in quotes is content",
          utf8(header + u"\nMAIN,0x1,K1,\"a\rb\",en,fr\n"),
@@ -539,7 +543,7 @@ TEST(CsvReader, LongFileReadsBackEveryCellWhereverItFalls) {
         {u"plain", u"plain"},
         {u"\"a, b\"", u"a, b"},
         {u"\"say \"\"hi\"\"\"", u"say \"hi\""},
-        {u"\"one\r\ntwo\nthree\"", u"one~n~two~n~three"},
+        {u"\"one\r\ntwo\nthree\"", u"one two three"},  // Vice City: no line break token
         {u"12\" pizza, \"", u"12\" pizza"},
         {u"", u""},
         {u"\"\"", u""},

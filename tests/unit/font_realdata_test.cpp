@@ -163,7 +163,8 @@ TEST(FontTableRealGxt, CatalogueInLettersReadsBackToTheFilesCodes) {
                     continue;
                 }
                 // Only the counted class: the file's units typed back through their letters.
-                EXPECT_EQ(found->second, gameText(letters->ToCodes(letters->ToLetters(written))));
+                EXPECT_EQ(found->second,
+                          gameText(letters->ToGameCodes(letters->ToLetters(written))));
                 ++exceptions;
             }
             EXPECT_GT(same, 1000u);

@@ -57,7 +57,9 @@ TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
         ASSERT_NE(p.keyArray, 0u);
         ASSERT_NE(p.textBlock, 0u);
         EXPECT_EQ(p.count, 5u);
-        EXPECT_EQ(p.size, 5u + 9u + 5u + 10u + 1u);  // text lengths + terminators
+        // Text lengths and two terminators each: III and Vice City read one unit past a text
+        // that ends with a token.
+        EXPECT_EQ(p.size, 5u * 2 + 8u + 4u + 9u + 4u);
 
         // Sorted by key bytes: ABC, ABCDEFGH (the first row of it), AX (from U+0141 X), MID, ZED.
         struct Expected {
@@ -66,11 +68,11 @@ TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
             GameAddress units;    // the room it takes in the block
         };
         const Expected expected[] = {
-            {std::string("ABC\0\0\0\0\0", 8), u"", 1},
-            {"ABCDEFGH", u"long key", 9},
-            {std::string("AX\0\0\0\0\0\0", 8), u"high", 5},
-            {std::string("MID\0\0\0\0\0", 8), u"cut", 10},
-            {std::string("ZED\0\0\0\0\0", 8), u"last", 5},
+            {std::string("ABC\0\0\0\0\0", 8), u"", 2},
+            {"ABCDEFGH", u"long key", 10},
+            {std::string("AX\0\0\0\0\0\0", 8), u"high", 6},
+            {std::string("MID\0\0\0\0\0", 8), u"cut", 11},
+            {std::string("ZED\0\0\0\0\0", 8), u"last", 6},
         };
         GameAddress cursor = p.textBlock;
         for (GameAddress i = 0; i < 5; ++i) {
@@ -78,6 +80,8 @@ TEST(KeyArrayWide, EntriesAndTextsInTheGamesLayout) {
             EXPECT_EQ(KeyBytesAt(entry), expected[i].key) << i;
             EXPECT_EQ(TextGame::Get32(entry), cursor) << "texts follow in key-array order " << i;
             EXPECT_EQ(WideAt(TextGame::Get32(entry)), expected[i].text) << i;
+            EXPECT_EQ(host::GamePtr<char16_t>(cursor)[expected[i].units - 1], u'\0') << i;
+            EXPECT_EQ(host::GamePtr<char16_t>(cursor)[expected[i].units - 2], u'\0') << i;
             cursor += 2 * expected[i].units;
         }
         // The units after the 0 inside MID's text stay in the block, unreferenced.

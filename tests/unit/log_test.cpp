@@ -338,7 +338,7 @@ TEST(LoadLog, DuplicateKeysQuotedOverSeveralLinesHaveNoLineToShow) {
     std::vector<text::KeyOrderEntry> order;
     ASSERT_TRUE(core::LogDuplicateKeys(log, rows, order));
     EXPECT_EQ(log.Text(),
-              "duplicate keys: 1 row left out, the first row of each key wins: \"A~n~B\" in MAIN "
+              "duplicate keys: 1 row left out, the first row of each key wins: \"A B\" in MAIN "
               "(kept: an earlier row)\r\n");
 }
 
