@@ -12,9 +12,8 @@ namespace {
 std::string Shown(std::u16string_view character) {
     std::size_t i = 0;
     const char32_t c = encoding::NextCharacter(character, i);
-    if (character.size() == 1 &&
-        (c < 0x20 || (c >= 0x7F && c <= 0xA0) || encoding::IsSurrogate(c) ||
-         encoding::PlainFormOf(c) == u" ")) {
+    if (character.size() == 1 && (c < 0x20 || (c >= 0x7F && c <= 0xA0) ||
+                                  encoding::IsSurrogate(c) || encoding::PlainFormOf(c) == u" ")) {
         char number[16];
         std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
         return number;
@@ -31,7 +30,7 @@ std::string Listed(const std::vector<core::LetterChange>& changes, bool lost) {
         for (const std::u16string& s : seen) again = again || s == change.typed;
         if (again) continue;
         seen.push_back(change.typed);
-        const std::string drawn = change.drawn.empty() ? "nothing (no line break in this game)"
+        const std::string drawn = change.drawn.empty()   ? "nothing (no line break in this game)"
                                   : change.drawn == u" " ? "a space"
                                                          : encoding::EncodeUtf8(change.drawn);
         list += (list.empty() ? "" : ", ") + Shown(change.typed) + " → " + drawn;
@@ -60,12 +59,11 @@ std::vector<LetterProblem> FindLetterProblems(std::u16string_view text, const Le
             rules.encoding.encoding == text::SanAndreasEncoding::WindowsCodePage
                 ? rules.encoding.codePage
                 : 1252;
-        problems.push_back(
-            {true, "letters the game shows as ?" + where + ": " + lost + " (" +
-                       (throughTable ? rules.tableName + " has no code for them"
-                                     : "code page " + std::to_string(codePage) +
-                                           " has no byte for them") +
-                       ")"});
+        problems.push_back({true, "letters the game shows as ?" + where + ": " + lost + " (" +
+                                      (throughTable ? rules.tableName + " has no code for them"
+                                                    : "code page " + std::to_string(codePage) +
+                                                          " has no byte for them") +
+                                      ")"});
     }
     const std::string drawn = Listed(changes, false);
     if (!drawn.empty()) {

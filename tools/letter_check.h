@@ -39,8 +39,8 @@ struct LetterProblem {
 // The characters of `text` that the game does not draw as typed, in one message per kind: an
 // error naming those that reach the game as '?', a warning naming the others with what the game
 // draws instead ("œ → oe, € → EUR"). `where` follows the message's subject (" in column french").
-std::vector<LetterProblem> FindLetterProblems(
-    std::u16string_view text, const LetterRules& rules, const std::string& where,
-    core::TypedText kind = core::TypedText::Letters);
+std::vector<LetterProblem> FindLetterProblems(std::u16string_view text, const LetterRules& rules,
+                                              const std::string& where,
+                                              core::TypedText kind = core::TypedText::Letters);
 
 }  // namespace glossmill::tool

@@ -121,7 +121,7 @@ std::u16string GameLetters::DrawnBytes(std::string_view bytes) const {
 
 std::u16string GameLetters::Drawn(std::u16string_view typed, TypedText kind) const {
     return game_->textsAreBytes ? DrawnBytes(ToGameBytes(typed, kind))
-                               : DrawnUnits(ToGame(typed, kind));
+                                : DrawnUnits(ToGame(typed, kind));
 }
 
 std::vector<LetterChange> GameLetters::Changes(std::u16string_view typed, TypedText kind) const {

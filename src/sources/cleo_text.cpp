@@ -132,7 +132,7 @@ CleoTextEncoding CleoTextEncodingOf(std::string_view bytes, UnmarkedCleoBytes un
     if (bytes.substr(0, 2) == "\xFF\xFE") return CleoTextEncoding::Utf16WithMark;
     if (bytes.substr(0, 2) == "\xFE\xFF") return CleoTextEncoding::Utf16BigEndianWithMark;
     return unmarked == UnmarkedCleoBytes::ByteValues ? CleoTextEncoding::ByteValues
-                                                      : CleoTextEncoding::Ansi;
+                                                     : CleoTextEncoding::Ansi;
 }
 
 namespace {

@@ -451,8 +451,7 @@ std::size_t FieldValueLength(const RawField& field, bool* lineBreaks,
     return n;
 }
 
-std::size_t WriteFieldValue(const RawField& field, char16_t* out,
-                            std::u16string_view lineBreak) {
+std::size_t WriteFieldValue(const RawField& field, char16_t* out, std::u16string_view lineBreak) {
     char16_t* o = out;
     WalkValue(
         field,

@@ -70,7 +70,8 @@ TEST(ParseCleoText, LineGrammar) {
          "\xC0\xC1\xC2\xC3\xC4\xC5\xC6=t\n"},
         {"\\$ keeps the spaces after it", "K \\$   three\nL\t\\$x", "K=   three\nL=x\n"},
         {"\\$ alone gives an empty text", "K \\$\nL \\$ \t", "K=\nL= \\u0009\n"},
-        {"\\$ only at the text's start", "K a\\$ b\nL \\\\$ c", "K=a\\u005C$ b\nL=\\u005C\\u005C$ c\n"},
+        {"\\$ only at the text's start", "K a\\$ b\nL \\\\$ c",
+         "K=a\\u005C$ b\nL=\\u005C\\u005C$ c\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Describe(ParseCleoText(c.bytes)), c.expected) << c.name;
@@ -127,8 +128,10 @@ TEST(ParseCleoText, UnmarkedBytesAsTheirOwnCodes) {
     EXPECT_EQ(testing::HexUnits(plain[0].text),
               testing::HexUnits(u"m\u0098s \u0080\u0081\u00E9\u00FF"));
     EXPECT_FALSE(plain[0].marked);
-    const auto marked =
-        ParseCleoText("\xEF\xBB\xBF" "A caf\xC3\xA9\n", UnmarkedCleoBytes::ByteValues);
+    const auto marked = ParseCleoText(
+        "\xEF\xBB\xBF"
+        "A caf\xC3\xA9\n",
+        UnmarkedCleoBytes::ByteValues);
     ASSERT_EQ(marked.size(), 1u);
     EXPECT_EQ(marked[0].text, u"caf\u00E9");
     EXPECT_TRUE(marked[0].marked);

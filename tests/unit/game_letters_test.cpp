@@ -113,7 +113,7 @@ TEST(GameLetters, TypographicCharactersPerGameAndTable) {
         {"iii vc", Table::Off, u"\u00A0", "A0", "ë"},
         {"iii vc", Table::Off, u"€", "20AC", "\\x{20AC}"},
         {"sa", Table::Off, u"€", "80", "À"},
-        {"sa", Table::Off, u"ł", "3F", "?"},   // code page 1252 has no byte for it
+        {"sa", Table::Off, u"ł", "3F", "?"},  // code page 1252 has no byte for it
         {"sa", Table::Off, u"ő", "3F", "?"},
         {"iii vc sa", Table::Off, u"\\", "5C", "\\\\"},
     };
@@ -123,9 +123,8 @@ TEST(GameLetters, TypographicCharactersPerGameAndTable) {
             if ((" " + std::string(c.games) + " ").find(" " + name + " ") == std::string::npos)
                 continue;
             const GameLetters letters = LettersOf(game, c.table);
-            const std::string where =
-                name + " table " + std::to_string(static_cast<int>(c.table)) + " typed " +
-                encoding::EncodeUtf8(c.typed);
+            const std::string where = name + " table " + std::to_string(static_cast<int>(c.table)) +
+                                      " typed " + encoding::EncodeUtf8(c.typed);
             EXPECT_EQ(Codes(game, letters, c.typed), c.codes) << where;
             EXPECT_EQ(encoding::EncodeUtf8(letters.Drawn(c.typed, TypedText::Letters)), c.drawn)
                 << where;
@@ -143,7 +142,7 @@ TEST(GameLetters, SanAndreasCodePageWithoutTable) {
         const char* codes;
         const char* drawn;
     } cases[] = {
-        {u"ł", "B3", "ł"}, {u"«", "AB", "«"},      {u"€", "80", "€"},       {u"ß", "DF", "ß"},
+        {u"ł", "B3", "ł"},     {u"«", "AB", "«"}, {u"€", "80", "€"},      {u"ß", "DF", "ß"},
         {u"œ", "6F 65", "oe"}, {u"ж", "3F", "?"}, {u"\u202F", "20", " "},
     };
     for (const auto& c : cases) {
@@ -157,8 +156,7 @@ TEST(GameLetters, SanAndreasCodePageWithoutTable) {
 
 // San Andreas in UTF-8 draws Unicode: everything goes as typed and nothing is a change.
 TEST(GameLetters, SanAndreasUtf8KeepsEveryCharacter) {
-    const GameLetters letters =
-        LettersOf(Game::SA, Table::Stock, {SanAndreasEncoding::Utf8, 0});
+    const GameLetters letters = LettersOf(Game::SA, Table::Stock, {SanAndreasEncoding::Utf8, 0});
     const std::u16string typed = u"« œuvre € ł ж »~n~";
     EXPECT_EQ(letters.Drawn(typed, TypedText::Letters), typed);
     EXPECT_TRUE(letters.Changes(typed, TypedText::Letters).empty());
