@@ -15,8 +15,17 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    using glossmill::sources::UnmarkedCleoBytes;
+    // As San Andreas reads files without a mark (code page 1252 here), and as III and Vice City
+    // do (each byte its own unit): the same entries, texts of the same lengths.
+    const auto ansi = glossmill::sources::ParseCleoText(bytes, UnmarkedCleoBytes::AnsiCodePage);
+    const auto values = glossmill::sources::ParseCleoText(bytes, UnmarkedCleoBytes::ByteValues);
+    Check(ansi.size() == values.size());
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        Check(ansi[i].key == values[i].key && ansi[i].text.size() == values[i].text.size());
+    }
     std::size_t textUnits = 0;
-    for (const auto& entry : glossmill::sources::ParseCleoText(bytes)) {
+    for (const auto& entry : ansi) {
         const std::string& key = entry.key;
         Check(!key.empty() && key.size() <= 7);
         Check(key.find_first_of(" \t\n") == std::string::npos);

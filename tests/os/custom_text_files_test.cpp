@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "game/code_patch.h"
+#include "game/games.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
 #include "sources/cleo_text.h"
@@ -116,11 +117,19 @@ TEST(CleoTextFolder, ReadsEveryFxtFileInListingOrder) {
     EXPECT_EQ(FirstText(entries, "BAK"), u"<none>");
 }
 
-// Texts go through the system's ANSI code page conversion.
-TEST(CleoTextFolder, TextsUseTheAnsiCodePage) {
+// A file without a mark: San Andreas reads it through the system's ANSI code page; III and Vice
+// City take each byte as the code of its own value, whatever the code page (0x98 is the stock
+// font's á, which code page 1252 would make ˜).
+TEST(CleoTextFolder, UnmarkedFilesAsEachGameReadsThem) {
     TempGameFolder dir;
-    dir.Write("CLEO\\CLEO_TEXT\\t.fxt", "HI caf\xE9\r\n");
-    EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), os::AnsiToUtf16("caf\xE9", 4));
+    dir.Write("CLEO\\CLEO_TEXT\\t.fxt", "HI caf\xE9 m\x98s\r\n");
+    host::SelectGame(Game::SA);
+    EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), os::AnsiToUtf16("caf\xE9 m\x98s", 9));
+    for (Game game : {Game::III, Game::VC}) {
+        host::SelectGame(game);
+        EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), u"caf\u00E9 m\u0098s");
+    }
+    host::SelectGame(Game::III);
 }
 
 // The mark belongs to its file: entries of a marked file and of an unmarked one read in the same

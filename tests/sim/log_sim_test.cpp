@@ -186,7 +186,9 @@ TEST_P(LogSim, TabSeparatedFileWithDuplicatesAndFilledCells) {
     // What the log says is what the game got.
     EXPECT_EQ(Text("HELLO"), "privet");
     EXPECT_EQ(Text("BYE"), "bye");
-    EXPECT_EQ(Text("TWO"), "dva~n~odin");
+    // A line break in a cell: San Andreas's ~n~; a space in III and Vice City, which break no
+    // line at ~n~.
+    EXPECT_EQ(Text("TWO"), GetParam() == Game::SA ? "dva~n~odin" : "dva odin");
 }
 
 // Excel's plain "CSV" in a French locale, read by a game set to Spanish: the ANSI code page,
@@ -275,7 +277,13 @@ TEST_P(LogSim, MapFileProblemsAndTheEncodingOfEachCleoFile) {
             "the line is skipped"))
         << log;
     EXPECT_TRUE(Has("CLEO texts: 3 files in CLEO\\CLEO_TEXT, 4 entries read")) << log;
-    EXPECT_TRUE(Has("CLEO file a_plain.fxt: the ANSI code page 1252 (no mark), 1 entry")) << log;
+    // A file without a mark: San Andreas reads it in the ANSI code page, III and Vice City take
+    // each byte as its own font code.
+    EXPECT_TRUE(Has(GetParam() == Game::SA
+                        ? "CLEO file a_plain.fxt: the ANSI code page 1252 (no mark), 1 entry"
+                        : "CLEO file a_plain.fxt: no mark: each byte is the font code of its "
+                          "value, as the file's author typed it, 1 entry"))
+        << log;
     EXPECT_TRUE(Has("CLEO file b_utf8.fxt: UTF-8 with its mark, 2 entries")) << log;
     EXPECT_TRUE(Has("CLEO file c_utf16.fxt: UTF-16 (little-endian, with its mark), 1 entry"))
         << log;

@@ -123,7 +123,7 @@ TEST_P(Session, SpreadsheetSaveAndTheColumnSettings) {
     Load();
     // é reaches the game as the stock font's code for it (the first run turned FontTable on).
     EXPECT_EQ(Get("CAFE"), Sa() ? "Caf\x9E" : "Caf\\u158") << "the first row of a key wins";
-    EXPECT_EQ(Get("TWO"), "un~n~deux");
+    EXPECT_EQ(Get("TWO"), Sa() ? "un~n~deux" : "un deux");  // no line break token in III, VC
     EXPECT_EQ(Get("EMPTY"), "only american");
 
     dir_.Write("quarnby_mods\\Glossmill\\glossmill.ini",
