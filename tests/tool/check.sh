@@ -158,6 +158,19 @@ out=$(run_with "$letters" vc --font-table=on)
 expect_line "table on over FontTable=0" "$out" "$f:4: warning: letters not drawn as typed in column american: « → \", » → \""
 rm -f "$work/letters/glossmill.ini"
 
+# A typed ~n~ breaks no line in III and Vice City: warned of there, not in San Andreas; a line
+# break in a quoted cell is a space there and no warning.
+breaks="$work/breaks.csv"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,one~n~two\r\nMAIN,,B,"one\r\ntwo"\r\n' >"$breaks"
+f=$(shown_path "$breaks")
+for g in iii vc; do
+    out=$(run "$breaks" $g)
+    expect_line "$g typed ~n~" "$out" "$f:2: warning: letters not drawn as typed in column american: ~n~ → nothing (no line break in this game)"
+    [ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 1 ] || { echo "FAIL $g line breaks: not 1 problem:"; echo "$out"; fail=1; }
+done
+out=$(run "$breaks" sa)
+[ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 0 ] || { echo "FAIL sa line breaks: $out"; fail=1; }
+
 # San Andreas counts at most 65,535 keys in a table: the rows of further keys are left out.
 many="$work/many.csv"
 {
