@@ -98,21 +98,22 @@ TEST_P(LookupSim, TablesAsTheGameReadsThemAndTheLookupAtTheGamesAddress) {
 
     if (!Sa()) {
         EXPECT_EQ(Bytes32(manager_ + 4), 3u);
-        EXPECT_EQ(Bytes32(manager_ + 12), 3u + 6u + 6u);
+        // Each text ends with two 0 units (the game reads one past a text ending in a token).
+        EXPECT_EQ(Bytes32(manager_ + 12), 2u + 5u + 5u + 3u * 2);
         // 12-byte entries sorted by key, each pointing at its 16-bit text.
         const struct {
             std::string key;
             std::u16string text;
             GameAddress offset;  // in 16-bit characters
         } want[] = {{"ABCDEFGH", u"eight", 0},
-                    {std::string("FEP_STA\0", 8), u"Start", 6},
-                    {std::string("ZED\0\0\0\0\0", 8), u"z\u00e9", 12}};
+                    {std::string("FEP_STA\0", 8), u"Start", 7},
+                    {std::string("ZED\0\0\0\0\0", 8), u"z\u00e9", 14}};
         for (GameAddress i = 0; i < 3; ++i) {
             EXPECT_EQ(BytesAt(array + 12 * i + 4, 8), want[i].key);
             EXPECT_EQ(Bytes32(array + 12 * i), block + 2 * want[i].offset);
             EXPECT_EQ(WideAt(Bytes32(array + 12 * i)), want[i].text);
         }
-        EXPECT_EQ(BytesAt(block + 12 * 2, 6), std::string("z\0\xE9\0\0\0", 6));
+        EXPECT_EQ(BytesAt(block + 14 * 2, 8), std::string("z\0\xE9\0\0\0\0\0", 8));
     } else {
         EXPECT_EQ(Bytes16(manager_ + 4), 3u);
         EXPECT_EQ(Bytes16(manager_ + 6), 0xCCCCu) << "the count's upper half stays the game's";
