@@ -124,7 +124,7 @@ TEST(CleoTextFolder, UnmarkedFilesAsEachGameReadsThem) {
     TempGameFolder dir;
     dir.Write("CLEO\\CLEO_TEXT\\t.fxt", "HI caf\xE9 m\x98s\r\n");
     host::SelectGame(Game::SA);
-    EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), os::AnsiToUtf16("caf\xE9 m\x98s", 9));
+    EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), os::AnsiToUtf16("caf\xE9 m\x98s", 8));
     for (Game game : {Game::III, Game::VC}) {
         host::SelectGame(game);
         EXPECT_EQ(FirstText(sources::ReadCleoTextFolder(), "HI"), u"caf\u00E9 m\u0098s");
