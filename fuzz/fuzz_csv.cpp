@@ -91,8 +91,12 @@ std::u16string_view WithoutCr(std::u16string_view s) {
     return s;
 }
 
+// What a line break inside quotes becomes in the game being read for: San Andreas's ~n~, a space
+// in III and Vice City.
+std::u16string_view g_lineBreak = u"~n~";
+
 // A field's value by the rules, unit by unit: a quoted field drops its quotes (a pair inside
-// quotes is one quote) and writes each CR LF or LF inside quotes as ~n~.
+// quotes is one quote) and writes each CR LF or LF inside quotes as the game's line break.
 std::u16string Value(std::u16string_view raw, bool quoted) {
     if (!quoted) return std::u16string(raw);
     std::u16string out;
@@ -108,10 +112,10 @@ std::u16string Value(std::u16string_view raw, bool quoted) {
                 inQuotes = !inQuotes;
             }
         } else if (inQuotes && c == u'\r' && next && raw[i + 1] == u'\n') {
-            out += u"~n~";
+            out += g_lineBreak;
             ++i;
         } else if (inQuotes && c == u'\n') {
-            out += u"~n~";
+            out += g_lineBreak;
         } else {
             out += c;
         }
@@ -185,6 +189,7 @@ std::size_t Column(const std::vector<std::u16string>& header, std::u16string_vie
 
 // The read, written as plainly as the rules say it; nullopt where the read stops early.
 std::optional<Stores> Reference(std::string_view bytes, const sources::CsvReadOptions& options) {
+    g_lineBreak = options.game == host::Game::SA ? u"~n~" : u" ";
     if (bytes.size() < 2) return std::nullopt;
     const std::u16string text = sources::DecodeCsvContent(bytes);
     std::size_t next = 0;

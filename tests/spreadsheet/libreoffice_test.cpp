@@ -252,7 +252,8 @@ protected:
             ASSERT_FALSE(want.empty());
             if (edited && column.languageNumber == 0) {
                 ASSERT_EQ(want[0].text, editedText_);
-                want[0].text += u"~n~";
+                // San Andreas's ~n~; a space in III and Vice City, which break no line at it.
+                want[0].text += sources::CsvLineBreak(c.game);
                 want[0].text += kSecondLine;
             }
             if (form.codePage1252) {
