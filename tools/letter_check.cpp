@@ -30,7 +30,7 @@ std::string Listed(const std::vector<core::LetterChange>& changes, bool lost) {
         for (const std::u16string& s : seen) again = again || s == change.typed;
         if (again) continue;
         seen.push_back(change.typed);
-        const std::string drawn = change.drawn.empty()   ? "nothing (no line break in this game)"
+        const std::string drawn = change.drawn.empty()   ? "nothing"
                                   : change.drawn == u" " ? "a space"
                                                          : encoding::EncodeUtf8(change.drawn);
         list += (list.empty() ? "" : ", ") + Shown(change.typed) + " → " + drawn;

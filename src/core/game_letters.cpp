@@ -15,10 +15,6 @@ void AppendUnknown(std::uint32_t code, std::u16string& out) {
     for (const char* p = hex; *p; ++p) out.push_back(static_cast<char16_t>(*p));
 }
 
-bool IsLineBreakToken(std::u16string_view token) {
-    return token == u"~n~" || token == u"~N~";
-}
-
 }  // namespace
 
 GameLetters::GameLetters(const host::GameDescription& game,
@@ -133,10 +129,6 @@ std::vector<LetterChange> GameLetters::Changes(std::u16string_view typed, TypedT
         const std::size_t start = i;
         if (typed[i] == u'~') {
             i = encoding::TokenEnd(typed, i);
-            const std::u16string_view token = typed.substr(start, i - start);
-            if (!sa && IsLineBreakToken(token)) {
-                changes.push_back({start, std::u16string(token), u"", false});
-            }
             continue;
         }
         const char32_t c = encoding::NextCharacter(typed, i);

@@ -17,7 +17,7 @@
 
 namespace glossmill::core {
 
-// One character (or `~n~` token) of a typed text that the game does not draw as typed.
+// One character of a typed text that the game does not draw as typed.
 struct LetterChange {
     std::size_t at = 0;    // its first unit in the typed text
     std::u16string typed;  // as typed (a surrogate pair is one character)
@@ -55,7 +55,7 @@ public:
     std::u16string Drawn(std::u16string_view typed, TypedText kind) const;
 
     // Every character of `typed` outside tokens that the game does not draw as typed, in text
-    // order, and in III and Vice City every `~n~`, which breaks no line there. Letters: whatever
+    // order (tokens, `~n~` among them, are the token check's). Letters: whatever
     // is drawn otherwise (a plain form, '?', another glyph). Codes: what the text's author could
     // not have meant: a code without a known glyph, a plain form, '?'.
     std::vector<LetterChange> Changes(std::u16string_view typed, TypedText kind) const;

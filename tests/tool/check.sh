@@ -89,8 +89,8 @@ out=$(run "$multi" vc)
 f=$(shown_path "$multi")
 expect_line "row after a two-line cell" "$out" "$f:4: error: key A is already in table MAIN at line 2: the first row wins, this one is left out"
 expect_line "quote inside a field" "$out" "$f:5: warning: trailing space in column french"
-expect_line "a line break in a cell" "$out" "$f:2: warning: ~n~ breaks no line in Vice City: the token does nothing there in column american"
-[ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 3 ] || { echo "FAIL multi-line: not 3 problems:"; echo "$out"; fail=1; }
+# The line break in the cell reaches Vice City as a space: nothing to warn of.
+[ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 2 ] || { echo "FAIL multi-line: not 2 problems:"; echo "$out"; fail=1; }
 printf 'Table;KeyHash;KeyName;american\r\nMAIN;;A;a,b\r\nMAIN;;B;x;y\r\n' >"$multi"
 out=$(run "$multi" vc)
 expect_line "semicolons" "$out" "$f:3: error: the row has 5 fields, the header 4: an unquoted semicolon moves the texts after it to the wrong columns"
@@ -165,7 +165,7 @@ printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,one~n~two\r\nMAIN,,B,"one\r\nt
 f=$(shown_path "$breaks")
 for g in iii vc; do
     out=$(run "$breaks" $g)
-    expect_line "$g typed ~n~" "$out" "$f:2: warning: letters not drawn as typed in column american: ~n~ → nothing (no line break in this game)"
+    expect_line "$g typed ~n~" "$out" "$f:2: warning: ~n~ breaks no line in $([ $g = iii ] && echo 'GTA III' || echo 'Vice City'): the token does nothing there in column american"
     [ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 1 ] || { echo "FAIL $g line breaks: not 1 problem:"; echo "$out"; fail=1; }
 done
 out=$(run "$breaks" sa)

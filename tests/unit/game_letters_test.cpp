@@ -187,10 +187,8 @@ TEST(GameLetters, ChangesListEveryCharacterNotDrawnAsTyped) {
         {Game::III, Table::Stock, TypedText::Letters, u"œ œ", "0:œ→oe, 2:œ→oe"},
         // A character typed as a code the font draws as another letter (Vice City's ¡ at ^).
         {Game::VC, Table::Stock, TypedText::Letters, u"^", "0:^→¡"},
-        // ~n~ breaks no line in III and Vice City; San Andreas breaks the line.
-        {Game::III, Table::Stock, TypedText::Letters, u"one~n~two", "3:~n~→"},
-        {Game::VC, Table::Off, TypedText::Letters, u"one~N~two", "3:~N~→"},
-        {Game::SA, Table::Stock, TypedText::Letters, u"one~n~two", ""},
+        // Tokens are no letters.
+        {Game::III, Table::Stock, TypedText::Letters, u"one~n~two ~k~~PED_€~", ""},
         // Font codes: only codes without a known glyph (and San Andreas's '?').
         {Game::III, Table::Off, TypedText::Letters, u"D\u00E9marrer m\u0098s", "1:é→\\x{E9}"},
         {Game::VC, Table::Stock, TypedText::Codes, u"m\u0098s caf\u00E9", "7:é→\\x{E9}"},
