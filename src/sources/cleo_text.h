@@ -21,7 +21,13 @@ enum class UnmarkedCleoBytes { AnsiCodePage, ByteValues };
 UnmarkedCleoBytes GameUnmarkedCleoBytes();
 
 // How a .fxt file's bytes are decoded: from the mark at its start, else as `unmarked` says.
-enum class CleoTextEncoding { Ansi, Utf8WithMark, Utf16WithMark, Utf16BigEndianWithMark, ByteValues };
+enum class CleoTextEncoding {
+    Ansi,
+    Utf8WithMark,
+    Utf16WithMark,
+    Utf16BigEndianWithMark,
+    ByteValues
+};
 CleoTextEncoding CleoTextEncodingOf(std::string_view bytes,
                                     UnmarkedCleoBytes unmarked = UnmarkedCleoBytes::AnsiCodePage);
 

@@ -453,7 +453,7 @@ TEST(CsvReader, WhatSpreadsheetsAndEditorsSave) {
          utf8(header + u"\nMAIN,0x1,K1,D\u00E9marrer,en,fr\n") +
              "MAIN,0x2,K2,caf\xE9,en,fr\nMAIN,0x3,K3,\"\xE0\n\u00E0\",en,fr\n",
          {},
-         "MAIN|K1|D\\u00E9marrer\nMAIN|K2|caf\\u00E9\nMAIN|K3|\\u00E0~n~\\u00E0\n"},
+         "MAIN|K1|D\\u00E9marrer\nMAIN|K2|caf\\u00E9\nMAIN|K3|\\u00E0 \\u00E0\n"},
         {"valid UTF-8 without a mark stays UTF-8",
          utf8(u"T,H,N,american\nMAIN,1,K1,caf\u00E9\n"),
          {},
