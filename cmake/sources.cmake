@@ -21,10 +21,29 @@ endfunction()
 # The command-line tool of one configuration, built from tools/ and the library's objects.
 function(glossmill_tool library)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
-  add_executable(glossmill ${sources} $<TARGET_OBJECTS:${library}>)
+  # Letter case for find: the simple case folding, generated from Debian's unicode-data.
+  set(case_folding_txt /usr/share/unicode/CaseFolding.txt)
+  if(NOT EXISTS ${case_folding_txt})
+    message(FATAL_ERROR "${case_folding_txt} is missing: install unicode-data (scripts/install-deps.sh)")
+  endif()
+  set(case_folding_cpp ${CMAKE_BINARY_DIR}/generated/case_folding_table.cpp)
+  add_custom_command(OUTPUT ${case_folding_cpp}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${case_folding_txt} -DOUTPUT=${case_folding_cpp}
+      -P ${CMAKE_SOURCE_DIR}/cmake/case_folding.cmake
+    DEPENDS ${case_folding_txt} ${CMAKE_SOURCE_DIR}/cmake/case_folding.cmake
+    COMMENT "Generating the case folding table from CaseFolding.txt")
+  add_executable(glossmill ${sources} ${case_folding_cpp} $<TARGET_OBJECTS:${library}>)
   target_include_directories(glossmill PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
   target_compile_options(glossmill PRIVATE ${GLOSSMILL_WARNINGS})
   target_compile_definitions(glossmill PRIVATE GLOSSMILL_VERSION="${PROJECT_VERSION}")
+  # The option parser: Debian's header-only CLI11 (libcli11-dev). The cross compilers do not
+  # search /usr/include, so its folder alone is made visible to every compiler through a link.
+  if(NOT EXISTS /usr/include/CLI/CLI.hpp)
+    message(FATAL_ERROR "CLI11 is missing: install libcli11-dev (scripts/install-deps.sh)")
+  endif()
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/cli11)
+  file(CREATE_LINK /usr/include/CLI ${CMAKE_BINARY_DIR}/cli11/CLI SYMBOLIC)
+  target_include_directories(glossmill SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/cli11)
 endfunction()
 
 # GoogleTest from Debian's sources (package googletest), built by the compilers that cannot use

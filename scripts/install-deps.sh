@@ -13,6 +13,8 @@ packages=(
   g++-multilib qemu-user                                # the 32-bit game simulation
   zip unzip                                             # the release archive and its test
   libreoffice-calc-nogui                                # the files spreadsheets save, in the tests
+  libcli11-dev                                          # the tool's option parser (header-only)
+  unicode-data                                          # CaseFolding.txt, for the tool's letter case
 )
 
 missing=()

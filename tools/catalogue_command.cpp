@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "core/first_run.h"
 #include "core/font_setting.h"
@@ -17,16 +18,19 @@
 #include "key_name_sources.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
+#include "text/game_encoding.h"
 
 namespace glossmill::tool {
 namespace {
 
 constexpr const char* kName = "glossmill catalogue";
 
+constexpr const char* kUsage =
+    "usage: glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] [--force] "
+    "[--font-table on|off] [--names FILE|GAME_DIR]...";
+
 int UsageError(const std::string& problem) {
-    return ReportUsageError(kName, problem,
-                            "usage: glossmill catalogue GAME_DIR --game iii|vc|sa [-o FILE] "
-                            "[--force] [--font-table on|off] [--names FILE|GAME_DIR]...");
+    return ReportUsageError(kName, problem, kUsage);
 }
 
 int Failure(const std::string& message) {
@@ -61,34 +65,27 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 int RunCatalogue(const std::vector<std::string>& args) {
-    std::string gameDir, gameName, output;
+    std::string gameName, output;
     std::vector<std::string> nameSources;
     FontTableMode fontMode = FontTableMode::Settings;
-    std::string fontProblem;
     bool force = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (TakeFontTableOption(args, i, fontMode, fontProblem)) {
-            if (!fontProblem.empty()) return UsageError(fontProblem);
-        } else if (a == "--game" || a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            (a == "--game" ? gameName : output) = args[++i];
-        } else if (a == "--names") {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            nameSources.push_back(args[++i]);
-        } else if (a.rfind("--game=", 0) == 0) {
-            gameName = a.substr(7);
-        } else if (a == "--force") {
-            force = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option " + a);
-        } else if (gameDir.empty()) {
-            gameDir = a;
-        } else {
-            return UsageError("unexpected argument " + a);
-        }
-    }
-    if (gameDir.empty()) return UsageError("GAME_DIR is missing");
+    CommandLine line(kName, kUsage, "writes the key catalogue of the game's GXT files");
+    line.AddGame(gameName);
+    line.AddOutput(output)->description(
+        "the file to write (default: the CSV file below GAME_DIR that the settings name)");
+    line.AddFontTable(fontMode);
+    line.AddFlag("--force", force, "replace an existing file, keeping it as FILE.bak");
+    line.App()
+        .add_option("--names", nameSources,
+                    "San Andreas: key names from a list file or a game folder (repeatable)")
+        ->type_name("FILE|GAME_DIR")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    if (const auto status = line.Parse(args)) return *status;
+    const std::vector<std::string>& positional = line.Arguments();
+    if (positional.empty()) return UsageError("GAME_DIR is missing");
+    if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
+    const std::string gameDir = positional[0];
     std::string problem;
     const host::GameDescription* game = GameNamed(gameName, problem);
     if (!game) return UsageError(problem);
@@ -96,7 +93,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
         return UsageError("--names names San Andreas keys: it needs --game sa");
     }
     if (os::FileAttributes(gameDir.c_str()) != os::kAttributeDirectory) {
-        return Failure(gameDir + ": no such folder");
+        return Failure(ShownPath(gameDir) + ": no such folder");
     }
 
     host::SelectGame(game->game);
@@ -107,7 +104,12 @@ int RunCatalogue(const std::vector<std::string>& args) {
         folders.push_back(JoinPath(gameDir, name));
         anyGxt = anyGxt || !host::ListFilesWithExtension(folders.back().c_str(), ".gxt").empty();
     }
-    if (!anyGxt) return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
+    if (!anyGxt) {
+        return Failure("no GXT file in " + ShownPath(folders[0]) + " or " + ShownPath(folders[1]));
+    }
+    // Written to the game's own place with no settings file there: the settings file follows, as
+    // the first run writes it, so that the plug-in reads the catalogue as it was written.
+    const bool firstRun = output.empty() && !haveSettings;
     if (output.empty()) {
         // The plug-in's own folder below the game folder is created as its first run would.
         output = CustomTextCsvPath(gameDir);
@@ -140,37 +142,48 @@ int RunCatalogue(const std::vector<std::string>& args) {
         ChooseFontTable(fontMode, haveSettings ? core::Settings().FontTable : nullptr, *game);
     if (!ReportFontMapFile(kName, font)) return 1;
     const std::optional<encoding::FontTable>& table = font.table;
+    // San Andreas's bytes as the game's settings hand texts over: in the code page SACharEncoding
+    // names (UTF-8 texts are read as code page 1252, as before).
+    const text::SanAndreasEncodingChoice saEncoding = core::Settings().SanAndreasTextEncoding();
+    std::optional<gxt::ByteUnits> byteUnits;
+    if (game->textsAreBytes && saEncoding.encoding == text::SanAndreasEncoding::WindowsCodePage) {
+        byteUnits = core::GameFontCodeUnits(*game, saEncoding);
+    }
 
     const gxt::CatalogueSummary s = gxt::WriteKeyCatalogueFromFolders(
         folders, output,
         force ? gxt::ExistingOutput::ReplaceKeepingBackup : gxt::ExistingOutput::Keep,
-        nameSources.empty() ? nullptr : &names.names, table ? &*table : nullptr);
+        nameSources.empty() ? nullptr : &names.names, table ? &*table : nullptr,
+        byteUnits ? &*byteUnits : nullptr);
     switch (s.outcome) {
         case gxt::CatalogueOutcome::NoGxtFiles:
-            return Failure("no GXT file in " + folders[0] + " or " + folders[1]);
+            return Failure("no GXT file in " + ShownPath(folders[0]) + " or " +
+                           ShownPath(folders[1]));
         case gxt::CatalogueOutcome::NoneRecognised:
             return Failure("none of the " + Plural(s.files.size(), ".gxt file", ".gxt files") +
-                           " in " + s.folder + " is a GXT file");
+                           " in " + ShownPath(s.folder) + " is a GXT file");
         case gxt::CatalogueOutcome::OutputExists:
-            return Failure(output + " already exists; use --force to replace it");
+            return Failure(ShownPath(output) + " already exists; use --force to replace it");
         case gxt::CatalogueOutcome::CannotWrite:
-            return Failure("cannot write " + output);
+            return Failure("cannot write " + ShownPath(output));
         case gxt::CatalogueOutcome::BackupFailed:
-            return Failure("cannot move " + output + " to a backup name; nothing was replaced");
+            return Failure("cannot move " + ShownPath(output) +
+                           " to a backup name; nothing was replaced");
         case gxt::CatalogueOutcome::OutOfMemory:
-            return Failure("not enough memory for the catalogue of " + s.folder);
+            return Failure("not enough memory for the catalogue of " + ShownPath(s.folder));
         case gxt::CatalogueOutcome::Written:
             break;
     }
     for (const std::string& name : s.skipped) {
-        std::fprintf(stderr, "%s: skipped %s: not a GXT file\n", kName,
-                     JoinPath(s.folder, name).c_str());
+        os::WriteText(stderr, std::string(kName) + ": skipped " +
+                                  ShownPath(JoinPath(s.folder, name)) + ": not a GXT file\n");
     }
-    std::printf("%s: read %s from %s: %s (%s), %s in %s\n", kName,
-                Plural(s.files.size() - s.skipped.size(), "GXT file", "GXT files").c_str(),
-                s.folder.c_str(), Plural(s.languages.size(), "language", "languages").c_str(),
-                List(s.languages).c_str(), Plural(s.keysRead, "key", "keys").c_str(),
-                Plural(s.rows, "row", "rows").c_str());
+    os::WriteText(stdout, std::string(kName) + ": read " +
+                              Plural(s.files.size() - s.skipped.size(), "GXT file", "GXT files") +
+                              " from " + ShownPath(s.folder) + ": " +
+                              Plural(s.languages.size(), "language", "languages") + " (" +
+                              List(s.languages) + "), " + Plural(s.keysRead, "key", "keys") +
+                              " in " + Plural(s.rows, "row", "rows") + "\n");
     if (!nameSources.empty()) {
         std::printf("%s: %s named from %s (%zu %s that two different names give left unnamed)\n",
                     kName, Plural(s.rowsNamed, "row", "rows").c_str(),
@@ -181,7 +194,18 @@ int RunCatalogue(const std::vector<std::string>& args) {
     const std::string letters = !table                 ? "font codes"
                                 : font.mapFile.empty() ? "letters of the stock font"
                                                        : "letters of " + font.mapFile;
-    std::printf("%s: wrote %s (%s)\n", kName, output.c_str(), letters.c_str());
+    const std::string bytesAs =
+        byteUnits ? ", San Andreas bytes in code page " + std::to_string(saEncoding.codePage) : "";
+    os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + " (" + letters +
+                              bytesAs + ")\n");
+    if (firstRun) {
+        core::Settings().Reset();
+        core::Settings().WriteDefaults();
+        std::string ini;
+        core::SettingsFilePath(ini);
+        os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(ini) +
+                                  " (the settings a first run writes)\n");
+    }
     return 0;
 }
 

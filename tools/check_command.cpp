@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cleo_check.h"
+#include "command_line.h"
 #include "commands.h"
 #include "core/font_setting.h"
 #include "core/settings.h"
@@ -169,29 +170,18 @@ CheckSettings SettingsBeside(const std::string& csv, std::string& ini) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-    std::string file, gameName, language;
+    std::string gameName, language;
     FontTableMode fontMode = FontTableMode::Settings;
-    std::string fontProblem;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string* value = a == "--game" ? &gameName : a == "--language" ? &language : nullptr;
-        if (TakeFontTableOption(args, i, fontMode, fontProblem)) {
-            if (!fontProblem.empty()) return UsageError(fontProblem);
-        } else if (value) {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            *value = args[++i];
-        } else if (a.rfind("--game=", 0) == 0) {
-            gameName = a.substr(7);
-        } else if (a.rfind("--language=", 0) == 0) {
-            language = a.substr(11);
-        } else if (!a.empty() && a[0] == '-') {
-            return UsageError("unknown option " + a);
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return UsageError("more than one CSV file given");
-        }
-    }
+    CommandLine line("glossmill check", kUsage,
+                     "lists the problems of a CSV file (and of a game folder's settings and CLEO "
+                     "texts), one line each");
+    line.AddGame(gameName);
+    line.AddLanguage(language);
+    line.AddFontTable(fontMode);
+    if (const auto status = line.Parse(args)) return *status;
+    const std::vector<std::string>& positional = line.Arguments();
+    if (positional.size() > 1) return UsageError("more than one CSV file given");
+    std::string file = positional.empty() ? std::string() : positional[0];
     if (file.empty()) return UsageError("no CSV file given");
     std::string problem;
     const host::GameDescription* game = GameNamed(gameName, problem);

@@ -6,16 +6,20 @@
 #include <cstdlib>
 
 #include "encoding/utf8.h"
+#include "file_output.h"
+#include "platform/os.h"
+#include "sources/csv_reader.h"
+#include "sources/language_columns.h"
 
 namespace glossmill::tool {
 
 int ReportFailure(const char* command, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", command, message.c_str());
+    os::WriteText(stderr, std::string(command) + ": " + message + "\n");
     return 1;
 }
 
 int ReportUsageError(const char* command, const std::string& problem, const char* usage) {
-    std::fprintf(stderr, "%s: %s\n%s\n", command, problem.c_str(), usage);
+    os::WriteText(stderr, std::string(command) + ": " + problem + "\n" + usage + "\n");
     return 2;
 }
 
@@ -39,6 +43,43 @@ bool ParseWholeNumber(const std::string& text, long& value) {
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0';
+}
+
+bool ParseLanguage(const std::string& text, const host::GameDescription& game, LanguageChoice& out,
+                   std::string& problem) {
+    long number = 0;
+    if (ParseWholeNumber(text, number)) {
+        const LanguageLimits limits = LanguageLimitsOf(game);
+        if (number < limits.low || number > limits.high) {
+            problem = "bad language " + text + " (the game keeps " + std::to_string(limits.low) +
+                      " to " + std::to_string(limits.high) + ")";
+            return false;
+        }
+        out = {static_cast<int>(number), {}};
+        return true;
+    }
+    if (text.empty()) {
+        problem = "--language needs a number (0 to 4) or a column's name";
+        return false;
+    }
+    out = {0, encoding::DecodeUtf8(text)};
+    return true;
+}
+
+bool HasColumnNamed(const std::string& path, std::u16string_view name, std::string& problem) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return true;
+    const std::vector<std::u16string> header =
+        sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
+    const sources::LanguageColumns columns = sources::ChooseLanguageColumns(header, 0, name);
+    if (columns.choice == sources::ColumnChoice::Named) return true;
+    std::u16string names;
+    for (std::size_t i = 3; i < header.size(); ++i) {
+        names += (names.empty() ? u"" : u", ") + header[i];
+    }
+    problem = ShownPath(path) + " has no column " + encoding::EncodeUtf8(name) + " (its columns: " +
+              (names.empty() ? std::string("none after KeyName") : PrintableText(names)) + ")";
+    return false;
 }
 
 std::string PrintableText(std::u16string_view text) {
@@ -65,6 +106,13 @@ std::string PrintableText(std::u16string_view text) {
 std::string FolderOf(const std::string& path) {
     const std::size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string ShownPath(std::string path) {
+    for (char& c : path) {
+        if (c == '/' || c == '\\') c = kPathSeparator;
+    }
+    return path;
 }
 
 std::string WithTrailingSeparator(std::string folder) {

@@ -38,6 +38,25 @@ struct LanguageLimits {
 };
 LanguageLimits LanguageLimitsOf(const host::GameDescription& game);
 
+// A --language value: the game's language number, or the name of a CSV column (compared as the
+// reader compares header names), which the game reads whatever the menu's language, as with the
+// settings' LanguageColumn.
+struct LanguageChoice {
+    int number = 0;         // the game's language number; 0 with a name
+    std::u16string column;  // the column's name; empty: the number decides
+};
+
+// `text` as a LanguageChoice: a whole number is a language number, which must fit what the game
+// keeps; anything else (not empty) a column's name, given in UTF-8. False, with `problem` saying
+// what is wrong for the usage line.
+bool ParseLanguage(const std::string& text, const host::GameDescription& game, LanguageChoice& out,
+                   std::string& problem);
+
+// Whether the header row of the CSV file at `path` has a column named `name` (compared as the
+// reader compares header names). False, with `problem` naming the file and its columns, only when
+// the file was read and has none; a file that cannot be read is the reader's to report.
+bool HasColumnNamed(const std::string& path, std::u16string_view name, std::string& problem);
+
 // A decimal number that is the whole of `text` and fits a long.
 bool ParseWholeNumber(const std::string& text, long& value);
 
@@ -52,6 +71,10 @@ inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr char kPathSeparator = '/';
 #endif
+
+// `path` as the platform writes it: every '/' and '\\' as kPathSeparator, so that a path joined
+// from a game folder and a setting reads as one path.
+std::string ShownPath(std::string path);
 
 // `folder` ending in a separator: kPathSeparator is added when it ends in neither '/' nor '\'.
 std::string WithTrailingSeparator(std::string folder);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
@@ -22,10 +23,12 @@ namespace {
 
 constexpr const char* kName = "glossmill convert";
 
+constexpr const char* kUsage =
+    "usage: glossmill convert IN (-o OUT [--force] | --in-place) [--from utf-8|utf-16|ansi] "
+    "[--font-table on|off --game iii|vc|sa]";
+
 int UsageError(const std::string& problem) {
-    return ReportUsageError(kName, problem,
-                            "usage: glossmill convert IN (-o OUT [--force] | --in-place) "
-                            "[--from utf-8|utf-16|ansi] [--font-table on|off --game iii|vc|sa]");
+    return ReportUsageError(kName, problem, kUsage);
 }
 
 int Failure(const std::string& message) {
@@ -84,33 +87,25 @@ void PutLine(std::string& out, const std::vector<std::u16string>& fields) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
-    std::string input, output, from, fontMode, gameName;
+    std::string output, from, fontMode, gameName;
     bool inPlace = false, force = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-o" || a == "--output" || a == "--from" || a == "--font-table" || a == "--game") {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--from")
-                from = v;
-            else if (a == "--font-table")
-                fontMode = v;
-            else if (a == "--game")
-                gameName = v;
-            else
-                output = v;
-        } else if (a == "--in-place") {
-            inPlace = true;
-        } else if (a == "--force") {
-            force = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option " + a);
-        } else if (input.empty()) {
-            input = a;
-        } else {
-            return UsageError("unexpected argument " + a);
-        }
-    }
+    CommandLine line(kName, kUsage,
+                     "writes a CSV file in the catalogue's form, its texts as letters or codes");
+    line.AddOutput(output);
+    line.AddFlag("--in-place", inPlace, "replace IN itself (keeping it as a backup)");
+    line.AddFlag("--force", force, "replace an existing OUT, keeping it as a backup");
+    line.App()
+        .add_option("--from", from, "read IN in this encoding (default: as the plug-in reads it)")
+        ->type_name("utf-8|utf-16|ansi");
+    line.App()
+        .add_option("--font-table", fontMode,
+                    "turn the texts from font codes into letters (on) or back (off)")
+        ->type_name("on|off");
+    line.AddGame(gameName);
+    if (const auto status = line.Parse(args)) return *status;
+    const std::vector<std::string>& positional = line.Arguments();
+    if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
+    const std::string input = positional.empty() ? std::string() : positional[0];
     if (input.empty()) return UsageError("IN is missing");
     if (inPlace && !output.empty()) return UsageError("-o and --in-place exclude each other");
     if (!inPlace && output.empty()) return UsageError("-o OUT or --in-place is missing");
@@ -131,7 +126,7 @@ int RunConvert(const std::vector<std::string>& args) {
     if (inPlace) output = input;
 
     std::string bytes;
-    if (!ReadWholeFile(input, bytes)) return Failure("cannot read " + input);
+    if (!ReadWholeFile(input, bytes)) return Failure("cannot read " + ShownPath(input));
     // --in-place replaces the input, keeping it as a backup; -o replaces no input, and another
     // CSV file only with --force.
     const std::string problem =
@@ -139,7 +134,7 @@ int RunConvert(const std::vector<std::string>& args) {
     if (!problem.empty()) return Failure(problem);
     const std::u16string content = Decode(bytes, from);
     std::vector<std::u16string> header = sources::CsvHeaderRow(content);
-    if (header.empty()) return Failure(input + ": no header row");
+    if (header.empty()) return Failure(ShownPath(input) + ": no header row");
     // A catalogue's second mark opens its header; the output puts its own there.
     if (!header[0].empty() && header[0][0] == 0xFEFF) header[0].erase(0, 1);
 
@@ -182,8 +177,9 @@ int RunConvert(const std::vector<std::string>& args) {
     const char* mode = fontMode == "on"    ? " (texts as letters)"
                        : fontMode == "off" ? " (texts as font codes)"
                                            : "";
-    std::printf("%s: wrote %s: %zu columns, %zu rows%s\n", kName, output.c_str(), header.size(),
-                rows, mode);
+    os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + ": " +
+                              std::to_string(header.size()) + " columns, " + std::to_string(rows) +
+                              " rows" + mode + "\n");
     return 0;
 }
 

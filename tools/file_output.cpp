@@ -51,6 +51,10 @@ bool IsOfKind(std::string_view bytes, OutputKind kind) {
 
 }  // namespace
 
+std::filesystem::path FileSystemPath(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::FILE* file = os::OpenShared(path.c_str(), "rb");
     if (!file) return false;

@@ -3,6 +3,7 @@
 // without --force; what --force replaces is kept as a backup.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "game/games.h"
 
 namespace glossmill::tool {
+
+// `path`, which the tool holds as UTF-8, as std::filesystem takes it on every platform.
+std::filesystem::path FileSystemPath(const std::string& path);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -1,17 +1,28 @@
-// glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT
-// The rows of the game folder's custom-text CSV file whose text, in the column the game reads in
-// language N, holds TEXT, letter case ignored: how a translator finds the key of a line seen in
-// the game.
+// glossmill find GAME_DIR --game iii|vc|sa [--language N|NAME] [--] TEXT
+// The CLEO texts and the rows of the game folder's custom-text CSV file whose text, as the game
+// shows it in language N (or column NAME), holds TEXT, letter case and typed punctuation
+// ignored: how a translator finds the key of a line seen in the game.
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "case_folding.h"
+#include "command_line.h"
 #include "commands.h"
+#include "core/font_setting.h"
 #include "core/settings.h"
+#include "encoding/font_text.h"
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
+#include "file_output.h"
 #include "game/code_patch.h"
+#include "game/key_hash.h"
+#include "platform/folder_listing.h"
 #include "platform/os.h"
+#include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "sources/text_rows.h"
 #include "standin/stand_in_game.h"
@@ -21,89 +32,198 @@ namespace {
 
 constexpr const char* kName = "glossmill find";
 
+constexpr const char* kUsage =
+    "usage: glossmill find GAME_DIR --game iii|vc|sa [--language N|NAME] [--] TEXT";
+
 int UsageError(const std::string& problem) {
-    return ReportUsageError(kName, problem,
-                            "usage: glossmill find GAME_DIR --game iii|vc|sa [--language N] TEXT");
+    return ReportUsageError(kName, problem, kUsage);
 }
 
 int Failure(const std::string& message) {
     return ReportFailure(kName, message);
 }
 
+// A text as find compares it: letter case folded, and the characters that typing puts in by
+// themselves and the game shows in their plain forms (’ as ', “ as ") replaced by those (folded
+// again, since a plain form may hold capitals).
+std::u16string MatchForm(std::u16string_view text) {
+    const std::u16string folded = FoldCase(text);
+    std::u16string plain;
+    plain.reserve(folded.size());
+    for (std::size_t i = 0; i < folded.size();) {
+        const char32_t c = encoding::NextCharacter(folded, i);
+        const std::u16string_view form = encoding::PlainFormOf(c);
+        if (form.empty()) {
+            encoding::AppendUtf16(c, plain);
+        } else {
+            plain += form;
+        }
+    }
+    return FoldCase(plain);
+}
+
+// One entry line of a CLEO text file, with where it stands.
+struct CleoLine {
+    std::string file;  // its path below the game folder's CLEO\CLEO_TEXT
+    std::size_t line;
+    std::string key;      // as UTF-8, cut to what the game keeps
+    std::u16string text;  // as decoded
+    bool marked;          // the file has a mark: its texts are letters, not font codes
+};
+
+// Every entry of the .fxt files in CLEO\CLEO_TEXT below the game folder, in the order the game
+// reads them.
+std::vector<CleoLine> CleoTextLines() {
+    std::vector<CleoLine> lines;
+    const char* joined = host::GameRelativePath("CLEO\\CLEO_TEXT");
+    if (!joined) return lines;
+    const std::string folder = joined;
+    for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
+        const std::string path = JoinPath(folder, name);
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes)) continue;
+        const bool marked = sources::CleoTextEncodingOf(bytes) != sources::CleoTextEncoding::Ansi;
+        for (sources::CleoTextLine& entry : sources::ParseCleoTextLines(bytes)) {
+            std::string key = entry.key.substr(0, sources::kCleoKeyLength);
+            if (!marked) key = encoding::EncodeUtf8(os::AnsiToUtf16(key.data(), key.size()));
+            lines.push_back({path, entry.line, std::move(key), std::move(entry.text), marked});
+        }
+    }
+    return lines;
+}
+
+// A CLEO key as the game's lookup compares it: A-Z as a-z.
+std::string FoldedCleoKey(std::string_view key) {
+    std::string out(key);
+    for (char& c : out) c = encoding::AsciiLower(c);
+    return out;
+}
+
+// "TABLE KEY" of the first CSV row that the CLEO entry `key` hides from the game (a lookup of
+// that key finds the CLEO entry first), else empty. San Andreas compares key hashes.
+std::string OverriddenRow(const std::string& key, const sources::TextRows& rows, host::Game game) {
+    const std::string folded = FoldedCleoKey(key);
+    const std::uint32_t hash = host::SanAndreasKeyHash(key.c_str());
+    const auto hides = [&](const sources::TextRow& row) {
+        const std::string rowKey = encoding::EncodeUtf8(row.key);
+        if (FoldedCleoKey(rowKey) == folded) return true;
+        std::uint32_t rowHash = 0;
+        return game == host::Game::SA && ParseKeyHash(rowKey, rowHash) && rowHash == hash;
+    };
+    for (const sources::TextRow& row : rows.Main()) {
+        if (hides(row)) return "MAIN " + PrintableText(row.key);
+    }
+    for (const sources::TextTable& table : rows.Missions()) {
+        for (const sources::TextRow& row : table.rows) {
+            if (hides(row)) return PrintableText(table.name) + " " + PrintableText(row.key);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int RunFind(const std::vector<std::string>& args) {
-    std::string folder, gameName, wanted;
-    std::string languageText = "0";
-    std::size_t positional = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--game" || a == "--language") {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            (a == "--game" ? gameName : languageText) = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option " + a);
-        } else if (positional == 0) {
-            folder = a, ++positional;
-        } else if (positional == 1) {
-            wanted = a, ++positional;
-        } else {
-            return UsageError("unexpected argument " + a + " (quote a TEXT that holds spaces)");
-        }
+    std::string gameName, languageText = "0";
+    CommandLine line(kName, kUsage,
+                     "prints table, key and text of every text the game shows that holds TEXT");
+    line.AddGame(gameName);
+    line.AddLanguage(languageText);
+    if (const auto status = line.Parse(args)) return *status;
+    const std::vector<std::string>& positional = line.Arguments();
+    if (positional.empty()) return UsageError("GAME_DIR is missing");
+    if (positional.size() < 2 || positional[1].empty()) return UsageError("TEXT is missing");
+    if (positional.size() > 2) {
+        return UsageError("unexpected argument " + positional[2] +
+                          " (quote a TEXT that holds spaces)");
     }
-    if (folder.empty()) return UsageError("GAME_DIR is missing");
-    if (positional < 2 || wanted.empty()) return UsageError("TEXT is missing");
+    const std::string& folder = positional[0];
+    const std::string& wanted = positional[1];
     std::string problem;
     const host::GameDescription* game = GameNamed(gameName, problem);
     if (!game) return UsageError(problem);
-    long language = 0;
-    const LanguageLimits limits = LanguageLimitsOf(*game);
-    if (!ParseWholeNumber(languageText, language) || language < limits.low ||
-        language > limits.high) {
-        return UsageError("bad language '" + languageText + "'");
-    }
+    LanguageChoice language;
+    if (!ParseLanguage(languageText, *game, language, problem)) return UsageError(problem);
     if (os::FileAttributes(folder.c_str()) != os::kAttributeDirectory) {
-        return Failure("no such folder: " + folder);
+        return Failure("no such folder: " + ShownPath(folder));
     }
 
     // The CSV file the game folder's settings name, read as the game's text load reads it.
-    PrepareStandInGame(game->game, static_cast<int>(language),
-                       WithTrailingSeparator(folder).c_str());
+    PrepareStandInGame(game->game, language.number, WithTrailingSeparator(folder).c_str());
     core::Settings().Reset();
-    core::Settings().Read();
+    // Without a settings file the game's first run writes one, font table on, before its first
+    // text load (as for show).
+    if (!core::Settings().Read()) {
+        std::snprintf(core::Settings().FontTable, sizeof core::Settings().FontTable, "%s",
+                      core::kFirstRunFontTable);
+    }
     const char* joined = host::GameRelativePath(core::Settings().GxtCsvPath);
-    if (!joined) return Failure("the path of the CSV file below " + folder + " is too long");
+    if (!joined) {
+        return Failure("the path of the CSV file below " + ShownPath(folder) + " is too long");
+    }
     const std::string csvPath = joined;
     // The column and the empty cells as the game reads them: LanguageColumn names the column
     // whatever the language, and EmptyTextFallback fills empty cells from their row.
     const core::PluginSettings& settings = core::Settings();
-    const std::u16string column = settings.LanguageColumnName();
-    const sources::CsvReadOptions options{static_cast<int>(language), game->game, column,
+    const std::u16string column =
+        language.column.empty() ? settings.LanguageColumnName() : language.column;
+    if (!language.column.empty() && !HasColumnNamed(csvPath, language.column, problem)) {
+        return Failure(problem);
+    }
+    const sources::CsvReadOptions options{language.number, game->game, column,
                                           settings.EmptyTextFallback};
     sources::TextRows rows;
-    if (!sources::ReadCustomTextCsvFile(csvPath.c_str(), options, rows)) {
-        return Failure("cannot read " + csvPath);
-    }
+    const bool csvRead = sources::ReadCustomTextCsvFile(csvPath.c_str(), options, rows);
 
-    // The argument as the system hands it: UTF-8 on Linux, the ANSI code page on Windows (where
-    // text that is not valid UTF-8 is taken in that code page).
+    // The argument as the system hands it: UTF-8 (on Windows from the wide command line); bytes
+    // that are not valid UTF-8 are taken in the ANSI code page.
     std::u16string decoded = encoding::DecodeUtf8(wanted);
     if (encoding::EncodeUtf8(decoded) != wanted)
         decoded = os::AnsiToUtf16(wanted.data(), wanted.size());
-    const std::u16string needle = encoding::UpperCased(decoded);
+    const std::u16string needle = MatchForm(decoded);
     std::size_t found = 0;
+
+    // The CLEO texts first: the game looks there before its tables. Only the first entry of a
+    // key is ever shown; the game shows an unmarked file's font codes as the font's letters.
+    const core::FontSetting font = core::FontTableOfSetting(settings.FontTable, *game);
+    const auto units = core::GameFontCodeUnits(*game, settings.SanAndreasTextEncoding());
+    std::optional<encoding::FontText> letters;
+    if (font.table && units) letters.emplace(*font.table, *units);
+    std::unordered_set<std::string> cleoKeys;
+    for (const CleoLine& entry : CleoTextLines()) {
+        if (!cleoKeys.insert(FoldedCleoKey(entry.key)).second) continue;
+        const std::u16string shown =
+            !entry.marked && letters ? letters->ToLetters(entry.text) : entry.text;
+        if (MatchForm(shown).find(needle) == std::u16string::npos) continue;
+        ++found;
+        const std::string overridden = OverriddenRow(entry.key, rows, game->game);
+        os::WriteText(stdout, ShownPath(entry.file) + ":" + std::to_string(entry.line) + "\t" +
+                                  entry.key + "\t" + PrintableText(shown) +
+                                  (overridden.empty() ? "" : "\t(overrides " + overridden + ")") +
+                                  "\n");
+    }
     const auto search = [&](std::u16string_view table, std::span<const sources::TextRow> list) {
         for (const sources::TextRow& row : list) {
-            if (encoding::UpperCased(row.text).find(needle) == std::u16string::npos) continue;
+            if (MatchForm(row.text).find(needle) == std::u16string::npos) continue;
             ++found;
             os::WriteText(stdout, PrintableText(table) + "\t" + PrintableText(row.key) + "\t" +
                                       PrintableText(row.text) + "\n");
         }
     };
-    search(u"MAIN", rows.Main());
-    for (const sources::TextTable& table : rows.Missions()) search(table.name, table.rows);
-    if (found == 0) return Failure("no text of " + csvPath + " holds \"" + wanted + "\"");
-    return 0;
+    if (csvRead) {
+        search(u"MAIN", rows.Main());
+        for (const sources::TextTable& table : rows.Missions()) search(table.name, table.rows);
+    }
+    if (found > 0) {
+        if (!csvRead) {
+            os::WriteText(stderr, std::string(kName) + ": note: cannot read " + ShownPath(csvPath) +
+                                      ": only the CLEO texts were searched\n");
+        }
+        return 0;
+    }
+    if (!csvRead) return Failure("cannot read " + ShownPath(csvPath));
+    return Failure("no text of " + ShownPath(csvPath) + " or of the CLEO texts holds \"" + wanted +
+                   "\"");
 }
 
 }  // namespace glossmill::tool

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "core/font_setting.h"
 #include "game/games.h"
@@ -17,12 +16,6 @@ enum class FontTableMode {
     On,
     Off,
 };
-
-// When args[i] is "--font-table VALUE" or "--font-table=VALUE": true, with `mode` set and `i` on
-// the last argument taken. A value other than on or off leaves `problem` saying so for the usage
-// line (still true). Any other argument: false, nothing changed.
-bool TakeFontTableOption(const std::vector<std::string>& args, std::size_t& i, FontTableMode& mode,
-                         std::string& problem);
 
 // The font table the texts go through. Off: none. Otherwise the one `settingsValue` names (the
 // settings file's FontTable value, a missing key being "0"; nullptr when there is no settings file:

@@ -93,12 +93,27 @@ bool ReadGameKeyHashes(const std::string& gameDir, std::unordered_set<std::uint3
     return false;
 }
 
+bool ListedKeyHashes(const std::vector<std::string>& lists, std::unordered_set<std::uint32_t>& keys,
+                     std::string& problem) {
+    for (const std::string& list : lists) {
+        std::string bytes;
+        if (!ReadWholeFile(list, bytes)) {
+            problem = "cannot read " + ShownPath(list);
+            return false;
+        }
+        for (const std::string& name : gxt::ParseKeyNameList(bytes).names) {
+            keys.insert(host::SanAndreasKeyHash(name.c_str()));
+        }
+    }
+    return true;
+}
+
 bool OfferKeyNames(const std::string& source, gxt::KeyNameMatcher& matcher,
                    NameSourceReport& report, std::string& problem) {
     if (IsFolder(source)) return ScanGameFolder(source, matcher, report, problem);
     std::string bytes;
     if (!ReadWholeFile(source, bytes)) {
-        problem = "cannot read " + source;
+        problem = "cannot read " + ShownPath(source);
         return false;
     }
     const gxt::KeyNameList list = gxt::ParseKeyNameList(bytes);
@@ -118,10 +133,10 @@ bool CollectKeyNames(const char* command, const std::vector<std::string>& source
         if (!OfferKeyNames(source, matcher, report, problem)) return false;
         out.filesRead += report.filesRead.size();
         if (report.badLines > 0) {
-            std::fprintf(stderr,
-                         "%s: %s:%zu: warning: not a key name (letters, digits and _; no 0x), "
-                         "%zu such lines skipped\n",
-                         command, source.c_str(), report.firstBadLine, report.badLines);
+            os::WriteText(stderr, std::string(command) + ": " + ShownPath(source) + ":" +
+                                      std::to_string(report.firstBadLine) +
+                                      ": warning: not a key name (letters, digits and _; no 0x), " +
+                                      std::to_string(report.badLines) + " such lines skipped\n");
         }
     }
     out.names = matcher.Names();

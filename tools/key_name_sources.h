@@ -16,6 +16,11 @@ namespace glossmill::tool {
 bool ReadGameKeyHashes(const std::string& gameDir, std::unordered_set<std::uint32_t>& keys,
                        std::string& problem);
 
+// The hashes of every name in the list files (the keys a list alone names). False, with
+// `problem` set, when a file cannot be read.
+bool ListedKeyHashes(const std::vector<std::string>& lists, std::unordered_set<std::uint32_t>& keys,
+                     std::string& problem);
+
 // What one source gave.
 struct NameSourceReport {
     std::vector<std::string> filesRead;  // game files scanned, or the list file

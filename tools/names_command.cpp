@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "file_output.h"
 #include "game/games.h"
 #include "key_name_sources.h"
+#include "platform/os.h"
 #include "sources/csv_key_names.h"
 
 namespace glossmill::tool {
@@ -16,11 +18,12 @@ namespace {
 
 constexpr const char* kName = "glossmill names";
 
+constexpr const char* kUsage =
+    "usage: glossmill names [GAME_DIR] [--names FILE]... -o FILE [--force]\n"
+    "       glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT [--force]";
+
 int UsageError(const std::string& problem) {
-    return ReportUsageError(
-        kName, problem,
-        "usage: glossmill names GAME_DIR [--names FILE]... -o FILE [--force]\n"
-        "       glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT [--force]");
+    return ReportUsageError(kName, problem, kUsage);
 }
 
 int Failure(const std::string& message) {
@@ -36,32 +39,26 @@ void ReportAmbiguous(std::size_t keys) {
 }  // namespace
 
 int RunNames(const std::vector<std::string>& args) {
-    std::string gameDir, output, into;
+    std::string output, into;
     std::vector<std::string> lists;
     bool force = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-o" || a == "--output" || a == "--into" || a == "--names") {
-            if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--into")
-                into = v;
-            else if (a == "--names")
-                lists.push_back(v);
-            else
-                output = v;
-        } else if (a == "--force") {
-            force = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option " + a);
-        } else if (gameDir.empty()) {
-            gameDir = a;
-        } else {
-            return UsageError("unexpected argument " + a);
-        }
-    }
+    CommandLine line(kName, kUsage,
+                     "finds San Andreas's key names in the game's files: a list, or into a CSV");
+    line.AddOutput(output);
+    line.AddFlag("--force", force, "replace an existing output, keeping it as a backup");
+    line.App()
+        .add_option("--names", lists, "a list of key names, one per line (repeatable)")
+        ->type_name("FILE")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    line.App()
+        .add_option("--into", into, "fill the empty KeyName cells of this CSV file")
+        ->type_name("CSV");
+    if (const auto status = line.Parse(args)) return *status;
+    const std::vector<std::string>& positional = line.Arguments();
+    if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
+    const std::string gameDir = positional.empty() ? std::string() : positional[0];
     if (output.empty()) return UsageError("-o is missing");
-    if (into.empty() && gameDir.empty()) return UsageError("GAME_DIR is missing");
     if (gameDir.empty() && lists.empty()) return UsageError("GAME_DIR or --names FILE is missing");
 
     std::vector<std::string> sources;
@@ -77,23 +74,35 @@ int RunNames(const std::vector<std::string>& args) {
     if (!problem.empty()) return Failure(problem);
     std::string backup;
     if (into.empty()) {
+        // With a game folder, the names of its GXT files' keys; with lists alone, every name
+        // they hold (one name per key still: two names of one hash give neither).
         std::unordered_set<std::uint32_t> keys;
-        if (!ReadGameKeyHashes(gameDir, keys, problem)) return Failure(problem);
+        if (gameDir.empty()) {
+            if (!ListedKeyHashes(lists, keys, problem)) return Failure(problem);
+        } else if (!ReadGameKeyHashes(gameDir, keys, problem)) {
+            return Failure(problem);
+        }
         CollectedKeyNames found;
         if (!CollectKeyNames(kName, sources, keys, found, problem)) return Failure(problem);
         std::string text;
         for (const std::string& name : found.sorted) text += name + "\n";
         if (!WriteOutputFile(output, text, force, backup, problem)) return Failure(problem);
-        std::printf("%s: read %zu %s: %zu of the game's %zu keys named\n", kName, found.filesRead,
-                    found.filesRead == 1 ? "file" : "files", found.sorted.size(), keys.size());
+        if (gameDir.empty()) {
+            std::printf("%s: read %zu %s: %zu names\n", kName, found.filesRead,
+                        found.filesRead == 1 ? "file" : "files", found.sorted.size());
+        } else {
+            std::printf("%s: read %zu %s: %zu of the game's %zu keys named\n", kName,
+                        found.filesRead, found.filesRead == 1 ? "file" : "files",
+                        found.sorted.size(), keys.size());
+        }
         ReportAmbiguous(found.ambiguousKeys);
         ReportBackup(kName, backup);
-        std::printf("%s: wrote %s\n", kName, output.c_str());
+        os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + "\n");
         return 0;
     }
 
     std::string csv;
-    if (!ReadWholeFile(into, csv)) return Failure("cannot read " + into);
+    if (!ReadWholeFile(into, csv)) return Failure("cannot read " + ShownPath(into));
     const std::unordered_set<std::uint32_t> keys = sources::UnnamedKeyHashes(csv);
     CollectedKeyNames found;
     if (!CollectKeyNames(kName, sources, keys, found, problem)) return Failure(problem);
@@ -105,7 +114,7 @@ int RunNames(const std::vector<std::string>& args) {
                 keys.size() - found.names.size() == 1 ? "hash" : "hashes");
     ReportAmbiguous(found.ambiguousKeys);
     ReportBackup(kName, backup);
-    std::printf("%s: wrote %s\n", kName, output.c_str());
+    os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + "\n");
     return 0;
 }
 

@@ -1,10 +1,9 @@
 // glossmill show: the texts the game would show for some keys, from the game folder's settings,
 // custom-text CSV file and CLEO texts, without the game. It never writes into the game folder.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "commands.h"
 #include "core/font_setting.h"
 #include "core/game_letters.h"
@@ -12,6 +11,7 @@
 #include "core/settings.h"
 #include "core/text_load.h"
 #include "encoding/utf8.h"
+#include "game/code_patch.h"
 #include "game/key_hash.h"
 #include "platform/os.h"
 #include "standin/stand_in_game.h"
@@ -22,8 +22,8 @@ namespace glossmill::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glossmill show GAME_DIR --game iii|vc|sa [--language N] [--mission TABLE] [--raw] "
-    "[-v] [--] KEY...";
+    "usage: glossmill show GAME_DIR --game iii|vc|sa [--language N|NAME] [--mission TABLE] "
+    "[--raw] [-v] [--] KEY...";
 
 constexpr const char* kName = "glossmill show";
 
@@ -44,6 +44,35 @@ std::string KeyToAskFor(const std::string& key) {
     return key;
 }
 
+// For a key the game answers as missing: the mission tables of the CSV file that hold it (other
+// than the one loaded), or that it names, so that the user sees which --mission to add.
+void PrintMissionHint(const std::string& key, const std::string& loaded, host::Game game) {
+    std::uint32_t hash = 0;
+    const bool byHash = game == host::Game::SA && ParseKeyHash(key, hash);
+    const auto same = [&](std::u16string_view rowKey) {
+        const std::string name = encoding::EncodeUtf8(rowKey);
+        if (name == key) return true;
+        std::uint32_t rowHash = 0;
+        return game == host::Game::SA && ParseKeyHash(name, rowHash) &&
+               rowHash == (byHash ? hash : host::SanAndreasKeyHash(key.c_str()));
+    };
+    for (const sources::TextTable& table : text::CustomTextRows().Missions()) {
+        const std::string name = encoding::EncodeUtf8(table.name);
+        if (name == loaded) continue;
+        if (name == key) {
+            os::WriteText(stderr, std::string(kName) + ": " + key +
+                                      " is a mission table, not a key: add --mission " + key +
+                                      " and name one of its keys\n");
+        }
+        for (const sources::TextRow& row : table.rows) {
+            if (!same(row.key)) continue;
+            os::WriteText(stderr, std::string(kName) + ": " + key + " is in mission table " + name +
+                                      ": add --mission " + name + "\n");
+            break;
+        }
+    }
+}
+
 std::string Hex(unsigned value, int digits) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%0*X", digits, value);
@@ -53,70 +82,53 @@ std::string Hex(unsigned value, int digits) {
 }  // namespace
 
 int RunShow(const std::vector<std::string>& args) {
-    std::string folder, gameName, mission;
-    long language = 0;
-    bool raw = false, haveMission = false, optionsEnded = false, verbose = false;
-    std::vector<std::string> keys;
-    // Options may stand anywhere, as "--name value" or "--name=value"; after "--" every argument
-    // is a key, so that a key that starts with '-' can be asked for.
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string a = args[i];
-        const bool isOption = !optionsEnded && a.size() > 1 && a[0] == '-';
-        if (!isOption) {
-            (folder.empty() ? folder : keys.emplace_back()) = a;
-            continue;
-        }
-        std::string value;
-        bool hasValue = false;
-        if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = a.substr(eq + 1);
-            a.resize(eq);
-            hasValue = true;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-        } else if (a == "--game" || a == "--language" || a == "--mission") {
-            if (!hasValue) {
-                if (i + 1 >= args.size()) return UsageError(a + " needs a value");
-                value = args[++i];
-            }
-            if (a == "--game")
-                gameName = value;
-            else if (a == "--mission")
-                mission = value, haveMission = true;
-            else if (!ParseWholeNumber(value, language))
-                return UsageError("bad language '" + value + "'");
-        } else if (a == "--raw" && !hasValue) {
-            raw = true;
-        } else if ((a == "-v" || a == "--verbose") && !hasValue) {
-            verbose = true;
-        } else {
-            return UsageError("unknown option " + args[i] +
-                              " (a key that starts with '-' goes after --)");
-        }
-    }
-    if (folder.empty()) return UsageError("no GAME_DIR given");
+    std::string gameName, mission, languageText = "0";
+    bool raw = false, verbose = false;
+    CommandLine line(kName, kUsage, "prints the texts the game would show for the keys");
+    line.AddGame(gameName);
+    line.AddLanguage(languageText);
+    CLI::Option* missionOption =
+        line.App()
+            .add_option("--mission", mission, "also load this mission table")
+            ->type_name("TABLE");
+    line.AddFlag("--raw", raw, "print the exact units or bytes the game receives");
+    line.AddFlag("-v,--verbose", verbose, "print the text load's log lines on standard error");
+    if (const auto status = line.Parse(args)) return *status;
+    const bool haveMission = missionOption->count() > 0;
+    std::vector<std::string> keys = line.Arguments();
+    if (keys.empty()) return UsageError("no GAME_DIR given");
+    const std::string folder = keys.front();
+    keys.erase(keys.begin());
     std::string problem;
     const host::GameDescription* named = GameNamed(gameName, problem);
     if (!named) return UsageError(problem);
     const host::GameDescription& description = *named;
     const host::Game game = description.game;
-    const LanguageLimits limits = LanguageLimitsOf(description);
-    if (language < limits.low || language > limits.high) {
-        return UsageError("bad language " + std::to_string(language) + " (the game keeps " +
-                          std::to_string(limits.low) + " to " + std::to_string(limits.high) + ")");
-    }
+    LanguageChoice language;
+    if (!ParseLanguage(languageText, description, language, problem)) return UsageError(problem);
     if (haveMission && !description.hasMissionTable) {
         return UsageError(std::string(description.title) + " has no mission tables");
     }
     if (keys.empty()) return UsageError("no KEY given");
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return ReportFailure(kName, "no such folder: " + folder);
+    if (os::FileAttributes(folder.c_str()) != os::kAttributeDirectory) {
+        return ReportFailure(kName, "no such folder: " + ShownPath(folder));
     }
 
-    PrepareStandInGame(game, static_cast<int>(language), WithTrailingSeparator(folder).c_str());
+    PrepareStandInGame(game, language.number, WithTrailingSeparator(folder).c_str());
     core::Settings().Reset();
+    // A column named on the command line is read whatever the language, as LanguageColumn is; a
+    // name that no column of the CSV file has is a mistake here, not a fallback.
+    if (!language.column.empty()) {
+        core::PluginSettings probe = core::Settings();
+        probe.Read();
+        if (const char* csv = host::GameRelativePath(probe.GxtCsvPath)) {
+            const std::string path = csv;
+            if (!HasColumnNamed(path, language.column, problem)) {
+                return ReportFailure(kName, problem);
+            }
+        }
+    }
+    core::OverrideLanguageColumn(language.column);
     // Without a settings file the game's first run writes one, font table on, before its first
     // text load: the texts are shown as that load gives them.
     std::string settingsFile;
@@ -146,10 +158,8 @@ int RunShow(const std::vector<std::string>& args) {
     if (!core::Settings().Enable) {
         std::string ini;
         core::SettingsFilePath(ini);
-        std::fprintf(stderr,
-                     "glossmill show: note: %s has Enable=0: the game shows its own texts, not "
-                     "these\n",
-                     ini.c_str());
+        os::WriteText(stderr, std::string(kName) + ": note: " + ShownPath(ini) +
+                                  " has Enable=0: the game shows its own texts, not these\n");
     }
     // What the game draws: each code it gets as the letter its font has there (through the font
     // table the settings name, else the stock font's), a code without a known glyph as \x{E9}.
@@ -158,8 +168,10 @@ int RunShow(const std::vector<std::string>& args) {
     const core::GameLetters letters(description, font.table, settings.SanAndreasTextEncoding());
     for (const std::string& key : keys) {
         std::string line;
+        bool missing = false;
         if (sa) {
             const std::string bytes = text::GetTextReplacementSA(nullptr, KeyToAskFor(key).c_str());
+            missing = bytes == key + " missing";
             if (raw) {
                 for (unsigned char b : bytes) line += (line.empty() ? "" : " ") + Hex(b, 2);
             } else {
@@ -167,6 +179,7 @@ int RunShow(const std::vector<std::string>& args) {
             }
         } else {
             const std::u16string codes = text::GetTextReplacement(nullptr, key.c_str());
+            missing = encoding::EncodeUtf8(codes) == key + " missing";
             if (raw) {
                 for (char16_t u : codes) line += (line.empty() ? "" : " ") + Hex(u, 4);
             } else {
@@ -174,6 +187,7 @@ int RunShow(const std::vector<std::string>& args) {
             }
         }
         os::WriteText(stdout, line + "\n");
+        if (missing && description.hasMissionTable) PrintMissionHint(key, mission, game);
     }
     return 0;
 }

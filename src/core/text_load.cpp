@@ -1,6 +1,7 @@
 #include "core/text_load.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/font_setting.h"
@@ -18,6 +19,11 @@
 
 namespace glossmill::core {
 namespace {
+
+std::u16string& ColumnOverride() {
+    static std::u16string name;
+    return name;
+}
 
 // Steps shared by every game's text load, after its main table pair was freed: the settings,
 // the CSV file into the rows, the main table, then the CLEO texts. Each load replaces the log's
@@ -39,7 +45,8 @@ void ReloadMainTable() {
     sources::CsvReadReport csv;
     sources::CsvReadOptions options = sources::GameCsvReadOptions();
     options.report = &csv;
-    const std::u16string column = settings.LanguageColumnName();
+    const std::u16string column =
+        ColumnOverride().empty() ? settings.LanguageColumnName() : ColumnOverride();
     options.columnName = column;
     options.emptyTextFallback = settings.EmptyTextFallback;
     sources::TextRows& rows = text::CustomTextRows();
@@ -72,6 +79,10 @@ void ReloadMainTable() {
 }
 
 }  // namespace
+
+void OverrideLanguageColumn(std::u16string name) {
+    ColumnOverride() = std::move(name);
+}
 
 void GLOSSMILL_GAME_METHOD LoadTextReplacement(void*) {
     host::Guarded([] {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/calling_convention.h"
 #include "text/table_release.h"
@@ -26,5 +27,8 @@ void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void* self, const char* 
 // San Andreas: frees the mission table pair through `release` (whose messages were cleared) and
 // clears the mission-loaded flag and name; part of the replacements above and of the text load.
 void UnloadMissionTable(const text::TableRelease& release);
+// A column chosen by name in place of the settings' LanguageColumn at every later load (the
+// tool's --language NAME); empty, as in the plug-in, leaves the choice to the settings.
+void OverrideLanguageColumn(std::u16string name);
 
 }  // namespace glossmill::core

@@ -56,7 +56,8 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, ExistingOutput
 
 void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
                   ExistingOutput existing, const KeyNameMap* names,
-                  const encoding::FontTable* letters, CatalogueSummary& summary) {
+                  const encoding::FontTable* letters, const ByteUnits* byteUnits,
+                  CatalogueSummary& summary) {
     for (const std::string& folder : textFolders) {
         summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
         if (summary.files.empty()) continue;
@@ -88,6 +89,7 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
     }
     KeyCatalogueBuilder catalogue(languages);
     catalogue.WriteLettersOf(letters);
+    catalogue.ReadBytesAs(byteUnits);
     // Files of one game mostly hold the same keys: room for the largest file's keys is room for
     // nearly all rows.
     std::size_t largest = 0;
@@ -121,7 +123,8 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
                                               const std::string& outputPath,
                                               ExistingOutput existing, const KeyNameMap* names,
-                                              const encoding::FontTable* letters) {
+                                              const encoding::FontTable* letters,
+                                              const ByteUnits* byteUnits) {
     CatalogueSummary summary;
     if (existing == ExistingOutput::Keep && Exists(outputPath)) {
         summary.outcome = CatalogueOutcome::OutputExists;
@@ -130,7 +133,7 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
     // The catalogue is built in memory (a few times the GXT files' size); when the process
     // cannot have that much, nothing is written.
     try {
-        ReadAndWrite(textFolders, outputPath, existing, names, letters, summary);
+        ReadAndWrite(textFolders, outputPath, existing, names, letters, byteUnits, summary);
     } catch (const std::bad_alloc&) {
         summary.outcome = CatalogueOutcome::OutOfMemory;
     }

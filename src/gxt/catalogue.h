@@ -41,6 +41,9 @@ struct CatalogueText {
     std::size_t rows = 0;
 };
 
+// The UTF-16 unit of each byte of an 8-bit text.
+using ByteUnits = std::array<char16_t, 256>;
+
 // Receives the catalogue's bytes piece by piece, in order.
 using CatalogueSink = std::function<void(std::string_view bytes)>;
 
@@ -71,6 +74,9 @@ public:
     // outside `~...~` tokens the font codes it holds are written as their letters. 8-bit texts
     // are the code page 1252 units of their bytes until then, 16-bit texts their units.
     void WriteLettersOf(const encoding::FontTable* table);
+    // 8-bit texts are read as these units, one per byte (kept by the caller until Write returns),
+    // in place of code page 1252's: for San Andreas texts in another code page.
+    void ReadBytesAs(const ByteUnits* units);
 
     // Rows ordered by key name (or key hash where no name is known), letters a-z taken as upper
     // case, then by table. The bytes go to `sink` in pieces of about 256 KiB; the
@@ -129,7 +135,8 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
                                               const std::string& outputPath,
                                               ExistingOutput existing,
                                               const KeyNameMap* names = nullptr,
-                                              const encoding::FontTable* letters = nullptr);
+                                              const encoding::FontTable* letters = nullptr,
+                                              const ByteUnits* byteUnits = nullptr);
 
 // The same for a game folder and the game's text folder names in the order the game tries them
 // (host::GameDescription::gxtFolders).

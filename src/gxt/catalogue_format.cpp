@@ -60,24 +60,37 @@ void MeasureTexts(TextRef* texts, TextRef* end) {
     }
 }
 
-// A text's letters through the font table: its units as they would be written without the
-// table (8-bit texts decoded from code page 1252), then the codes of the table as letters.
-void LettersOf(const TextRef& t, const encoding::FontText& bytes, const encoding::FontText& units,
-               std::u16string& scratch, std::u16string& out) {
+// The fonts a text's codes are shown through, for 8-bit and 16-bit texts; absent: none.
+struct Fonts {
+    encoding::FontText bytes, units;
+};
+
+// A text's units as they are written: 8-bit texts decoded through `byteUnits` (code page 1252's
+// unless another was asked for), then, with fonts, the codes of the table as letters.
+void ConvertText(const TextRef& t, const ByteUnits& byteUnits, const Fonts* fonts,
+                 std::u16string& scratch, std::u16string& out) {
     out.clear();
     scratch.clear();
     if (t.encoding == GxtTextEncoding::CodePage1252) {
         for (std::uint32_t i = 0; i < t.size; ++i) {
-            scratch.push_back(encoding::CodePage1252ToUnit(static_cast<unsigned char>(t.data[i])));
+            scratch.push_back(byteUnits[static_cast<unsigned char>(t.data[i])]);
         }
-        bytes.AppendLetters(scratch, out);
+        if (fonts) {
+            fonts->bytes.AppendLetters(scratch, out);
+        } else {
+            out.swap(scratch);
+        }
         return;
     }
     for (std::uint32_t i = 0; i + 1 < t.size; i += 2) {
         scratch.push_back(static_cast<char16_t>(static_cast<unsigned char>(t.data[i]) |
                                                 static_cast<unsigned char>(t.data[i + 1]) << 8));
     }
-    units.AppendLetters(scratch, out);
+    if (fonts) {
+        fonts->units.AppendLetters(scratch, out);
+    } else {
+        out.swap(scratch);
+    }
 }
 
 // A row's place in the output. Its sort key, the key name or else the key hash text, with a-z
@@ -173,6 +186,7 @@ struct KeyCatalogueBuilder::State {
     std::vector<std::size_t> fileSlot;   // the slot of each file
     std::size_t slots = 0;
     const encoding::FontTable* letters = nullptr;
+    const ByteUnits* byteUnits = nullptr;  // nullptr: code page 1252
 
     std::map<std::string_view, std::uint32_t> tableIds;
     std::vector<Row> rows;
@@ -225,6 +239,10 @@ void KeyCatalogueBuilder::BeginFile(std::size_t fileIndex) {
 
 void KeyCatalogueBuilder::WriteLettersOf(const encoding::FontTable* table) {
     state_->letters = table;
+}
+
+void KeyCatalogueBuilder::ReadBytesAs(const ByteUnits* units) {
+    state_->byteUnits = units;
 }
 
 std::size_t KeyCatalogueBuilder::KeysAdded() const {
@@ -357,14 +375,14 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
     // Then the rows in output order, which jumps between tables: each row's text references
     // are fetched from memory well ahead, and its texts' bytes, through those, a little ahead.
     constexpr std::size_t kRefsAhead = 16, kTextsAhead = 6;
-    // Through a font table each text is converted before its row is written.
-    struct Fonts {
-        encoding::FontText bytes, units;
-    };
+    // Through a font table, or from another code page, each text is converted before its row is
+    // written.
+    const ByteUnits byteUnits = s.byteUnits ? *s.byteUnits : encoding::CodePage1252Units();
+    const bool convert = s.letters || s.byteUnits;
     std::unique_ptr<Fonts> fonts;
     if (s.letters) {
         fonts = std::make_unique<Fonts>(
-            Fonts{encoding::FontText(*s.letters, encoding::CodePage1252Units()),
+            Fonts{encoding::FontText(*s.letters, byteUnits),
                   encoding::FontText(*s.letters, encoding::SameValueUnits())});
     }
     std::vector<std::u16string> converted(columns.size());
@@ -382,9 +400,9 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         const Row& row = rows[order[i].row];
         const TextRef* text = &s.texts[order[i].row * slots];
         std::size_t room = CatalogueOutput::MaxFieldBytes(row.name.size()) + 32;
-        if (fonts) {
+        if (convert) {
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                LettersOf(text[columns[c]], fonts->bytes, fonts->units, scratch, converted[c]);
+                ConvertText(text[columns[c]], byteUnits, fonts.get(), scratch, converted[c]);
                 room += 2 + CatalogueOutput::MaxFieldBytes(converted[c].size());
             }
         } else {
@@ -401,7 +419,7 @@ CatalogueText KeyCatalogueBuilder::Write(const CatalogueSink& sink) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             p = CatalogueOutput::Unit(p, u',');
             const TextRef& t = text[columns[c]];
-            if (fonts) {
+            if (convert) {
                 p = CatalogueOutput::QuotedUnits(p, converted[c]);
             } else if (t.encoding == GxtTextEncoding::CodePage1252) {
                 p = out.QuotedCodePage1252(p, std::string_view(t.data, t.size), t.scan);

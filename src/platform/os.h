@@ -138,6 +138,15 @@ struct FileIdentity {
 // False when nothing (or nothing that can be opened) stands at `path`. Links are followed.
 bool IdentifyFile(const char* path, FileIdentity& identity);
 
+// From this call on, every path and profile text this layer takes or gives is UTF-8, on Windows
+// handed to the wide API, so that a file in any alphabet can be named (the tool calls it first;
+// the plug-ins keep the ANSI code page, as the game does). Elsewhere paths are bytes already.
+void UseUtf8Paths();
+
+// The program's arguments after its name, as UTF-8: on Windows from the wide command line
+// (GetCommandLineW), so that an argument in any alphabet arrives whole; elsewhere argv itself.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
 // Writes UTF-8 text to `stream` (standard output or standard error). On a Windows console it goes
 // out as wide characters (WriteConsoleW), so that every character shows whatever the console's
 // code page; anywhere else (a file, a pipe, another platform) as the bytes themselves.

@@ -322,6 +322,14 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     return true;
 }
 
+void UseUtf8Paths() {}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+}
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (stream) std::fwrite(utf8.data(), 1, utf8.size(), stream);
 }

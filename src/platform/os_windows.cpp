@@ -4,12 +4,15 @@
 #include <io.h>
 #include <share.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 // windows.h names MoveFile as a macro (MoveFileA); the OS layer's own MoveFile must keep its name.
 #undef MoveFile
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
@@ -31,26 +34,110 @@ std::u16string MultiByteToUtf16(UINT codePage, const char* bytes, std::size_t si
     return out;
 }
 
+#if UINTPTR_MAX > 0xFFFFFFFFu
+// The tool's paths and profile texts are UTF-8 and go to the wide API (UseUtf8Paths); the
+// plug-ins' are ANSI and go to the ANSI API, the only one their imports hold.
+bool utf8Paths = false;
+
+std::wstring Wide(const char* utf8) {
+    if (!utf8) return {};
+    const std::u16string units = MultiByteToUtf16(CP_UTF8, utf8, std::strlen(utf8));
+    return std::wstring(units.begin(), units.end());
+}
+
+std::string Utf8(const wchar_t* wide, std::size_t size) {
+    if (size == 0 || size > 0x7FFFFFFF) return {};
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// A wide string argument that may be null, as the profile API takes it.
+struct WideArgument {
+    explicit WideArgument(const char* utf8) : null(!utf8), text(Wide(utf8)) {}
+    const wchar_t* get() const { return null ? nullptr : text.c_str(); }
+    bool null;
+    std::wstring text;
+};
+#endif
+
 }  // namespace
 
+#if UINTPTR_MAX > 0xFFFFFFFFu
+void UseUtf8Paths() {
+    utf8Paths = true;
+}
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return args;
+    for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i], std::wcslen(wide[i])));
+    LocalFree(wide);
+    return args;
+}
+#endif
+
 std::uint32_t FileAttributes(const char* path) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) return path ? GetFileAttributesW(Wide(path).c_str()) : kInvalidAttributes;
+#endif
     return GetFileAttributesA(path);
 }
 
 bool CreateFolder(const char* path) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) return path && CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE;
+#endif
     return CreateDirectoryA(path, nullptr) != FALSE;
 }
 
 int ProfileReadInt(const char* section, const char* key, int defaultValue, const char* file) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) {
+        return static_cast<int>(GetPrivateProfileIntW(WideArgument(section).get(),
+                                                      WideArgument(key).get(), defaultValue,
+                                                      WideArgument(file).get()));
+    }
+#endif
     return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, file));
 }
 
 std::uint32_t ProfileReadString(const char* section, const char* key, const char* defaultValue,
                                 char* out, std::uint32_t outSize, const char* file) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) {
+        if (!out || outSize == 0) return 0;
+        std::wstring value(outSize, L'\0');
+        const DWORD n = GetPrivateProfileStringW(
+            WideArgument(section).get(), WideArgument(key).get(), WideArgument(defaultValue).get(),
+            value.data(), outSize, WideArgument(file).get());
+        std::string text = Utf8(value.data(), n);
+        // Cut to fit, never inside a character's bytes.
+        if (text.size() >= outSize) {
+            std::size_t cut = outSize - 1;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text.resize(cut);
+        }
+        std::memcpy(out, text.c_str(), text.size() + 1);
+        return static_cast<std::uint32_t>(text.size());
+    }
+#endif
     return GetPrivateProfileStringA(section, key, defaultValue, out, outSize, file);
 }
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) {
+        return WritePrivateProfileStringW(WideArgument(section).get(), WideArgument(key).get(),
+                                          WideArgument(value).get(),
+                                          WideArgument(file).get()) != FALSE;
+    }
+#endif
     return WritePrivateProfileStringA(section, key, value, file) != FALSE;
 }
 
@@ -58,6 +145,19 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
     std::vector<FoundEntry> result;
     if (!folder || !extension) return result;
     const std::string pattern = std::string(folder) + "\\*" + extension;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(Wide(pattern.c_str()).c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return result;
+        do {
+            result.push_back(
+                {Utf8(data.cFileName, std::wcslen(data.cFileName)), data.dwFileAttributes});
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        return result;
+    }
+#endif
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(pattern.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return result;
@@ -70,14 +170,26 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
 
 std::FILE* OpenShared(const char* path, const char* mode) {
     if (!path || !*path) return nullptr;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) return _wfsopen(Wide(path).c_str(), Wide(mode).c_str(), _SH_DENYNO);
+#endif
     return _fsopen(path, mode, _SH_DENYNO);
 }
 
 bool MoveFile(const char* from, const char* to, bool replace) {
-    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+    const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) {
+        return from && to && MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), flags) != FALSE;
+    }
+#endif
+    return MoveFileExA(from, to, flags) != FALSE;
 }
 
 bool RemoveFile(const char* path) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) return path && DeleteFileW(Wide(path).c_str()) != FALSE;
+#endif
     return DeleteFileA(path) != FALSE;
 }
 
@@ -192,8 +304,11 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     if (!path || !*path) return false;
     // No access asked: the identity of a file that others hold open, or that is read-only, is
     // still known. Backup semantics open folders too.
-    const HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE file = utf8Paths ? CreateFileW(Wide(path).c_str(), 0, share, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                                  : CreateFileA(path, 0, share, nullptr, OPEN_EXISTING,
+                                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool known = GetFileInformationByHandle(file, &info) != FALSE;

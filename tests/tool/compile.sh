@@ -213,8 +213,8 @@ check "no language column status ($out)" [ $? -eq 1 ]
 check "no language column nothing written" [ ! -e "$work/nl.gxt" ]
 
 for args in "--game iii --language american" "--game iii -o x.gxt" \
-    "--game xx --language american -o x.gxt" "--game iii --language russian -o x.gxt" \
-    "--game sa --language american -o x.gxt --encoding 1251" \
+    "--game xx --language american -o x.gxt" "--game iii -o x.gxt --language" \
+    "--game sa --language american -o x.gxt --encoding 932" \
     "--game iii --language american -o x.gxt --bogus" \
     "--game iii --language american -o x.gxt --font-table yes" \
     "--game iii --language american -o x.gxt --font-table=1" \

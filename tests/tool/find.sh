@@ -43,10 +43,36 @@ printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\nLanguageColumn=russian\r\nEm
     >"$game/quarnby_mods/Glossmill/glossmill.ini"
 status "EmptyTextFallback=0 leaves it empty" 1 "$tool" find "$game" --game vc CITY
 
+# What the player saw: the CLEO texts first (with their file and line, and the CSV row they hide),
+# the text as the game shows it (’ as '), letter case ignored for every letter with a case.
+shown="$work/shown"
+mkdir -p "$shown/quarnby_mods/Glossmill" "$shown/CLEO/CLEO_TEXT"
+{
+    printf 'Table,KeyHash,KeyName,american\n'
+    printf 'MAIN,,FEM_STA,Statistiques\n'
+    printf 'MAIN,,APOS,Ce n\xe2\x80\x99est pas\n'
+    printf 'MAIN,,PL,\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 i \xc5\x93il\n'
+} >"$shown/quarnby_mods/Glossmill/gxt.csv"
+printf '\xef\xbb\xbf; mod texts\r\nfem_sta Statistiques (mod)\r\nMOD_1 Mes statistiques\r\n' \
+    >"$shown/CLEO/CLEO_TEXT/mod.fxt"
+printf 'FEM_STA Never shown: mod.fxt comes first\r\n' >"$shown/CLEO/CLEO_TEXT/zz.fxt"
+fxt=$(shown_path "$shown/CLEO/CLEO_TEXT/mod.fxt")
+expect "CLEO texts first, marked when they hide a row" \
+    "$fxt:2"$'\tfem_sta\tStatistiques (mod)\t(overrides MAIN FEM_STA)\n'"$fxt:3"$'\tMOD_1\tMes statistiques\nMAIN\tFEM_STA\tStatistiques' \
+    "$tool" find "$shown" --game vc STATISTIQUES
+for typed in "n'est" "N’EST"; do
+    expect "$typed finds n’est" $'MAIN\tAPOS\tCe n\xe2\x80\x99est pas' "$tool" find "$shown" --game sa "$typed"
+done
+for typed in 'ŻÓŁĆ' 'Œil'; do
+    expect "$typed: any letter's case" $'MAIN\tPL\t\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 i \xc5\x93il' \
+        "$tool" find "$shown" --game iii "$typed"
+done
+
 status "no TEXT" 2 "$tool" find "$game" --game vc
 status "unknown option" 2 "$tool" find "$game" --game vc --bogus city
 status "unknown game" 2 "$tool" find "$game" --game gta4 city
-status "bad language" 2 "$tool" find "$game" --game vc --language x city
+status "empty language" 2 "$tool" find "$game" --game vc --language '' city
+status "a column no CSV column has" 1 "$tool" find "$game" --game vc --language x city
 status "missing folder" 1 "$tool" find "$work/none" --game vc city
 # On catalogues of real GXT files (read in place, never copied): the key find gives for a line is
 # the key show answers with that line, San Andreas's by its hash.

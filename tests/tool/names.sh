@@ -36,6 +36,13 @@ check "list status ($out)" [ $? -eq 0 ]
 check "list names" diff <(printf 'A\nAMB_01\nCLEO_T\nFEP_STA\nHELP1\nfec_msl\n') "$work/names2.txt"
 check "bad list line reported ($out)" grep -q "list.txt:2: warning: not a key name" <<<"$out"
 
+# Lists alone, without a game folder: every name they hold, sorted.
+printf 'LAW1_1\nFEP_STA\n' >"$work/more.txt"
+out=$("$tool" names --names "$work/list.txt" --names "$work/more.txt" -o "$work/listed.txt" 2>&1)
+check "lists alone: status ($out)" [ $? -eq 0 ]
+check "lists alone: their names" diff <(printf 'FEP_STA\nLAW1_1\nNOTAKEY\nfec_msl\n') "$work/listed.txt"
+check "lists alone: counted ($out)" grep -q "read 2 files: 4 names" <<<"$out"
+
 # catalogue --names GAME_DIR names the rows; --names FILE too.
 check "catalogue without names" quiet "$tool" catalogue "$game" --game sa -o "$work/plain.csv"
 out=$("$tool" catalogue "$game" --game sa --names "$game" -o "$work/named.csv" 2>&1)

@@ -103,7 +103,8 @@ done
 
 status "missing folder" 1 "$tool" show "$work/none" --game iii INTRO
 status "unknown game" 2 "$tool" show "$game" --game gta4 INTRO
-status "bad language" 2 "$tool" show "$game" --game vc --language x INTRO
+status "empty language" 2 "$tool" show "$game" --game vc --language '' INTRO
+status "a column no CSV column has" 1 "$tool" show "$game" --game vc --language x INTRO
 status "language beyond a byte" 2 "$tool" show "$game" --game iii --language 300 INTRO
 status "no key" 2 "$tool" show "$game" --game iii
 status "III has no mission tables" 2 "$tool" show "$game" --game iii --mission M1 INTRO

@@ -6,5 +6,8 @@ wine=/usr/lib/wine/wine64
 command -v wine64 >/dev/null 2>&1 && wine=$(command -v wine64)
 export WINEPREFIX="${WINEPREFIX:-$(dirname "$(realpath "$1")")/wineprefix}"
 export WINEDEBUG=-all
+# Wine reads the command line and the file names of Linux in the locale's encoding: UTF-8, so that
+# an argument or folder in any alphabet reaches the program whole.
+export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
