@@ -43,7 +43,7 @@ out=$("$tool" find "$game" --game vc --language polish x 2>&1)
 check "a column no CSV column has: status 1" [ $? -eq 1 ]
 [ "$out" == "glossmill find: $(shown_path "$glossmill/gxt.csv") has no column polish (its columns: american, russian)" ] ||
     { echo "FAIL no such column: $out"; fail=1; }
-expect "check --language NAME" "" "$tool" check "$game" --game vc --language russian
+status "check --language NAME" 0 "$tool" check "$game" --game vc --language russian
 status "check --language N" 0 "$tool" check "$game" --game vc --language 1
 
 # compile: the column and the code page from the settings beside the CSV file.
