@@ -82,7 +82,7 @@ check "an existing glossmill.ini is left alone ($out)" cmp -s "$sa/quarnby_mods/
 # standard error, which comes first here).
 printf '[Settings]\r\nFontTable=0\r\n' >"$glossmill/glossmill.ini"
 expect "show: the mission table that holds a key" \
-    $'glossmill show: LAW1_1 is in mission table LAWYER1: add --mission LAWYER1\nLAW1_1 missing' \
+    $'glossmill show: LAW1_1 is in mission table LAWYER1: add --mission LAWYER1\nLAW1°1 missing' \
     "$tool" show "$game" --game vc LAW1_1
 expect "show: a mission table asked for as a key" \
     $'glossmill show: LAWYER1 is a mission table, not a key: add --mission LAWYER1 and name one of its keys\nLAWYER1 missing' \
