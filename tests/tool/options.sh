@@ -31,7 +31,9 @@ mkdir -p "$glossmill" "$game/CLEO/CLEO_TEXT"
 } >"$glossmill/gxt.csv"
 printf '[Settings]\r\nFontTable=0\r\n' >"$glossmill/glossmill.ini"
 
-expect "show --language NAME" $'Начать игру\n- О нет' "$tool" show "$game" --game vc --language Russian START OH
+# Vice City's stock font has no Cyrillic glyphs: show prints each code it cannot draw as \x{...}.
+expect "show --language NAME" '\x{41D}\x{430}\x{447}\x{430}\x{442}\x{44C} \x{438}\x{433}\x{440}\x{443}
+- \x{41E} \x{43D}\x{435}\x{442}' "$tool" show "$game" --game vc --language Russian START OH
 expect "show --language N" 'Start game' "$tool" show "$game" --game vc --language 0 START
 expect "find --language NAME, a Cyrillic argument" $'MAIN\tSTART\tНачать игру' \
     "$tool" find "$game" --game vc --language russian 'ИГРУ'
