@@ -140,7 +140,7 @@ TEST_P(FontSim, WideTextsEndWithTwoZeroUnits) {
     WriteFxtFiles(dir_);
     Start(nullptr);
     for (const char* key : {"ES", "CU8", "CPL"}) {
-        const char16_t* text = sim::CallLookupWide(game_->functions.lookup, manager_, key);
+        const char16_t* text = sim::CallLookupWide(release_->lookup, manager_, key);
         const std::size_t length = std::char_traits<char16_t>::length(text);
         EXPECT_EQ(text[length + 1], u'\0') << key;
     }
