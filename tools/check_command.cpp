@@ -52,7 +52,8 @@ bool Print(const std::string& file, std::size_t line, bool error, const std::str
            bool note = false) {
     const char* kind = error ? "error" : note ? "note" : "warning";
     ++(error ? g_tally.errors : note ? g_tally.notes : g_tally.warnings);
-    os::WriteText(stdout, file + ":" + std::to_string(line) + ": " + kind + ": " + message + "\n");
+    os::WriteText(
+        stdout, ShownPath(file) + ":" + std::to_string(line) + ": " + kind + ": " + message + "\n");
     return error;
 }
 
@@ -139,12 +140,12 @@ bool CheckGameSettings(const std::string& folder, CheckSettings& out, std::strin
             return anyError;
         }
         return Print(ini, 0, true,
-                     std::string("GxtCsvPath names ") + joined +
+                     "GxtCsvPath names " + ShownPath(joined) +
                          ", which does not exist: the game reads no CSV file");
     }
     if (attributes & os::kAttributeDirectory) {
         return Print(ini, 0, true,
-                     std::string("GxtCsvPath names ") + joined +
+                     "GxtCsvPath names " + ShownPath(joined) +
                          ", which is a folder: the game reads no CSV file");
     }
     csv = joined;
@@ -214,7 +215,8 @@ int RunCheck(const std::vector<std::string>& args) {
     if (!file.empty()) {
         std::string bytes;
         if (!ReadWholeFile(file, bytes)) {
-            return ReportFailure("glossmill check", file + " " + sources::kUnreadableFileReason);
+            return ReportFailure("glossmill check",
+                                 ShownPath(file) + " " + sources::kUnreadableFileReason);
         }
         CsvCheckOptions options;
         options.letters = letters;

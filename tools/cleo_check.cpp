@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "commands.h"
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
@@ -89,7 +90,7 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
     const std::string folder = joined;
     std::unordered_map<std::string, FirstEntry> firstEntry;  // folded key -> where it stands
     for (const std::string& name : host::ListFilesWithExtension(folder.c_str(), ".fxt")) {
-        const std::string path = folder + "\\" + name;
+        const std::string path = JoinPath(folder, name);
         std::vector<CheckProblem> found;
         std::string bytes;
         if (!ReadWholeFile(path, bytes)) {
@@ -103,9 +104,7 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
                                                         ? sources::UnmarkedCleoBytes::AnsiCodePage
                                                         : sources::UnmarkedCleoBytes::ByteValues;
         const sources::CleoTextEncoding encoding = sources::CleoTextEncodingOf(bytes, unmarked);
-        const bool unicode = encoding == sources::CleoTextEncoding::Utf8WithMark ||
-                             encoding == sources::CleoTextEncoding::Utf16WithMark ||
-                             encoding == sources::CleoTextEncoding::Utf16BigEndianWithMark;
+        const bool unicode = sources::IsMarked(encoding);
         const bool readable = unicode || CheckUnmarkedBytes(bytes, unmarked, found);
         std::vector<sources::CleoTextLine> entries;
         if (readable) entries = sources::ParseCleoTextLines(bytes, unmarked);
@@ -129,10 +128,10 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
                 }
             }
             if (!inserted) {
-                const std::string where =
-                    at->second.file == path
-                        ? "at line " + std::to_string(at->second.line)
-                        : "in " + at->second.file + " at line " + std::to_string(at->second.line);
+                const std::string where = at->second.file == path
+                                              ? "at line " + std::to_string(at->second.line)
+                                              : "in " + ShownPath(at->second.file) + " at line " +
+                                                    std::to_string(at->second.line);
                 found.push_back({entry.line, true,
                                  "key " + kept + " is already " + where +
                                      ", which the game reads first: that entry wins, this one "

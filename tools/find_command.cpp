@@ -82,8 +82,11 @@ std::vector<CleoLine> CleoTextLines() {
         const std::string path = JoinPath(folder, name);
         std::string bytes;
         if (!ReadWholeFile(path, bytes)) continue;
-        const bool marked = sources::CleoTextEncodingOf(bytes) != sources::CleoTextEncoding::Ansi;
-        for (sources::CleoTextLine& entry : sources::ParseCleoTextLines(bytes)) {
+        // Bytes of a file without a mark as the running game takes them: in III and Vice City
+        // each byte is the font code of its value.
+        const sources::UnmarkedCleoBytes unmarked = sources::GameUnmarkedCleoBytes();
+        const bool marked = sources::IsMarked(sources::CleoTextEncodingOf(bytes, unmarked));
+        for (sources::CleoTextLine& entry : sources::ParseCleoTextLines(bytes, unmarked)) {
             std::string key = entry.key.substr(0, sources::kCleoKeyLength);
             if (!marked) key = encoding::EncodeUtf8(os::AnsiToUtf16(key.data(), key.size()));
             lines.push_back({path, entry.line, std::move(key), std::move(entry.text), marked});

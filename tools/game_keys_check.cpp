@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands.h"
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "game/code_patch.h"
@@ -186,7 +187,7 @@ std::optional<std::string> CsvRowsByKey::OverrideNote(const std::string& key,
                  " " + it->second->shown + ")";
     }
     if (where.empty()) return std::nullopt;
-    return "key " + shown + " takes the place of " + csvFile_ + " " + where +
+    return "key " + shown + " takes the place of " + ShownPath(csvFile_) + " " + where +
            ": the game shows this text";
 }
 

@@ -135,15 +135,11 @@ CleoTextEncoding CleoTextEncodingOf(std::string_view bytes, UnmarkedCleoBytes un
                                                      : CleoTextEncoding::Ansi;
 }
 
-namespace {
-
 bool IsMarked(CleoTextEncoding encoding) {
     return encoding == CleoTextEncoding::Utf8WithMark ||
            encoding == CleoTextEncoding::Utf16WithMark ||
            encoding == CleoTextEncoding::Utf16BigEndianWithMark;
 }
-
-}  // namespace
 
 std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes, UnmarkedCleoBytes unmarked) {
     std::vector<CleoTextLine> lines;

@@ -30,6 +30,8 @@ enum class CleoTextEncoding {
 };
 CleoTextEncoding CleoTextEncodingOf(std::string_view bytes,
                                     UnmarkedCleoBytes unmarked = UnmarkedCleoBytes::AnsiCodePage);
+// A file with a UTF-8 or UTF-16 mark: its texts are letters, not the font codes of their bytes.
+bool IsMarked(CleoTextEncoding encoding);
 
 // What one read of the CLEO text folder saw, for the plug-in's log and the tool. The first few
 // files are described one by one, in fixed room.

@@ -196,9 +196,7 @@ mkdir -p "$game/quarnby_mods/Glossmill"
 cp "$good" "$game/quarnby_mods/Glossmill/gxt.csv"
 printf '[Settings]\r\nEnable=1\r\nColour=red\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 out=$(run "$game" vc)
-sep=/
-[ -n "${GLOSSMILL_WINDOWS_PATHS:-}" ] && sep='\'
-ini="$(shown_path "$game")$sep"'quarnby_mods\Glossmill\glossmill.ini'
+ini=$(shown_path "$game/quarnby_mods/Glossmill/glossmill.ini")
 expect_line "unknown key" "$out" "$ini:3: warning: Colour: unknown key, ignored"
 expect_line "game folder status" "$out" "status 0"
 printf '[Settings]\r\nGxtCsvPath=quarnby_mods\\Glossmill\\gxt.csv ; mine\r\n' \
@@ -215,7 +213,7 @@ expect_line "absolute path status" "$out" "status 1"
 printf '[Settings]\r\nGxtCsvPath=quarnby_mods\\Glossmill\\none.csv\r\n' \
     >"$game/quarnby_mods/Glossmill/glossmill.ini"
 out=$(run "$game" vc)
-csvdir="$(shown_path "$game")$sep"'quarnby_mods\Glossmill\'
+csvdir=$(shown_path "$game/quarnby_mods/Glossmill/")
 expect_line "missing CSV file" "$out" "$ini:0: error: GxtCsvPath names ${csvdir}none.csv, which does not exist: the game reads no CSV file"
 printf '[Settings]\r\nLanguageColumn=russian\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 out=$(run "$game" vc)
@@ -229,7 +227,7 @@ expect_line "check says what show -v says" "$out" "${csvdir}gxt.csv:2: error: $s
 fresh="$work/fresh"
 mkdir -p "$fresh"
 out=$(run "$fresh" vc)
-expect_line "first run" "$out" "$(shown_path "$fresh")$sep"'quarnby_mods\Glossmill\gxt.csv:0: warning: there is no CSV file yet: the game'"'"'s first run writes the key catalogue here'
+expect_line "first run" "$out" "$(shown_path "$fresh/quarnby_mods/Glossmill/gxt.csv")"':0: warning: there is no CSV file yet: the game'"'"'s first run writes the key catalogue here'
 expect_line "first run status" "$out" "status 0"
 
 # CLEO texts of a game folder, in the order the game reads the files (A.FXT before b.fxt): a key
@@ -243,7 +241,7 @@ printf 'dup second\r\nDUP2 caf\xc3\xa9\r\nDUP2 again\r\n' >"$cleo/b.fxt"
 printf '\xef\xbb\xbfMARK1 caf\xc3\xa9 \xc2\xab~\r\n' >"$cleo/c.fxt"
 printf '\xfe\xff\0D\0U\0P\0 \0t\0\r\0\n' >"$cleo/d.fxt"
 out=$(run "$game" vc)
-c="$(shown_path "$game")$sep"'CLEO\CLEO_TEXT\'
+c=$(shown_path "$game/CLEO/CLEO_TEXT/")
 expect_line "cleo long key" "$out" "${c}A.fxt:2: error: key LONGKEY12 is longer than 7 characters: the game keeps LONGKEY"
 expect_line "cleo key in two files" "$out" "${c}b.fxt:1: error: key dup is already in ${c}A.fxt at line 3, which the game reads first: that entry wins, this one is never shown"
 expect_line "cleo key twice in a file" "$out" "${c}b.fxt:3: error: key DUP2 is already at line 2, which the game reads first: that entry wins, this one is never shown"

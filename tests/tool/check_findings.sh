@@ -74,9 +74,7 @@ csv="$game/quarnby_mods/Glossmill/gxt.csv"
 printf 'Table,KeyHash,KeyName,american,russian,spanish\nMAIN,,A,a,~r~b,~r c\nMAIN,,B,b,~R~b,~r c\n' >"$csv"
 printf '[Settings]\nLanguageColumn=russian\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 out=$("$tool" check "$game" --game vc 2>&1)
-sep=/
-[ -n "${GLOSSMILL_WINDOWS_PATHS:-}" ] && sep='\'
-f="$(shown_path "$game")$sep"'quarnby_mods\Glossmill\gxt.csv'
+f=$(shown_path "$game/quarnby_mods/Glossmill/gxt.csv")
 expect_line "unread column summarised" "$out" "$f:1: note: column spanish is never read with these settings: its 2 errors and 0 warnings are not listed (--language spanish lists them)"
 expect_line "summary" "$out" "check: 0 errors, 1 warning, 1 note in 2 rows (columns read: russian)"
 [ "$(tail -n 1 <<<"$out")" == "check: 0 errors, 1 warning, 1 note in 2 rows (columns read: russian)" ] ||
@@ -112,7 +110,7 @@ out=$("$tool" check "$game" --game vc 2>&1)
 status=$?
 expect_line "keys the game has" "$out" "$f:0: error: table MAIN lacks 2 of the 5 keys the game's GXT files have: GONE, WRECKED (the game shows these as KEY missing)"
 expect_line "keys the game lacks" "$out" "$f:0: note: 1 key of the file is in none of the game's GXT files (a mod's scripts may ask for them): MAIN MODKEY"
-c="$(shown_path "$game")$sep"'CLEO\CLEO_TEXT\mod.fxt'
+c=$(shown_path "$game/CLEO/CLEO_TEXT/mod.fxt")
 expect_line "CLEO override" "$out" "$c:2: note: key OTHER takes the place of $f line 4 (MAIN OTHER): the game shows this text"
 check "missing keys: status 1" [ $status -eq 1 ]
 

@@ -67,6 +67,12 @@ for typed in 'ŻÓŁĆ' 'Œil'; do
     expect "$typed: any letter's case" $'MAIN\tPL\t\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 i \xc5\x93il' \
         "$tool" find "$shown" --game iii "$typed"
 done
+# A file without a mark in Vice City: each byte is the font code of its value (0x98 the stock
+# font's á), found and printed as the game draws it.
+printf 'UNM_1 Consigue m\x98s\r\n' >"$shown/CLEO/CLEO_TEXT/old.fxt"
+expect "a file without a mark: its bytes as the font's letters" \
+    "$(shown_path "$shown/CLEO/CLEO_TEXT/old.fxt")"$':1\tUNM_1\tConsigue m\xc3\xa1s' \
+    "$tool" find "$shown" --game vc 'MÁS'
 
 status "no TEXT" 2 "$tool" find "$game" --game vc
 status "unknown option" 2 "$tool" find "$game" --game vc --bogus city
