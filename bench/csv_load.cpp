@@ -186,7 +186,9 @@ void BM_RawPass(benchmark::State& state) {
 sources::TextRows gRows;
 
 bool Load(sources::TextRows& rows) {
-    return sources::ReadCustomTextCsvFile(gPath.c_str(), sources::GameCsvReadOptions(), rows);
+    return sources::ReadCustomTextCsvFile(
+        gPath.c_str(), sources::CsvReadOptions{host::LanguageNumber(), host::ActiveGame().game},
+        rows);
 }
 
 void BM_CsvLoad(benchmark::State& state) {

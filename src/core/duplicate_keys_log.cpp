@@ -1,4 +1,5 @@
-// The text load's count of keys left out as duplicates, with the lines of the first few.
+// The text load's count of keys left out as duplicates, with the lines of the first few, and
+// its log line.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -7,7 +8,7 @@
 #include <utility>
 
 #include "core/load_log.h"
-#include "game/games.h"
+#include "core/text_load_steps.h"
 
 namespace glossmill::core {
 namespace {
@@ -67,18 +68,21 @@ private:
 
 }  // namespace
 
-bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
-                      std::vector<text::KeyOrderEntry>& mainOrder) {
+DuplicateKeysReport FindDuplicateKeys(const sources::TextRows& rows,
+                                      std::vector<text::KeyOrderEntry>& mainOrder, bool& ordered) {
+    DuplicateKeysReport report;
     text::DuplicateKeys duplicates;
     FirstLeftOut first(rows.SourceText());
+    ordered = false;
     try {
         text::OrderKeys(rows.Main(), mainOrder, &duplicates);
     } catch (const std::bad_alloc&) {
         std::vector<text::KeyOrderEntry>().swap(mainOrder);
-        return false;
+        return report;
     }
+    ordered = true;
     first.Add(u"MAIN", rows.Main(), duplicates);
-    std::size_t count = duplicates.count;
+    report.count = duplicates.count;
     // The mission tables' key arrays are built when a mission loads; their duplicates are counted
     // now, so that the log shows them with the rest of the file.
     try {
@@ -87,25 +91,29 @@ bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
             text::DuplicateKeys missionDuplicates;
             text::OrderKeys(table.rows, order, &missionDuplicates);
             first.Add(table.name, table.rows, missionDuplicates);
-            count += missionDuplicates.count;
+            report.count += missionDuplicates.count;
         }
     } catch (const std::bad_alloc&) {
-        LogLine(log) << "duplicate keys: not counted in the mission tables (out of memory)";
+        report.missionsCounted = false;
     }
-    if (count == 0) return true;
+    if (report.count == 0) return report;
 
     // The lines, counted in one pass over the text in the order of the places asked for.
     const std::span<const LeftOutRow> shown = first.Rows();
+    report.first.resize(shown.size());
     struct Place {
         const char16_t* at;
         std::size_t* line;
     };
-    std::size_t lines[2 * text::DuplicateKeys::kKept] = {};
     Place places[2 * text::DuplicateKeys::kKept];
     std::size_t placeCount = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        places[placeCount++] = {shown[i].row->key.data(), &lines[2 * i]};
-        places[placeCount++] = {shown[i].kept->key.data(), &lines[2 * i + 1]};
+        DuplicateKeysReport::LeftOut& out = report.first[i];
+        out.table = Shown(shown[i].table);
+        out.key = Shown(shown[i].row->key);
+        out.keptKey = Shown(shown[i].kept->key);
+        places[placeCount++] = {shown[i].row->key.data(), &out.line};
+        places[placeCount++] = {shown[i].kept->key.data(), &out.keptLine};
     }
     // Six places at most: sorted by insertion.
     for (std::size_t i = 1; i < placeCount; ++i) {
@@ -116,29 +124,34 @@ bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
     }
     sources::TextLineCounter counter(rows.SourceText());
     for (std::size_t i = 0; i < placeCount; ++i) *places[i].line = counter.LineOf(places[i].at);
+    return report;
+}
 
+void LogDuplicateKeys(PluginLog& log, const DuplicateKeysReport& report, bool keysAreHashed) {
+    if (!report.missionsCounted) {
+        LogLine(log) << "duplicate keys: not counted in the mission tables (out of memory)";
+    }
+    if (report.count == 0) return;
     LogLine line(log);
-    line << "duplicate keys: " << count << (count == 1 ? " row" : " rows")
+    line << "duplicate keys: " << report.count << (report.count == 1 ? " row" : " rows")
          << " left out, the first row of each key wins:";
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const LeftOutRow& r = shown[i];
+    for (std::size_t i = 0; i < report.first.size(); ++i) {
+        const DuplicateKeysReport::LeftOut& r = report.first[i];
         line << (i == 0 ? " " : ", ");
-        if (lines[2 * i] != 0) line << "line " << lines[2 * i] << " ";
-        line << "\"" << Shown(r.row->key) << "\" in " << Shown(r.table) << " (kept: ";
-        if (lines[2 * i + 1] != 0) {
-            line << "line " << lines[2 * i + 1];
-        } else if (r.kept->key == r.row->key) {
+        if (r.line != 0) line << "line " << r.line << " ";
+        line << "\"" << r.key << "\" in " << r.table << " (kept: ";
+        if (r.keptLine != 0) {
+            line << "line " << r.keptLine;
+        } else if (r.keptKey == r.key) {
             line << "an earlier row";  // a key quoted over several lines lies outside the text
         }
-        if (r.kept->key != r.row->key) {
-            line << (lines[2 * i + 1] != 0 ? " " : "") << "\"" << Shown(r.kept->key) << "\", "
-                 << (host::ActiveGame().textsAreBytes ? "the same key hash"
-                                                      : "the same first 8 bytes");
+        if (r.keptKey != r.key) {
+            line << (r.keptLine != 0 ? " " : "") << "\"" << r.keptKey << "\", "
+                 << (keysAreHashed ? "the same key hash" : "the same first 8 bytes");
         }
         line << ")";
     }
-    if (count > shown.size()) line << ", ...";
-    return true;
+    if (report.count > report.first.size()) line << ", ...";
 }
 
 }  // namespace glossmill::core

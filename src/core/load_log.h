@@ -8,6 +8,7 @@
 #include "core/font_setting.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "core/text_load_steps.h"
 #include "game/games.h"
 #include "game/release.h"
 #include "sources/cleo_text.h"
@@ -33,12 +34,9 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
 // map file.
 void LogFontTable(PluginLog& log, const PluginSettings& settings, const FontSetting& font,
                   bool applied);
-// Orders the keys of every table of a read just made as their key arrays will hold them, and logs
-// the rows left out as duplicates (how many, and the first few with their lines and the rows kept
-// in their place). `rows` must still point into the file's text. `mainOrder` receives the main
-// table's order for BuildKeyArray; false, with nothing in it, when memory ran out.
-bool LogDuplicateKeys(PluginLog& log, const sources::TextRows& rows,
-                      std::vector<text::KeyOrderEntry>& mainOrder);
+// The duplicate keys a text load left out: how many, and the first few with their lines and the
+// rows kept in their place. `keysAreHashed`: keys are told apart by their hash (San Andreas).
+void LogDuplicateKeys(PluginLog& log, const DuplicateKeysReport& report, bool keysAreHashed);
 void LogCleoRead(PluginLog& log, const sources::CleoFolderReport& report);
 
 }  // namespace glossmill::core

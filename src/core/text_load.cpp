@@ -1,5 +1,6 @@
 #include "core/text_load.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "core/load_log.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "core/text_load_steps.h"
 #include "game/code_patch.h"
+#include "game/game_data.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "text/game_encoding.h"
@@ -25,60 +28,92 @@ std::u16string& ColumnOverride() {
     return name;
 }
 
-// Steps shared by every game's text load, after its main table pair was freed: the settings,
-// the CSV file into the rows, the main table, then the CLEO texts. Each load replaces the log's
-// previous load lines with its own and writes the log.
+// Every game's text load, after its main table pair was freed.
 void ReloadMainTable() {
-    text::ClearCleoTexts();
-    PluginSettings& settings = Settings();
-    PluginLog& log = Log();
-    log.BeginLoad();
-    LogLine(log) << "text load:";
-    const bool read = settings.Read();
-    text::UseSanAndreasEncoding(settings.SanAndreasTextEncoding());
-    LogSettings(log, settings, read);
-    // With a font table, the letters that the CSV file and the marked .fxt files hold become the
-    // game's font codes.
-    const FontSetting font = FontTableOfSetting(settings.FontTable, host::ActiveGame());
-    const auto letters = GameFontText(font, settings.SanAndreasTextEncoding());
-    LogFontTable(log, settings, font, letters.has_value());
-    sources::CsvReadReport csv;
-    sources::CsvReadOptions options = sources::GameCsvReadOptions();
-    options.report = &csv;
-    const std::u16string column =
-        ColumnOverride().empty() ? settings.LanguageColumnName() : ColumnOverride();
-    options.columnName = column;
-    options.emptyTextFallback = settings.EmptyTextFallback;
+    const TextLoadInput input = ReadTextLoadInput();
     sources::TextRows& rows = text::CustomTextRows();
-    const char* joined = host::GameRelativePath(settings.GxtCsvPath);
-    bool fresh = false;
-    if (joined) {
-        const std::string path = joined;  // the joined path's buffer is shared: copy it first
-        fresh = sources::ReadCustomTextCsvFile(path.c_str(), options, rows);
-    }
-    LogCsvRead(log, settings, joined, options.languageNumber, csv);
-    // The rows just read are ordered, and their duplicates found, while they still point into the
-    // file's text, where their lines can be counted. Then, with a font table, their letters become
-    // the game's font codes (rows kept from an earlier read were turned then); the order stays.
-    std::vector<text::KeyOrderEntry> mainOrder;
-    const bool ordered = fresh && LogDuplicateKeys(log, rows, mainOrder);
-    if (fresh && letters) ConvertRowsToFontCodes(rows, *letters);
-    if (ordered) {
-        text::BuildKeyArray(rows.Main(), mainOrder, text::TablePairId::Main);
-    } else {
-        text::BuildKeyArray(rows.Main(), text::TablePairId::Main);
-    }
-    sources::CleoFolderReport cleo;
-    for (sources::CleoTextEntry& entry : sources::ReadCleoTextFolder(&cleo)) {
-        // Files without a mark hold font codes already, as their authors typed them.
-        if (entry.marked && letters) entry.text = letters->ToGameCodes(entry.text);
-        text::AppendCleoText(entry.key, std::move(entry.text));
-    }
-    LogCleoRead(log, cleo);
-    log.WriteFile();
+    TextLoadResult result = LoadTexts(input, rows);
+    InstallTexts(input, rows, result);
+    LogTextLoad(Log(), input, result.report);
 }
 
 }  // namespace
+
+TextLoadInput ReadTextLoadInput() {
+    TextLoadInput input;
+    // A key missing from the file keeps the value of the previous load: the one settings object
+    // is read into, and the load takes a copy.
+    input.settingsFileRead = Settings().Read();
+    input.settings = Settings();
+    input.game = &host::ActiveGame();
+    input.languageNumber = host::LanguageNumber();
+    input.columnOverride = ColumnOverride();
+    if (const char* joined = host::GameRelativePath(input.settings.GxtCsvPath)) {
+        input.csvPath = joined;  // the joined path's buffer is shared: copied at once
+    }
+    return input;
+}
+
+TextLoadResult LoadTexts(const TextLoadInput& input, sources::TextRows& rows) {
+    TextLoadResult result;
+    TextLoadReport& report = result.report;
+    const PluginSettings& settings = input.settings;
+    // With a font table, the letters that the CSV file and the marked .fxt files hold become the
+    // game's font codes.
+    report.font = FontTableOfSetting(settings.FontTable, *input.game);
+    const auto letters = GameFontText(report.font, settings.SanAndreasTextEncoding());
+    report.fontApplied = letters.has_value();
+
+    sources::CsvReadOptions options{input.languageNumber, input.game->game};
+    options.report = &report.csv;
+    const std::u16string column =
+        input.columnOverride.empty() ? settings.LanguageColumnName() : input.columnOverride;
+    options.columnName = column;
+    options.emptyTextFallback = settings.EmptyTextFallback;
+    if (input.csvPath) {
+        report.csvRead = sources::ReadCustomTextCsvFile(input.csvPath->c_str(), options, rows);
+    }
+    // The rows just read are ordered, and their duplicates found, while they still point into the
+    // file's text, where their lines can be counted. Then, with a font table, their letters become
+    // the game's font codes (rows kept from an earlier read were turned then); the order stays.
+    if (report.csvRead) {
+        report.duplicates = FindDuplicateKeys(rows, result.mainOrder, result.ordered);
+        if (letters) ConvertRowsToFontCodes(rows, *letters);
+    }
+    result.cleoTexts = sources::ReadCleoTextFolder(&report.cleo);
+    for (sources::CleoTextEntry& entry : result.cleoTexts) {
+        // Files without a mark hold font codes already, as their authors typed them.
+        if (entry.marked && letters) entry.text = letters->ToGameCodes(entry.text);
+    }
+    return result;
+}
+
+void InstallTexts(const TextLoadInput& input, const sources::TextRows& rows,
+                  TextLoadResult& result) {
+    text::UseSanAndreasEncoding(input.settings.SanAndreasTextEncoding());
+    if (result.ordered) {
+        text::BuildKeyArray(rows.Main(), result.mainOrder, text::TablePairId::Main);
+    } else {
+        text::BuildKeyArray(rows.Main(), text::TablePairId::Main);
+    }
+    text::ClearCleoTexts();
+    for (sources::CleoTextEntry& entry : result.cleoTexts) {
+        text::AppendCleoText(entry.key, std::move(entry.text));
+    }
+}
+
+void LogTextLoad(PluginLog& log, const TextLoadInput& input, const TextLoadReport& report) {
+    const PluginSettings& settings = input.settings;
+    log.BeginLoad();
+    LogLine(log) << "text load:";
+    LogSettings(log, settings, input.settingsFileRead);
+    LogFontTable(log, settings, report.font, report.fontApplied);
+    LogCsvRead(log, settings, input.csvPath ? input.csvPath->c_str() : nullptr,
+               input.languageNumber, report.csv);
+    LogDuplicateKeys(log, report.duplicates, input.game->textsAreBytes);
+    LogCleoRead(log, report.cleo);
+    log.WriteFile();
+}
 
 void OverrideLanguageColumn(std::u16string name) {
     ColumnOverride() = std::move(name);

@@ -13,7 +13,6 @@
 
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
-#include "game/game_data.h"
 #include "platform/os.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
@@ -853,10 +852,6 @@ std::size_t TextLineCounter::LineOf(const char16_t* at) {
 
 std::u16string_view CsvLineBreak(host::Game game) {
     return game == host::Game::SA ? csv::kGameLineBreak : csv::kSpaceLineBreak;
-}
-
-CsvReadOptions GameCsvReadOptions() {
-    return CsvReadOptions{host::LanguageNumber(), host::ActiveGame().game};
 }
 
 }  // namespace glossmill::sources

@@ -131,9 +131,6 @@ protected:
 bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvReadOptions& options,
                            TextRows& rows);
 
-// The options of a read in the running game: its current language number and its key rule.
-CsvReadOptions GameCsvReadOptions();
-
 // What a line break inside a quoted field becomes in `game`'s texts: San Andreas's ~n~, which
 // breaks the line there; a space in III and Vice City, which break no line at ~n~.
 std::u16string_view CsvLineBreak(host::Game game);

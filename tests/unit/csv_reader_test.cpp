@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+#include "core/settings.h"
+#include "core/text_load_steps.h"
 #include "encoding/utf8.h"
 #include "game/code_patch.h"
 #include "game/game_data.h"
@@ -663,8 +665,8 @@ TEST(CsvReader, HeaderRowLongerThanThePieceReadFirst) {
     }
 }
 
-// The game's read options take the language number from the game's memory (a signed byte in III
-// and San Andreas, 32 bits in Vice City) and the key rule of the active game.
+// A text load takes the language number from the game's memory (a signed byte in III and San
+// Andreas, 32 bits in Vice City) and the key rule of the active game.
 TEST(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
     struct Case {
         Game game;
@@ -691,10 +693,10 @@ TEST(CsvReader, ReadsTheGamesCurrentLanguageFromItsMemory) {
         dir.Write("quarnby_mods\\Glossmill\\gxt.csv",
                   Utf16File(u"Table,KeyHash,KeyName,american,french,german,spanish\r\n"
                             u"MAIN,0xAB,,am,fr,de,es\r\nMAIN,0xAB,NAME,am,fr,de,es\r\n"));
+        core::Settings().Reset();
+        const core::TextLoadInput input = core::ReadTextLoadInput();
         sources::TextRows rows = PreviousRows();
-        ASSERT_TRUE(sources::ReadCustomTextCsvFile(
-            host::GameRelativePath("quarnby_mods\\Glossmill\\gxt.csv"),
-            sources::GameCsvReadOptions(), rows));
+        ASSERT_TRUE(core::LoadTexts(input, rows).report.csvRead);
         ASSERT_EQ(rows.Main().size(), 2u) << static_cast<int>(c.game);
         EXPECT_EQ(rows.Main()[0].key, c.keyWithoutName) << static_cast<int>(c.game);
         EXPECT_EQ(rows.Main()[1].key, u"NAME") << static_cast<int>(c.game);

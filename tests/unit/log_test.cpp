@@ -309,7 +309,9 @@ TEST(LoadLog, DuplicateKeysWithTheirLinesAndTheRowsKept) {
     log.BeginLoad();
     core::LogCsvRead(log, settings, "unused", 1, report);
     std::vector<text::KeyOrderEntry> order;
-    ASSERT_TRUE(core::LogDuplicateKeys(log, rows, order));
+    bool ordered = false;
+    core::LogDuplicateKeys(log, core::FindDuplicateKeys(rows, order, ordered), false);
+    ASSERT_TRUE(ordered);
     EXPECT_EQ(
         log.LoadText(),
         "CSV file: quarnby_mods\\Glossmill\\gxt.csv, UTF-8 (no mark), separator comma\r\n"
@@ -336,7 +338,9 @@ TEST(LoadLog, DuplicateKeysQuotedOverSeveralLinesHaveNoLineToShow) {
     core::PluginLog log;
     log.BeginStartup();
     std::vector<text::KeyOrderEntry> order;
-    ASSERT_TRUE(core::LogDuplicateKeys(log, rows, order));
+    bool ordered = false;
+    core::LogDuplicateKeys(log, core::FindDuplicateKeys(rows, order, ordered), false);
+    ASSERT_TRUE(ordered);
     EXPECT_EQ(log.Text(),
               "duplicate keys: 1 row left out, the first row of each key wins: \"A B\" in MAIN "
               "(kept: an earlier row)\r\n");
