@@ -50,6 +50,9 @@ void LogRedirections(PluginLog& log, const PluginSettings& settings,
         LogLine(log) << "texts: not replaced: Glossmill does not know where this release keeps "
                      << (missing ? missing : "its text functions")
                      << " (the game shows its own texts)";
+    } else if (!functions->unload) {
+        LogLine(log) << "texts: replaced (the game's text functions are redirected to Glossmill, "
+                        "but for CText::Unload, which stays the game's own)";
     } else {
         LogLine(log) << "texts: replaced (the game's text functions are redirected to Glossmill)";
     }

@@ -14,9 +14,11 @@ std::vector<Redirection> RedirectionTable(host::Game game, const host::TextFunct
     rows.push_back({"CText::Load", functions.load,
                     sa ? reinterpret_cast<const void*>(&LoadTextReplacementSA)
                        : reinterpret_cast<const void*>(&LoadTextReplacement)});
-    rows.push_back({"CText::Unload", functions.unload,
-                    sa ? reinterpret_cast<const void*>(&UnloadTextReplacementSA)
-                       : reinterpret_cast<const void*>(&UnloadTextReplacement)});
+    if (functions.unload) {
+        rows.push_back({"CText::Unload", *functions.unload,
+                        sa ? reinterpret_cast<const void*>(&UnloadTextReplacementSA)
+                           : reinterpret_cast<const void*>(&UnloadTextReplacement)});
+    }
     if (functions.loadMission) {
         rows.push_back({"CText::LoadMissionText", *functions.loadMission,
                         sa ? reinterpret_cast<const void*>(&LoadMissionTextReplacementSA)

@@ -14,7 +14,8 @@ struct Redirection {
     const void* replacement;
 };
 
-// The rows for `functions`, in the order they are installed: lookup, load, unload, mission load.
+// The rows for `functions`, in the order they are installed: lookup, load, unload (where the
+// release's is replaced), mission load.
 std::vector<Redirection> RedirectionTable(host::Game game, const host::TextFunctions& functions);
 
 }  // namespace glossmill::core

@@ -15,6 +15,7 @@
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
 #include "text/game_encoding.h"
+#include "text/game_structs.h"
 #include "text/key_array.h"
 #include "text/replacements.h"
 #include "text/stores.h"
@@ -119,9 +120,17 @@ void OverrideLanguageColumn(std::u16string name) {
     ColumnOverride() = std::move(name);
 }
 
+// The mission table stays installed across a text load, unless its mission-loaded flag is clear:
+// then nothing serves it any more (the game's own unload, where it stays, cleared the flag and
+// name), and the load frees it.
 void GLOSSMILL_GAME_METHOD LoadTextReplacement(void*) {
     host::Guarded([] {
-        text::TableRelease(0).Free(text::TablePairId::Main);
+        const text::TableRelease release(0);
+        release.Free(text::TablePairId::Main);
+        if (host::ActiveGame().hasMissionTable) {
+            const auto* manager = text::GameTextManager<text::TextManagerVC>();
+            if (manager && manager->missionLoaded == 0) release.Free(text::TablePairId::Mission);
+        }
         ReloadMainTable();
     });
 }

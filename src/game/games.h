@@ -35,6 +35,11 @@ struct GameDescription {
                                   // mission-text load
     bool textsAreBytes;           // San Andreas hands the game 8-bit texts
     bool hasMissionTable;
+    // Whether a release whose row lacks CText::Unload keeps the game's own unload in place rather
+    // than getting nothing. Vice City's unload clears the messages, frees the tables its text
+    // manager object holds and clears the mission-loaded flag and name: Glossmill then keeps its
+    // tables in descriptors of its own (text/table_pairs.h), which that unload never sees.
+    bool gameUnloadMayStay;
     std::array<const char*, 2> gxtFolders;  // the game's text folders, in the order it tries them
     const char* settingsHeader;
     bool writesCharEncodingSetting;
@@ -50,6 +55,7 @@ inline constexpr GameDescription kGameIII{
     .clearMessagesTakesByte = false,
     .textsAreBytes = false,
     .hasMissionTable = false,
+    .gameUnloadMayStay = false,
     .gxtFolders = {"TEXT", "text"},
     .settingsHeader =
         "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
@@ -65,6 +71,7 @@ inline constexpr GameDescription kGameVC{
     .clearMessagesTakesByte = false,
     .textsAreBytes = false,
     .hasMissionTable = true,
+    .gameUnloadMayStay = true,
     .gxtFolders = {"TEXT", "text"},
     .settingsHeader =
         "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n",
@@ -80,6 +87,7 @@ inline constexpr GameDescription kGameSA{
     .clearMessagesTakesByte = true,
     .textsAreBytes = true,
     .hasMissionTable = true,
+    .gameUnloadMayStay = false,
     .gxtFolders = {"text", "TEXT"},
     .settingsHeader =
         "; glossmill.ini - Glossmill configuration\n; Settings for custom GXT replacement\n"
@@ -96,7 +104,8 @@ struct LanguageSetting {
 // One release of a game's executable, told apart by four bytes at a signature address, and every
 // address Glossmill uses on it. Glossmill redirects the text functions only on a release that has
 // all of them and the data their replacements use (RedirectedFunctions); the engine-global pointer
-// and the message-clearing function are optional, with a fallback each.
+// and the message-clearing function are optional, with a fallback each, and so is Vice City's
+// unload (GameDescription::gameUnloadMayStay).
 struct GameRelease {
     int code;                      // GameVersion code: 100, 110, 120 (III, VC); 1000 ... 3210 (SA)
     const char* name;              // as the reverse-engineering sources name it
@@ -173,9 +182,8 @@ inline constexpr std::array<GameRelease, 3> kReleasesIII{{
 }};
 
 // Vice City: the same entry bytes at an address of each release's code. No public source lists
-// CText::Unload of 1.1 or Steam, and the game's own unload cannot be left in place: it frees the
-// tables with the game's delete[], while Glossmill's come from the engine's allocator or its own.
-// Without that one function nothing is installed on those two releases.
+// CText::Unload of 1.1 or Steam: there the game's own unload stays in place, and Glossmill's
+// tables live where it never looks (GameDescription::gameUnloadMayStay).
 inline constexpr std::array<GameRelease, 3> kReleasesVC{{
     {.code = 100,
      .name = "1.0",

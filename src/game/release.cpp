@@ -64,7 +64,7 @@ namespace {
 const char* MissingFact(const GameDescription& game, const GameRelease& release) {
     if (!release.lookup) return "CText::Get";
     if (!release.load) return "CText::Load";
-    if (!release.unload) return "CText::Unload";
+    if (!release.unload && !game.gameUnloadMayStay) return "CText::Unload";
     if (game.hasMissionTable && !release.loadMission) return "CText::LoadMissionText";
     if (!release.textManager) return "TheText";
     if (!release.language) return "the language setting";
@@ -74,7 +74,7 @@ const char* MissingFact(const GameDescription& game, const GameRelease& release)
 
 std::optional<TextFunctions> FunctionsOf(const GameDescription& game, const GameRelease& release) {
     if (MissingFact(game, release)) return std::nullopt;
-    return TextFunctions{*release.lookup, *release.load, *release.unload,
+    return TextFunctions{*release.lookup, *release.load, release.unload,
                          game.hasMissionTable ? release.loadMission : std::nullopt};
 }
 
@@ -84,6 +84,11 @@ std::optional<TextFunctions> RedirectedFunctions() {
     const GameRelease* r = RunningRelease();
     if (!r) return std::nullopt;
     return FunctionsOf(ActiveGame(), *r);
+}
+
+bool KeepsGameUnload() {
+    const GameRelease* r = RunningRelease();
+    return r && !r->unload && ActiveGame().gameUnloadMayStay;
 }
 
 const char* MissingRedirectionFact() {

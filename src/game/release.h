@@ -25,7 +25,7 @@ int GameVersion();
 struct TextFunctions {
     GameAddress lookup;
     GameAddress load;
-    GameAddress unload;
+    std::optional<GameAddress> unload;       // none: the game's own stays (KeepsGameUnload)
     std::optional<GameAddress> loadMission;  // III has none
 };
 
@@ -34,6 +34,11 @@ struct TextFunctions {
 // language; III: its error-text buffer): then nothing is installed and the game keeps its own
 // texts.
 std::optional<TextFunctions> RedirectedFunctions();
+
+// Whether the running release keeps the game's own CText::Unload: a release of a game whose
+// unload may stay (Vice City) and whose row lacks it. Its tables then live in the plug-in's own
+// descriptors, never in the text manager object (text/table_pairs.h).
+bool KeepsGameUnload();
 
 // Why RedirectedFunctions gives nothing on a recognised release: the name of the first fact the
 // running release's row lacks ("CText::Unload", ...); nullptr when nothing is missing or no

@@ -13,6 +13,7 @@
 #include "game/key_hash.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
+#include "text/table_pairs.h"
 
 namespace glossmill::text {
 namespace {
@@ -61,23 +62,6 @@ void FreeBlock(GameAddress block, bool engineAllocated) {
     // Without the engine object its free function is out of reach; handing the block to the
     // plug-in's own deallocation would corrupt the heap, so it is let go.
     if (const auto engine = GameEngineFunctions()) host::CallGameFree(engine->free, block);
-}
-
-TablePair* PairOf(TablePairId which) {
-    const host::Game game = host::ActiveGame().game;
-    if (game == host::Game::III) {
-        auto* m = GameTextManager<TextManagerIII>();
-        return m && which == TablePairId::Main ? &m->main : nullptr;
-    }
-    auto* m = GameTextManager<TextManagerVC>();
-    if (!m) return nullptr;
-    return which == TablePairId::Main ? &m->main : &m->mission;
-}
-
-TablePairSA* PairOfSA(TablePairId which) {
-    auto* m = GameTextManager<TextManagerSA>();
-    if (!m) return nullptr;
-    return which == TablePairId::Main ? &m->main : &m->mission;
 }
 
 // The 8 key bytes of an entry: the low byte of each of the first 8 units, 0 after the key.
@@ -138,7 +122,7 @@ std::vector<KeyOrderEntry> FirstRowsOnly(std::span<const KeyOrderEntry> order, s
 
 void BuildWide(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> sorted,
                TablePairId which) {
-    TablePair* pair = PairOf(which);
+    TablePair* pair = WideTablePair(which);
     if (!pair) return;
 
     std::uint64_t totalUnits = 0;
@@ -178,7 +162,7 @@ constexpr std::size_t kMaxRowsSA = 0xFFFF;  // the game's 16-bit key count
 
 void BuildBytes(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> sorted,
                 TablePairId which) {
-    TablePairSA* pair = PairOfSA(which);
+    TablePairSA* pair = ByteTablePair(which);
     if (!pair) return;
 
     std::vector<KeyOrderEntry> firstRows;
@@ -309,18 +293,18 @@ void RetirePair(Pair* pair, TablePairId which) {
 
 void RetireTablePair(TablePairId which) {
     if (host::ActiveGame().textsAreBytes) {
-        RetirePair(PairOfSA(which), which);
+        RetirePair(ByteTablePair(which), which);
     } else {
-        RetirePair(PairOf(which), which);
+        RetirePair(WideTablePair(which), which);
     }
 }
 
 void FreeTablePair(TablePairId which) {
     const bool engine = EngineFlag(which);
     if (host::ActiveGame().textsAreBytes) {
-        EmptyPair(PairOfSA(which), engine);
+        EmptyPair(ByteTablePair(which), engine);
     } else {
-        EmptyPair(PairOf(which), engine);
+        EmptyPair(WideTablePair(which), engine);
     }
 }
 
@@ -333,9 +317,10 @@ std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows)
     return order;
 }
 
-void ForgetRetiredTablesForTests() {
+void ForgetTablesForTests() {
     g_retired[0] = {};
     g_retired[1] = {};
+    ForgetPluginTablePairsForTests();
 }
 
 bool IsEngineAllocated(TablePairId which) {

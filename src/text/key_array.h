@@ -1,6 +1,6 @@
 // The game's text tables built from the plug-in's rows: a key array and a text block per table,
-// in the active game's own layout, hung into the main or the mission table pair of the game's
-// text manager object.
+// in the active game's own layout, hung into the main or the mission table pair of the running
+// release (the text manager object's, or the plug-in's own: text/table_pairs.h).
 #pragma once
 
 #include <cstddef>
@@ -88,8 +88,9 @@ std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows)
 // next text load), so that at most one earlier table per pair stays behind. An empty pair
 // retires nothing and keeps the blocks retired before.
 void RetireTablePair(TablePairId which);
-// Forgets the retired blocks without freeing them: the tests start a new game process.
-void ForgetRetiredTablesForTests();
+// Forgets the retired blocks and the plug-in's own table descriptors (text/table_pairs.h)
+// without freeing them: the tests start a new game process.
+void ForgetTablesForTests();
 
 // Whether the pair's blocks came from the game's engine allocator (false at start).
 bool IsEngineAllocated(TablePairId which);

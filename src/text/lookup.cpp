@@ -1,6 +1,7 @@
 // The replacement of the game's text lookup (CText::Get): a key is answered from the CLEO text
-// list, then the main table pair, then (Vice City, San Andreas) the mission table pair of the
-// game's text manager object, else with the missing-key text. It runs many times a frame: it
+// list, then the main table pair, then (Vice City, San Andreas) the mission table pair while the
+// text manager object's mission-loaded flag is set, else with the missing-key text. The pairs are
+// the running release's (text/table_pairs.h). It runs many times a frame: it
 // allocates nothing and searches the tables in logarithmic time.
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "text/game_structs.h"
 #include "text/replacements.h"
 #include "text/stores.h"
+#include "text/table_pairs.h"
 
 namespace glossmill::text {
 namespace {
@@ -122,16 +124,13 @@ const char16_t* GLOSSMILL_GAME_METHOD GetTextReplacement(void*, const char* key)
     if (!key) return MissingTextWide(nullptr);
     if (const char16_t* cleo = FindCleoText(key)) return cleo;
 
-    const bool hasMission = host::ActiveGame().hasMissionTable;
-    const TablePair* main = nullptr;
+    const TablePair* main = WideTablePair(TablePairId::Main);
     const TablePair* mission = nullptr;
-    if (hasMission) {
-        if (const TextManagerVC* m = GameTextManager<const TextManagerVC>()) {
-            main = &m->main;
-            if (m->missionLoaded != 0) mission = &m->mission;
-        }
-    } else if (const TextManagerIII* m = GameTextManager<const TextManagerIII>()) {
-        main = &m->main;
+    if (host::ActiveGame().hasMissionTable) {
+        // The flag lives in the text manager object on every release: the game's own unload,
+        // where it stays, clears it and so retires the mission table.
+        const TextManagerVC* m = GameTextManager<const TextManagerVC>();
+        if (m && m->missionLoaded != 0) mission = WideTablePair(TablePairId::Mission);
     }
     if (main) {
         if (const KeyEntry* entry = FindEntry(*main, key)) {

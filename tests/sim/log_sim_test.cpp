@@ -296,25 +296,35 @@ std::string GameName(const ::testing::TestParamInfo<Game>& info) {
 INSTANTIATE_TEST_SUITE_P(AllGames, LogSim, ::testing::Values(Game::III, Game::VC, Game::SA),
                          GameName);
 
-// A recognised release that lacks one fact the replacements need: the log names the release and
-// the missing fact, and nothing is installed.
-TEST(LogSimRelease, ReleaseWithoutAKnownUnloadFunctionSaysSo) {
-    for (const char* label : {"vc_11", "vc_steam"}) {
-        const testing::ReleaseFacts& r = *testing::FindRelease(label);
+// The log names the recognised release and what Glossmill does there: nothing on a release that
+// lacks a fact the replacements need (San Andreas 1.01 US: its text functions), everything but
+// the unload where the game's own stays (Vice City 1.1 and Steam).
+TEST(LogSimRelease, RecognisedReleaseSaysWhatWasReplaced) {
+    struct {
+        const char* label;
+        const char* releaseLine;
+        const char* textsLine;
+    } cases[] = {
+        {"sa_1101", "game release: 1.01 US (1101)",
+         "texts: not replaced: Glossmill does not know where this release keeps CText::Get (the "
+         "game shows its own texts)"},
+        {"vc_11", "game release: 1.1 (110)",
+         "texts: replaced (the game's text functions are redirected to Glossmill, but for "
+         "CText::Unload, which stays the game's own)"},
+        {"vc_steam", "game release: Steam (120)",
+         "texts: replaced (the game's text functions are redirected to Glossmill, but for "
+         "CText::Unload, which stays the game's own)"},
+    };
+    for (const auto& c : cases) {
+        const testing::ReleaseFacts& r = *testing::FindRelease(c.label);
+        const Game game = sim::GameOf(r.game);
         sim::ResetGameProcess();
         testing::TempGameFolder dir;
-        sim::PlaceRelease(Game::VC, r.code);
-        core::StartPlugin(Game::VC);
+        sim::PlaceRelease(game, r.code);
+        core::StartPlugin(game);
         const std::string log = dir.Read(kLog);
-        EXPECT_NE(log.find(std::string("\r\ngame release: ") +
-                           (r.code == 110 ? "1.1 (110)" : "Steam (120)") + "\r\n"),
-                  std::string::npos)
-            << log;
-        EXPECT_NE(log.find("\r\ntexts: not replaced: Glossmill does not know where this release "
-                           "keeps CText::Unload (the game shows its own texts)\r\n"),
-                  std::string::npos)
-            << log;
-        EXPECT_EQ(*host::GamePtr<unsigned char>(r.lookup), 0xCC) << label;
+        EXPECT_NE(log.find(std::string("\r\n") + c.releaseLine + "\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("\r\n") + c.textsLine + "\r\n"), std::string::npos) << log;
     }
 }
 

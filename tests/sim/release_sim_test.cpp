@@ -64,14 +64,16 @@ TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
 
 // Every release of every game: the 1.0 US executables of San Andreas, told apart three ways, and
 // 1.0 EU (1011) share 1.0 US's text functions; 1.01 US (1101), 1.01 EU, 3.0 and the later Steam
-// builds keep theirs elsewhere; Vice City 1.1 and Steam lack a known unload function.
+// builds keep theirs elsewhere; Vice City 1.1 and Steam keep the game's own unload (the stand-in's
+// at the address rules would map 1.0's to stays as it was).
 INSTANTIATE_TEST_SUITE_P(
     Releases, ReleaseSim,
     ::testing::Values(Case{Game::III, 100, {0x52C5A0, 0x52C3C0, 0x52C580}},
                       Case{Game::III, 110, {0x52C7E0, 0x52C600, 0x52C7C0}},
                       Case{Game::III, 120, {0x52C770, 0x52C590, 0x52C750}},
                       Case{Game::VC, 100, {0x584F30, 0x5854F0, 0x5850B0, 0x585150}},
-                      Case{Game::VC, 110, {}}, Case{Game::VC, 120, {}},
+                      Case{Game::VC, 110, {0x584F50, 0x585510, 0x585170}},
+                      Case{Game::VC, 120, {0x584D60, 0x585320, 0x584F80}},
                       Case{Game::SA, 1001, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
                       Case{Game::SA, 1002, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},
                       Case{Game::SA, 1000, {0x6A0050, 0x6A01A0, 0x69FF20, 0x69FBF0}},

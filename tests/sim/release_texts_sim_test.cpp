@@ -2,7 +2,8 @@
 // running release's own address and takes its tables from the engine at the release's own
 // engine-global pointer; where the game's message-clearing function is known it is called at its
 // (translated) address, and where it is not (III 1.1 and Steam) the tables the game may still show
-// outlive the next load. The addresses come from the tests' own table, not from the plug-in's,
+// outlive the next load. Vice City 1.1 and Steam keep the game's own unload, which must free
+// nothing of the plug-in's. The addresses come from the tests' own table, not from the plug-in's,
 // so that a wrong row fails.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
+#include "text/stores.h"
 
 namespace glossmill {
 namespace {
@@ -90,6 +92,112 @@ TEST_P(IIIReleaseTexts, TextsTheGameMayStillShowStayValid) {
 INSTANTIATE_TEST_SUITE_P(Releases, IIIReleaseTexts, ::testing::ValuesIn(kIIIReleases),
                          [](const auto& info) { return std::to_string(info.param->code); });
 
+const testing::ReleaseFacts* const kVCReleases[] = {
+    testing::FindRelease("vc_10"), testing::FindRelease("vc_11"), testing::FindRelease("vc_steam")};
+
+// Vice City 1.1 and Steam: the plug-in's lookup, load and mission-text load at the release's own
+// addresses, the game's own unload (the stand-in's, doing what the game's does) left in place.
+class VCGameUnloadTexts : public ::testing::TestWithParam<const testing::ReleaseFacts*> {
+protected:
+    void SetUp() override {
+        sim::ResetGameProcess();
+        host::SetGameFolder(dir_.Path().c_str());
+        sim::PlaceRelease(Game::VC, GetParam()->code);
+        // Only the running release's own language number may choose the column.
+        for (const testing::ReleaseFacts* r : kVCReleases) {
+            const std::int32_t number = r == GetParam() ? 1 : 2;
+            std::memcpy(host::GamePtr<void>(r->languageAt), &number, 4);
+        }
+        dir_.Write(kCsv,
+                   "Table,KeyHash,KeyName,american,french,german\n"
+                   "MAIN,,INTRO,Hi,Salut,Hallo\nM1,,M1_A,Go,Vas-y,Los\n");
+        dir_.Write("CLEO\\CLEO_TEXT\\mod.fxt", "CK1 first\n");
+        core::StartPlugin(Game::VC);
+    }
+    const testing::ReleaseFacts& Release() const { return *GetParam(); }
+    GameAddress TheText() const { return Release().textManager; }
+    void Load() { sim::CallNoArgs(Release().load, TheText()); }
+    void LoadMission(const char* name) { sim::CallNameArg(Release().loadMission, TheText(), name); }
+    void GameUnload() { sim::CallNoArgs(Release().gameUnload, TheText()); }
+    std::string Get(const char* key) {
+        return sim::Utf8(sim::CallLookupWide(Release().lookup, TheText(), key));
+    }
+    // The text manager object's four table descriptors, as the game's own unload reads them.
+    std::vector<unsigned char> GameDescriptors() const {
+        const auto* p = host::GamePtr<unsigned char>(TheText());
+        return {p, p + 0x20};
+    }
+    unsigned char MissionFlag() const { return *host::GamePtr<unsigned char>(TheText() + 0x22); }
+    std::string MissionName() const {
+        return std::string(host::GamePtr<const char>(TheText() + 0x23), 8).c_str();
+    }
+
+    testing::TempGameFolder dir_;
+};
+
+TEST_P(VCGameUnloadTexts, TextsComeFromTheCsvAndNotThroughTheTextManager) {
+    Load();
+    LoadMission("M1");
+    EXPECT_EQ(Get("INTRO"), "Salut");
+    EXPECT_EQ(Get("M1_A"), "Vas-y");
+    EXPECT_EQ(Get("CK1"), "first");
+    EXPECT_EQ(MissionFlag(), 1);
+    EXPECT_EQ(MissionName(), "M1");
+    EXPECT_EQ(sim::TheEngine().live.size(), 4u) << "both tables come from the engine";
+    EXPECT_EQ(GameDescriptors(), std::vector<unsigned char>(0x20, 0))
+        << "the game's unload would hand these to the game's delete[]";
+}
+
+TEST_P(VCGameUnloadTexts, GameUnloadFreesNothingOfThePluginsAndTheNextLoadStartsOver) {
+    Load();
+    LoadMission("M1");
+    sim::TheEngine().calls.clear();
+    GameUnload();
+    EXPECT_EQ(sim::TheEngine().calls, Calls{"messages"}) << "the engine frees nothing";
+    EXPECT_EQ(sim::TheEngine().gameDeletes, std::vector<GameAddress>{})
+        << "the game's delete[] got a block of the plug-in's";
+    EXPECT_EQ(sim::TheEngine().live.size(), 4u);
+    EXPECT_EQ(MissionFlag(), 0);
+    EXPECT_EQ(MissionName(), "");
+    EXPECT_EQ(Get("M1_A"), "M1_A missing") << "the game's unload retires the mission table";
+    // The main table and the CLEO texts stay until the next load replaces them.
+    EXPECT_EQ(Get("INTRO"), "Salut");
+
+    dir_.Write(
+        kCsv, "Table,KeyHash,KeyName,american,french\nMAIN,,INTRO,Hi,Bonjour\nM1,,M1_A,Go,Allez\n");
+    dir_.Write("CLEO\\CLEO_TEXT\\mod.fxt", "CK1 second\n");
+    sim::TheEngine().calls.clear();
+    Load();
+    EXPECT_EQ(Get("INTRO"), "Bonjour");
+    EXPECT_EQ(Get("CK1"), "second");
+    EXPECT_EQ(text::CleoTextCount(), 1u);
+    // The messages are cleared before the old main table and the retired mission table go.
+    EXPECT_EQ(sim::TheEngine().calls, (Calls{"messages", "free", "free", "free", "free"}));
+    EXPECT_EQ(sim::TheEngine().live.size(), 2u) << "only the new main table is left";
+    EXPECT_EQ(GameDescriptors(), std::vector<unsigned char>(0x20, 0));
+
+    // A mission table loaded again is served again, until the next game unload.
+    LoadMission("M1");
+    EXPECT_EQ(Get("M1_A"), "Allez");
+    GameUnload();
+    EXPECT_EQ(Get("M1_A"), "M1_A missing");
+    EXPECT_EQ(sim::TheEngine().gameDeletes, std::vector<GameAddress>{});
+}
+
+// A text load while a mission table is served keeps it, as on 1.0.
+TEST_P(VCGameUnloadTexts, LoadWithoutAnUnloadKeepsTheMissionTable) {
+    Load();
+    LoadMission("M1");
+    Load();
+    EXPECT_EQ(Get("M1_A"), "Vas-y");
+    EXPECT_EQ(sim::TheEngine().live.size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, VCGameUnloadTexts,
+                         ::testing::Values(testing::FindRelease("vc_11"),
+                                           testing::FindRelease("vc_steam")),
+                         [](const auto& info) { return std::string(info.param->label); });
+
 // A moved executable: every address moves with it, data as well as functions. The text load
 // reads the language, takes the engine and clears the messages where they moved to (the unmoved
 // addresses hold trap bytes or nothing), and fills the moved text manager.
@@ -98,7 +206,10 @@ TEST(ReleaseTextsMoved, EveryAddressMovesWithTheModule) {
     struct {
         const char* release;
         const char* expected;
-    } cases[] = {{"iii_100", "messages"}, {"vc_10", "messages"}, {"sa_1001", "messages 0"}};
+    } cases[] = {{"iii_100", "messages"},
+                 {"vc_10", "messages"},
+                 {"vc_11", "messages"},
+                 {"sa_1001", "messages 0"}};
     for (const auto& c : cases) {
         const testing::ReleaseFacts& r = *testing::FindRelease(c.release);
         const Game game = sim::GameOf(r.game);

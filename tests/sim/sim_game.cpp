@@ -57,6 +57,24 @@ void __attribute__((cdecl)) ClearMessagesSA(std::uint32_t slot) {
     TheEngine().calls.push_back("messages " + std::to_string(slot & 0xFF));
 }
 
+// The game's own CText::Unload of Vice City, as the reversal of the game shows it: it clears the
+// messages, hands the key arrays and text blocks the text manager object holds to the game's
+// delete[] and empties their descriptors, then clears the mission-loaded flag and the mission
+// table name. The game's heap never gave a block of the plug-in's: each block it is handed is
+// recorded, and left alone.
+void __attribute__((thiscall)) GameOwnUnload(void* self) {
+    ClearMessages();
+    auto* text = static_cast<unsigned char*>(self);
+    for (std::size_t descriptor = 0; descriptor < 0x20; descriptor += 8) {
+        GameAddress block;
+        std::memcpy(&block, text + descriptor, 4);
+        if (block != 0) TheEngine().gameDeletes.push_back(block);
+        std::memset(text + descriptor, 0, 8);
+    }
+    text[0x22] = 0;
+    std::memset(text + 0x23, 0, 8);
+}
+
 void PlaceJump(GameAddress at, const void* target) {
     const auto jump = host::EncodeJump(at, host::HostToGame(target));
     std::memcpy(host::GamePtr<void>(at), jump.data(), jump.size());
@@ -120,7 +138,7 @@ void ResetGameProcess(GameAddress moduleBase) {
     os::SetMainModuleBaseForTests(moduleBase);
     host::ResetHostForTests();
     host::ForgetRunningRelease();
-    text::ForgetRetiredTablesForTests();
+    text::ForgetTablesForTests();
     text::CustomTextRows() = {};
     text::ClearCleoTexts();
     g_release = nullptr;
@@ -139,6 +157,9 @@ const testing::ReleaseFacts& PlaceRelease(host::Game game, int code) {
     }
     if (r->keyHashFunction) {
         PlaceJump(Moved(r->keyHashFunction), reinterpret_cast<const void*>(&GameKeyHash));
+    }
+    if (r->gameUnload) {
+        PlaceJump(Moved(r->gameUnload), reinterpret_cast<const void*>(&GameOwnUnload));
     }
     // The game constructed its text manager with empty tables, and its menu in English.
     if (r->textManager) std::memset(host::GamePtr<void>(Moved(r->textManager)), 0, 0x2C);
@@ -196,7 +217,8 @@ void SetLanguage(int number) {
 }
 
 host::TextFunctions FunctionsOf(const testing::ReleaseFacts& release) {
-    host::TextFunctions f{release.lookup, release.load, release.unload, std::nullopt};
+    host::TextFunctions f{release.lookup, release.load, std::nullopt, std::nullopt};
+    if (release.unload) f.unload = release.unload;
     if (release.loadMission) f.loadMission = release.loadMission;
     return f;
 }

@@ -1,9 +1,9 @@
 // The game process of the 32-bit simulation: the game's image range mapped at its real
 // addresses, and a stand-in executable of one release in it: its signature, an engine whose
-// allocator is reached through the release's engine-global pointer, its message-clearing function
-// and San Andreas's key-hash function, each at that release's own address (from the tests' own
-// table of facts, not the plug-in's) and nowhere else; then calls into game code with the game's
-// calling convention.
+// allocator is reached through the release's engine-global pointer, its message-clearing function,
+// San Andreas's key-hash function and (Vice City 1.1 and Steam) the game's own text unload, each
+// at that release's own address (from the tests' own table of facts, not the plug-in's) and
+// nowhere else; then calls into game code with the game's calling convention.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,9 @@ void ResetGameImage();
 void ResetGameProcess(GameAddress moduleBase = kImageBegin);
 
 // Makes the image the executable of the release of `game` with `code`, moved with the module
-// base: its signature, its engine (InstallEngine), its message-clearing function and its key-hash
-// function, each where that release has one. Returns the release's facts; fails the process
-// when the tests' table has no such release.
+// base: its signature, its engine (InstallEngine), its message-clearing function, its key-hash
+// function and the game's own unload, each where that release has one. Returns the release's facts;
+// fails the process when the tests' table has no such release.
 const testing::ReleaseFacts& PlaceRelease(host::Game game, int code);
 // The first release of `game` that gets the redirections.
 const testing::ReleaseFacts& PlaceSupportedRelease(host::Game game);
@@ -65,6 +65,9 @@ struct Engine {
     unsigned frees = 0;
     std::uint32_t lastHint = 0;
     bool failAllocations = false;
+    // The blocks the game's own unload handed to the game's delete[] (Vice City 1.1 and Steam):
+    // any is a block the game's heap never gave.
+    std::vector<GameAddress> gameDeletes;
 };
 Engine& TheEngine();
 // The placed release's engine-global pointer is set to the engine, or to 0.

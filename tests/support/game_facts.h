@@ -42,6 +42,11 @@ struct ReleaseFacts {
     std::uint32_t messagesFunction;                   // CMessages::ClearAllMessagesDisplayedByGame
     std::uint32_t keyHashFunction;                    // San Andreas: CKeyGen::GetUppercaseKey
     std::uint32_t languageAt;                         // the front-end menu's language number
+    // Where the stand-in game keeps its own CText::Unload on a release whose unload the plug-in
+    // leaves in place (Vice City 1.1 and Steam; 0 elsewhere). No public source lists the real
+    // one: the stand-in puts it where rules that map 1.0's addresses to those releases would,
+    // so that a plug-in writing a jump there is caught.
+    std::uint32_t gameUnload = 0;
 };
 
 // Signatures: III and Vice City check the bytes 55 89 E5 53 of one function per release; San
@@ -55,11 +60,11 @@ inline constexpr std::array<ReleaseFacts, 17> kReleases{{
      0x951818, 0x96CFAE, 0x671248, 0, 0, 0x951530},
     {GameId::VC, "vc_10", 100, 0x667BF0, 0x53E58955, true, 0x584F30, 0x5854F0, 0x5850B0, 0x585150,
      0x94B220, 0, 0x7870C0, 0x582C70, 0, 0x869630 + 0x50},
-    // No unload function is known on 1.1 and Steam: nothing is installed there.
-    {GameId::VC, "vc_11", 110, 0x667C40, 0x53E58955, false, 0x584F50, 0x585510, 0, 0x585170,
-     0x94B228, 0, 0x7870C8, 0x582C90, 0, 0x869638 + 0x50},
-    {GameId::VC, "vc_steam", 120, 0x666BA0, 0x53E58955, false, 0x584D60, 0x585320, 0, 0x584F80,
-     0x94A228, 0, 0x7860C8, 0x582AA0, 0, 0x868638 + 0x50},
+    // No unload function is known on 1.1 and Steam: the game's own stays in place there.
+    {GameId::VC, "vc_11", 110, 0x667C40, 0x53E58955, true, 0x584F50, 0x585510, 0, 0x585170,
+     0x94B228, 0, 0x7870C8, 0x582C90, 0, 0x869638 + 0x50, 0x5850D0},
+    {GameId::VC, "vc_steam", 120, 0x666BA0, 0x53E58955, true, 0x584D60, 0x585320, 0, 0x584F80,
+     0x94A228, 0, 0x7860C8, 0x582AA0, 0, 0x868638 + 0x50, 0x584EE0},
     {GameId::SA, "sa_1001", 1001, 0x401000, 0x53EC8B55, true, 0x6A0050, 0x6A01A0, 0x69FF20,
      0x69FBF0, 0xC1B340, 0, 0xC97B24, 0x69EDC0, 0x53CF30, 0xBA6748 + 0x84},
     {GameId::SA, "sa_1002", 1002, 0x401000, 0x16197BE9, true, 0x6A0050, 0x6A01A0, 0x69FF20,

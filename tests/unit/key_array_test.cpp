@@ -325,7 +325,7 @@ TEST(KeyArray, RetiredBlocksLiveUntilTheNextRetirement) {
         EXPECT_EQ(g.engine.live, (std::set<GameAddress>{second.keyArray, second.textBlock}))
             << "the first table is freed, the second kept";
         EXPECT_EQ(g.engine.badFrees, 0u);
-        text::ForgetRetiredTablesForTests();
+        text::ForgetTablesForTests();
     }
 }
 

@@ -55,7 +55,7 @@ public:
         text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         text::ClearCleoTexts();
         text::CustomTextRows() = {};
-        text::ForgetRetiredTablesForTests();
+        text::ForgetTablesForTests();
         if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
             host::PlaceStandInFunction(*keyHash, {nullptr, nullptr,
                                                   [this](const char* key) {
