@@ -3,10 +3,10 @@
 # configuration: one ctest entry per scenario, each its own process, so that they run in parallel.
 # Every release the plug-ins install on runs the first run and a session; one release per game
 # runs the rest; every refused release checks that the game's code stays as it was.
-set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 sa_1001 sa_1002 sa_1000 sa_1011)
+set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 vc_11 vc_steam sa_1001 sa_1002 sa_1000
+  sa_1011)
 set(GLOSSMILL_PE_ONE_PER_GAME iii_100 vc_10 sa_1001)
-set(GLOSSMILL_PE_REFUSING vc_11 vc_steam sa_1101 sa_1111 sa_3000 sa_3200 sa_3210 sa_unknown
-  iii_unknown)
+set(GLOSSMILL_PE_REFUSING sa_1101 sa_1111 sa_3000 sa_3200 sa_3210 sa_unknown iii_unknown)
 set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups)
 set(GLOSSMILL_PE_ONE_RELEASE MessagesClearedBeforeTablesFreed SecondLoadAfterCsvChanged LargeUtf16CsvReadsWhole
   AllocationFailureInCsvRead Disabled
@@ -51,8 +51,12 @@ endforeach()
 foreach(scenario MessagesClearedBeforeTablesFreed CallsIntoTheGame)
   glossmill_pe_test(iii_110.${scenario} Release/Installs.${scenario}/iii_110)
 endforeach()
-foreach(release vc_10 sa_1001 sa_1000)
+foreach(release vc_10 vc_11 vc_steam sa_1001 sa_1000)
   glossmill_pe_test(${release}.MissionTables Release/Missions.MissionTables/${release})
+endforeach()
+# Vice City 1.1 and Steam keep the game's own unload: it must free nothing of the plug-in's.
+foreach(release vc_11 vc_steam)
+  glossmill_pe_test(${release}.GameOwnUnload Release/GameOwnUnload.FreesNothingOfThePlugins/${release})
 endforeach()
 foreach(release ${GLOSSMILL_PE_REFUSING})
   glossmill_pe_test(${release}.CodeUntouched Release/Refuses.CodeUntouched/${release})

@@ -82,6 +82,24 @@ void __attribute__((cdecl)) GameClearMessages(std::uint32_t argument) {
     GameCalls().push_back({GameCall::ClearMessages, argument & 0xFF});
 }
 
+// The game's own CText::Unload of Vice City 1.1 and Steam, which the plug-in leaves in place, as
+// the reversal of the game shows it: it clears the messages, hands each key array and text block
+// the text manager object holds to the game's delete[] and empties its descriptor, then clears
+// the mission-loaded flag and the mission table name. The game's heap never gave a block of the
+// plug-in's: each block it is handed is recorded, and left alone.
+void __attribute__((thiscall)) GameOwnUnload(void* self) {
+    GameCalls().push_back({GameCall::ClearMessages, 0});
+    auto* text = static_cast<unsigned char*>(self);
+    for (std::size_t descriptor = 0; descriptor < 0x20; descriptor += 8) {
+        std::uint32_t block;
+        std::memcpy(&block, text + descriptor, 4);
+        if (block != 0) GameCalls().push_back({GameCall::GameDelete, block});
+        std::memset(text + descriptor, 0, 8);
+    }
+    text[0x22] = 0;
+    std::memset(text + 0x23, 0, 8);
+}
+
 void Check(const std::string& error) {
     if (error.empty()) return;
     std::fprintf(stderr, "FAILED: %s\n", error.c_str());
@@ -109,6 +127,8 @@ void BuildImage() {
         PutJump(g_release->keyHashFunction, reinterpret_cast<void*>(&GameKeyHash));
     if (g_release->messagesFunction)
         PutJump(g_release->messagesFunction, reinterpret_cast<void*>(&GameClearMessages));
+    if (g_release->gameUnload)
+        PutJump(g_release->gameUnload, reinterpret_cast<void*>(&GameOwnUnload));
     // The game constructed its text manager with empty tables.
     if (g_release->textManager)
         std::memset(reinterpret_cast<void*>(g_release->textManager), 0, 0x40);
@@ -203,7 +223,7 @@ void GameLoad(std::uint8_t keepMission) {
 }
 
 void GameUnload(std::uint8_t keepMission) {
-    CallLoadOrUnload(g_release->unload, keepMission);
+    CallLoadOrUnload(g_release->unload ? g_release->unload : g_release->gameUnload, keepMission);
 }
 
 void GameLoadMission(const char* name) {

@@ -1,8 +1,9 @@
 // The game's process around the loaded plug-in: the executable's image range at its real
 // addresses (code pages read+execute, data pages read+write, everything else 0xCC so that a
 // stray jump traps), the release's signature, the engine with its allocator, San Andreas's key
-// hash and the messages function, each recording its calls; then the plug-in loaded as the
-// game's ASI loader loads it, and the game's text functions called as the game calls them.
+// hash, the messages function and (Vice City 1.1 and Steam) the game's own text unload, each
+// recording its calls; then the plug-in loaded as the game's ASI loader loads it, and the game's
+// text functions called as the game calls them.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,10 @@ constexpr std::uint32_t kImageBegin = 0x400000;
 constexpr std::uint32_t kCodeEnd = 0x860000;
 constexpr std::uint32_t kImageEnd = 0x1800000;
 
-// A call the plug-in made into the game.
+// A call the plug-in made into the game; GameDelete: a block the game's own unload (Vice City 1.1
+// and Steam) handed to the game's delete[].
 struct GameCall {
-    enum Kind { Allocate, Free, KeyHash, ClearMessages } kind;
+    enum Kind { Allocate, Free, KeyHash, ClearMessages, GameDelete } kind;
     std::uint32_t value;  // size, block, hash or argument
 };
 std::vector<GameCall>& GameCalls();
@@ -50,7 +52,8 @@ std::uint32_t JumpTarget(std::uint32_t address);
 
 // The game's calls of its text functions (thiscall: the text manager in ECX).
 void GameLoad(std::uint8_t keepMission = 1);
-void GameUnload(std::uint8_t keepMission = 0);  // San Andreas: 0 frees the mission table too
+// San Andreas: 0 frees the mission table too. Vice City 1.1 and Steam: the game's own unload.
+void GameUnload(std::uint8_t keepMission = 0);
 void GameLoadMission(const char* name);
 // The text as the game receives it, as hexadecimal units (III, VC) or bytes (SA), the form of
 // `glossmill show --raw`.

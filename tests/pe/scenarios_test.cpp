@@ -3,6 +3,7 @@
 // its text functions at their addresses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "pe/crash_report.h"
@@ -54,11 +55,24 @@ protected:
         SetGameLanguage(0);
     }
     bool HasMissions() const { return release_->loadMission != 0 && game_->id != GameId::III; }
-    // The engine blocks still alive after an unload: none, or, where the game's message-clearing
+    // The engine blocks still alive after an unload: none; or, where the game's message-clearing
     // function is not known, the key array and text block of the table replaced last, kept for
-    // a message the game may still show.
+    // a message the game may still show; or, where the game's own unload stays, those of the main
+    // table, which stays until the next load.
     std::uint32_t BlocksKeptAfterUnload() const {
+        if (release_->gameUnload) return 2u;
         return release_->messagesFunction || !release_->enginePointer ? 0u : 2u;
+    }
+    // What the game receives for a key found nowhere, in the form of GameLookupRaw.
+    std::string MissingRaw(const std::string& key) const {
+        std::string line;
+        char hex[8];
+        for (char c : key + " missing") {
+            std::snprintf(hex, sizeof hex, game_->textsAreBytes ? "%02X" : "%04X",
+                          static_cast<unsigned>(c));
+            line += (line.empty() ? "" : " ") + std::string(hex);
+        }
+        return line;
     }
 
     // What `glossmill show --raw` gives for the keys in this folder, one line each.
@@ -76,11 +90,16 @@ protected:
     }
     void ExpectInstalled() {
         for (std::uint32_t f : {release_->lookup, release_->load, release_->unload}) {
+            if (f == 0) continue;  // the game's own unload stays
             EXPECT_TRUE(Plugin().Contains(JumpTarget(f)))
                 << "no jump into the plug-in at 0x" << std::hex << f;
         }
         if (HasMissions()) {
             EXPECT_TRUE(Plugin().Contains(JumpTarget(release_->loadMission)));
+        }
+        if (release_->gameUnload) {
+            EXPECT_FALSE(Plugin().Contains(JumpTarget(release_->gameUnload)))
+                << "the game's own unload was redirected";
         }
     }
     unsigned Count(GameCall::Kind kind) const {
@@ -162,10 +181,15 @@ TEST_P(Installs, LoadAndLookups) {
         EXPECT_GT(Count(GameCall::KeyHash), 0u);
     }
     GameUnload();
-    const std::string missing = game_->textsAreBytes ? "49 4E 54 52 4F 20 6D 69 73 73 69 6E 67"
-                                                     : "0049 004E 0054 0052 004F 0020 006D 0069 "
-                                                       "0073 0073 0069 006E 0067";
-    EXPECT_EQ(GameLookupRaw("INTRO"), missing) << "after the unload";
+    if (!release_->gameUnload) {
+        const std::string missing = game_->textsAreBytes
+                                        ? "49 4E 54 52 4F 20 6D 69 73 73 69 6E 67"
+                                        : "0049 004E 0054 0052 004F 0020 006D 0069 "
+                                          "0073 0073 0069 006E 0067";
+        EXPECT_EQ(GameLookupRaw("INTRO"), missing) << "after the unload";
+    }
+    EXPECT_EQ(Count(GameCall::GameDelete), 0u)
+        << "the game's delete[] got a block of the plug-in's";
     EXPECT_EQ(LiveEngineBlocks(), BlocksKeptAfterUnload()) << "every other engine block is freed";
     EXPECT_TRUE(StopPlugin());
 }
@@ -346,7 +370,44 @@ TEST_P(Missions, MissionTables) {
     GameLoadMission("NOSUCH");
     EXPECT_EQ(Looked(), Shown(0, "NOSUCH"));
     GameUnload();
-    EXPECT_EQ(LiveEngineBlocks(), 0u);
+    EXPECT_EQ(LiveEngineBlocks(), BlocksKeptAfterUnload());
+}
+
+// Vice City 1.1 and Steam: the game's own unload stays in place. It clears the messages and hands
+// what the text manager object holds to the game's delete[]: nothing of the plug-in's, whose
+// tables live elsewhere. It retires the mission table (the flag it clears), and the next load
+// frees it with the main table and reads the files again.
+class GameOwnUnload : public Scenario {};
+TEST_P(GameOwnUnload, FreesNothingOfThePlugins) {
+    PrepareTexts();
+    Start();
+    ExpectInstalled();
+    GameLoad();
+    GameLoadMission("M1");
+    EXPECT_EQ(Looked(), Shown(0, "M1"));
+    const auto* theText = reinterpret_cast<const unsigned char*>(release_->textManager);
+    EXPECT_EQ(std::string(theText, theText + 0x20), std::string(0x20, '\0'))
+        << "the text manager object holds a table of the plug-in's";
+    const std::uint32_t blocks = LiveEngineBlocks();
+    EXPECT_EQ(blocks, 4u);
+
+    const std::size_t from = GameCalls().size();
+    GameUnload();
+    ASSERT_EQ(GameCalls().size(), from + 1) << "the engine was asked to free, or delete[] handed, "
+                                               "a block of the plug-in's";
+    EXPECT_EQ(GameCalls()[from].kind, GameCall::ClearMessages);
+    EXPECT_EQ(LiveEngineBlocks(), blocks);
+    EXPECT_EQ(GameLookupRaw("M1_A"), MissingRaw("M1_A")) << "the mission table is retired";
+
+    WriteFile(Folder(), kCsvRelative,
+              "Table,KeyHash,KeyName,american\r\nMAIN,,INTRO,Changed\r\nM1,,M1_A,New\r\n");
+    GameLoad();
+    EXPECT_EQ(Looked(), Shown(0));
+    EXPECT_EQ(LiveEngineBlocks(), 2u) << "the load frees the old and the retired table";
+    GameLoadMission("M1");
+    EXPECT_EQ(Looked(), Shown(0, "M1"));
+    EXPECT_EQ(Count(GameCall::GameDelete), 0u);
+    EXPECT_TRUE(StopPlugin());
 }
 
 // A release the plug-in does not know: the settings file is written, the game's code is not.
@@ -368,16 +429,19 @@ TEST_P(CrashReport, NamesTheAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Release, Installs,
-                         ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "sa_1001",
-                                           "sa_1002", "sa_1000", "sa_1011"),
+                         ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "vc_11",
+                                           "vc_steam", "sa_1001", "sa_1002", "sa_1000", "sa_1011"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Release, GameOwnUnload, ::testing::Values("vc_11", "vc_steam"),
                          [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Release, CrashReport, ::testing::Values("iii_unknown"),
                          [](const auto& info) { return std::string(info.param); });
-INSTANTIATE_TEST_SUITE_P(Release, Missions, ::testing::Values("vc_10", "sa_1001", "sa_1000"),
+INSTANTIATE_TEST_SUITE_P(Release, Missions,
+                         ::testing::Values("vc_10", "vc_11", "vc_steam", "sa_1001", "sa_1000"),
                          [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Release, Refuses,
-                         ::testing::Values("vc_11", "vc_steam", "sa_1101", "sa_1111", "sa_3000",
-                                           "sa_3200", "sa_3210", "sa_unknown", "iii_unknown"),
+                         ::testing::Values("sa_1101", "sa_1111", "sa_3000", "sa_3200", "sa_3210",
+                                           "sa_unknown", "iii_unknown"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
