@@ -36,7 +36,7 @@ for phrase in "Glossmill $version" "Copy the plug-in for your game into the game
     "To remove Glossmill, delete the \`.asi\` file" 'quarnby_mods\Glossmill\glossmill.log'; do
     check "README.txt: $phrase" grep -qF -- "$phrase" <<<"$readme"
 done
-check "README.txt stays short" [ "$(wc -c <"$x/README.txt")" -lt 16000 ]
+check "README.txt stays short" [ "$(wc -c <"$x/README.txt")" -lt 12000 ]
 guide=$(tr -d '\r' <"$x/translators-guide.txt")
 for phrase in "### The CSV file" "### CLEO texts" "glossmill show GAME_DIR" "glossmill catalogue GAME_DIR"; do
     check "translators' guide: $phrase" grep -qF -- "$phrase" <<<"$guide"
