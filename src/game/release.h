@@ -41,7 +41,7 @@ std::optional<TextFunctions> RedirectedFunctions();
 bool KeepsGameUnload();
 
 // Why RedirectedFunctions gives nothing on a recognised release: the name of the first fact the
-// running release's row lacks ("CText::Unload", ...); nullptr when nothing is missing or no
+// running release's row lacks ("CText::Get", ...); nullptr when nothing is missing or no
 // release is recognised.
 const char* MissingRedirectionFact();
 
