@@ -54,7 +54,6 @@ testing::RowList Rows(const char* prefix, unsigned count) {
 // A game with full tables, the mission table loaded, and `cleo` CLEO texts.
 void PrepareGame(host::Game game, unsigned cleo) {
     host::ResetStandInGame();
-    host::ResetHostForTests();
     host::SelectGame(game);
     testing::PlaceSupportedRelease(game);
     if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {

@@ -21,7 +21,8 @@ if(GLOSSMILL_TIER STREQUAL "pe")
   glossmill_googletest()
   file(GLOB GLOSSMILL_PE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/pe/*.cpp)
   add_executable(glossmill_pe_tests ${GLOSSMILL_PE_SOURCES}
-    ${CMAKE_SOURCE_DIR}/tests/support/gxt_writer.cpp $<TARGET_OBJECTS:glossmill_lib>)
+    ${CMAKE_SOURCE_DIR}/tests/support/gxt_writer.cpp $<TARGET_OBJECTS:glossmill_lib>
+    $<TARGET_OBJECTS:glossmill_lib_replaceable>)
   target_include_directories(glossmill_pe_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(glossmill_pe_tests PRIVATE ${GLOSSMILL_WARNINGS})
   target_link_libraries(glossmill_pe_tests PRIVATE gtest gtest_main)

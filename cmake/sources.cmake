@@ -9,13 +9,24 @@ file(GLOB GLOSSMILL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/gxt/*.cpp
   # The stand-in game of the 64-bit builds; in the 32-bit ones its files compile to nothing.
   ${CMAKE_SOURCE_DIR}/src/standin/*.cpp)
+# The files whose functions the test programs replace with stand-ins of their own (tests/support):
+# the portable layer's main module base and the stand-in game's own array allocation. The
+# deliverables and the tool link them; the tests link the stand-ins instead.
+set(GLOSSMILL_REPLACEABLE_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/platform/main_module_base.cpp
+  ${CMAKE_SOURCE_DIR}/src/standin/own_array.cpp)
+list(REMOVE_ITEM GLOSSMILL_SOURCES ${GLOSSMILL_REPLACEABLE_SOURCES})
 
-# The library of one configuration: every source, compiled once.
+# The library of one configuration: every source, compiled once. `name` holds what the tests link
+# too; `name`_replaceable what they replace (link both into a deliverable or the tool).
 function(glossmill_library name)
   add_library(${name} OBJECT ${GLOSSMILL_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE ${GLOSSMILL_WARNINGS})
-  target_compile_definitions(${name} PUBLIC GLOSSMILL_VERSION="${PROJECT_VERSION}")
+  add_library(${name}_replaceable OBJECT ${GLOSSMILL_REPLACEABLE_SOURCES})
+  foreach(target ${name} ${name}_replaceable)
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_compile_options(${target} PRIVATE ${GLOSSMILL_WARNINGS})
+    target_compile_definitions(${target} PUBLIC GLOSSMILL_VERSION="${PROJECT_VERSION}")
+  endforeach()
 endfunction()
 
 # The command-line tool of one configuration, built from tools/ and the library's objects.
@@ -32,7 +43,8 @@ function(glossmill_tool library)
       -P ${CMAKE_SOURCE_DIR}/cmake/case_folding.cmake
     DEPENDS ${case_folding_txt} ${CMAKE_SOURCE_DIR}/cmake/case_folding.cmake
     COMMENT "Generating the case folding table from CaseFolding.txt")
-  add_executable(glossmill ${sources} ${case_folding_cpp} $<TARGET_OBJECTS:${library}>)
+  add_executable(glossmill ${sources} ${case_folding_cpp} $<TARGET_OBJECTS:${library}>
+    $<TARGET_OBJECTS:${library}_replaceable>)
   target_include_directories(glossmill PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
   target_compile_options(glossmill PRIVATE ${GLOSSMILL_WARNINGS})
   target_compile_definitions(glossmill PRIVATE GLOSSMILL_VERSION="${PROJECT_VERSION}")

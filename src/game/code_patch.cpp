@@ -16,14 +16,7 @@ struct GameFolder {
             os::ShowErrorMessage("FILESYSTEM\nFailed to retrieve game dir path", "Glossmill");
         }
         if (os::MainModuleFileName(path, kMaxGamePath) == 0) path[0] = '\0';
-        char* cut = nullptr;
-        for (char* p = path; *p; ++p) {
-            if (*p == '\\' || *p == '/') cut = p;
-        }
-        if (cut)
-            cut[1] = '\0';
-        else
-            path[0] = '\0';
+        path[ExecutableFolder(path).size()] = '\0';
     }
 };
 
@@ -32,23 +25,7 @@ GameFolder& Folder() {
     return folder;
 }
 
-struct ModuleBase {
-    std::uintptr_t value = os::MainModuleBase();
-};
-
-ModuleBase& Base() {
-    static ModuleBase base;
-    return base;
-}
-
 char g_joined[kMaxGamePath + 1];
-
-#if !defined(_WIN32)
-std::vector<RecordedJump>& Jumps() {
-    static std::vector<RecordedJump> jumps;
-    return jumps;
-}
-#endif
 
 void WriteBytes(unsigned char* at, const void* bytes, std::size_t size, bool protect) {
     std::uint32_t old = 0;
@@ -58,6 +35,11 @@ void WriteBytes(unsigned char* at, const void* bytes, std::size_t size, bool pro
 }
 
 }  // namespace
+
+std::string_view ExecutableFolder(std::string_view path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
 
 const char* GameFolderPath() {
     return Folder().path;
@@ -81,7 +63,7 @@ const char* GameRelativePath(const char* relative) {
 }
 
 GameAddress TranslateGameAddress(GameAddress address) {
-    return static_cast<GameAddress>(address + Base().value - kPreferredBase);
+    return static_cast<GameAddress>(address + os::MainModuleBase() - kPreferredBase);
 }
 
 std::array<std::uint8_t, 5> EncodeJump(GameAddress at, GameAddress target) {
@@ -99,21 +81,6 @@ void RedirectJump(GameAddress address, const void* target, bool protect) {
     const auto jump = EncodeJump(at, FunctionAddress(target));
     WriteBytes(p, jump.data(), 1, protect);
     WriteBytes(p + 1, jump.data() + 1, 4, protect);
-#if !defined(_WIN32)
-    Jumps().push_back({at, target});
-#endif
 }
-
-#if !defined(_WIN32)
-const std::vector<RecordedJump>& RecordedJumps() {
-    return Jumps();
-}
-
-void ResetHostForTests() {
-    Folder().Compute();
-    Base().value = os::MainModuleBase();
-    Jumps().clear();
-}
-#endif
 
 }  // namespace glossmill::host

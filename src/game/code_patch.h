@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "game/game_memory.h"
 
@@ -16,6 +16,10 @@ constexpr GameAddress kPreferredBase = 0x400000u;
 
 // The folder of the game's executable, ending in its separator; "" when it cannot be found.
 const char* GameFolderPath();
+
+// The folder part of an executable's path: up to and including its last separator (`\` or `/`);
+// empty when the path has none.
+std::string_view ExecutableFolder(std::string_view path);
 
 // Points the game folder at `folder` (which ends in a separator), in place of the executable's
 // folder: the tests and the tool run the plug-in's code on a folder of their choice.
@@ -34,15 +38,5 @@ std::array<std::uint8_t, 5> EncodeJump(GameAddress at, GameAddress target);
 
 // Writes the jump to `target` over the first five bytes at TranslateGameAddress(address).
 void RedirectJump(GameAddress address, const void* target, bool protect);
-
-#if !defined(_WIN32)
-struct RecordedJump {
-    GameAddress address;  // translated
-    const void* target;
-};
-// Every jump written in this process, for the tests of the start-up.
-const std::vector<RecordedJump>& RecordedJumps();
-void ResetHostForTests();
-#endif
 
 }  // namespace glossmill::host

@@ -107,10 +107,4 @@ const GameRelease* FirstSupportedRelease(Game game) {
     return nullptr;
 }
 
-void PlaceReleaseSignature(const GameRelease& release) {
-    std::memcpy(GameToHost(TranslateGameAddress(release.signatureAddress)), &release.signature,
-                sizeof release.signature);
-    ForgetRunningRelease();
-}
-
 }  // namespace glossmill::host

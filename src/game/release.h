@@ -49,11 +49,6 @@ const char* MissingRedirectionFact();
 // 1.0 US); nullptr for a game without such a release.
 const GameRelease* FirstSupportedRelease(Game game);
 
-// Makes the game memory look like `release`'s executable to the detection: writes its signature
-// at its address (translated with the module base) and forgets the release found before. For the
-// stand-in game of the tool and the tests.
-void PlaceReleaseSignature(const GameRelease& release);
-
 // Forgets the cached release, so that the next request detects it again (the tests and the
 // tool set up several games in one process).
 void ForgetRunningRelease();

@@ -50,7 +50,10 @@ bool RemoveFile(const char* path);
 
 // GetModuleFileNameA(GetModuleHandleA(NULL)): the main executable's path; 0 when it failed.
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size);
-// GetModuleHandleA(NULL) as a number: the main module's base address; 0 when it failed.
+// GetModuleHandleA(NULL) as a number: the main module's base address; 0 when it failed. Asked
+// once: the main module does not move while the process runs. The portable layer's is in a file
+// of its own (main_module_base.cpp), which the test programs replace with a stand-in that moves
+// the module (tests/support/main_module.h).
 std::uintptr_t MainModuleBase();
 
 // VirtualProtect with PAGE_EXECUTE_READWRITE; on success `*oldProtection` receives the
@@ -81,11 +84,6 @@ std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std
 // (WideCharToMultiByte with WC_NO_BEST_FIT_CHARS on Windows: no look-alike letters). Surrogates
 // have none.
 int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit);
-
-// The platform's own UTF-8 conversion (MultiByteToWideChar with CP_UTF8 and no flags on Windows;
-// the project's decoder elsewhere). Glossmill decodes with its own decoder everywhere; this one
-// exists so that the Windows tier can compare the two.
-std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size);
 
 // A function run on a thread of its own, beside the caller's work (CreateThread with a small
 // stack on Windows; pthreads elsewhere). Start returns false when no thread could be made: the
@@ -159,12 +157,6 @@ void WriteText(std::FILE* stream, std::string_view utf8);
 void* ReserveMemory(std::size_t size);
 bool CommitMemory(void* address, std::size_t size);
 void ReleaseMemory(void* address, std::size_t size);
-#endif
-
-#if !defined(_WIN32)
-// Hooks of the portable layer, so that tests can play the part of the game process.
-void SetMainModuleFileNameForTests(const std::string& path);  // empty: "no module"
-void SetMainModuleBaseForTests(std::uintptr_t base);
 #endif
 
 }  // namespace glossmill::os

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -50,19 +49,6 @@ std::uint32_t CopyOut(const std::string& value, char* out, std::uint32_t outSize
     std::memcpy(out, value.data(), n);
     out[n] = '\0';
     return static_cast<std::uint32_t>(n);
-}
-
-std::mutex& TestHookMutex() {
-    static std::mutex m;
-    return m;
-}
-std::optional<std::string>& ModuleNameOverride() {
-    static std::optional<std::string> v;
-    return v;
-}
-std::optional<std::uintptr_t>& ModuleBaseOverride() {
-    static std::optional<std::uintptr_t> v;
-    return v;
 }
 
 // Reads the protection of the page holding `address` from /proc/self/maps.
@@ -185,16 +171,9 @@ bool RemoveFile(const char* path) {
 
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
     std::string name;
-    {
-        std::lock_guard<std::mutex> lock(TestHookMutex());
-        if (ModuleNameOverride()) {
-            name = *ModuleNameOverride();
-        } else {
-            char buf[4096];
-            const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-            if (n > 0) name.assign(buf, static_cast<std::size_t>(n));
-        }
-    }
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) name.assign(buf, static_cast<std::size_t>(n));
     if (name.empty() || !out || size == 0) return 0;
     // As GetModuleFileNameA: a name that does not fit is cut and the size is returned.
     if (name.size() >= size) {
@@ -203,12 +182,6 @@ std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
         return size;
     }
     return CopyOut(name, out, size);
-}
-
-std::uintptr_t MainModuleBase() {
-    std::lock_guard<std::mutex> lock(TestHookMutex());
-    if (ModuleNameOverride() && ModuleNameOverride()->empty()) return 0;
-    return ModuleBaseOverride() ? *ModuleBaseOverride() : 0x400000u;
 }
 
 bool UnprotectMemory(void* address, std::size_t size, std::uint32_t* oldProtection) {
@@ -308,11 +281,6 @@ int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
     return encoding::UnitToCodePage(*page, unit);
 }
 
-std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
-    if (!bytes) return {};
-    return encoding::DecodeUtf8(std::string_view(bytes, size));
-}
-
 #if UINTPTR_MAX > 0xFFFFFFFFu
 bool IdentifyFile(const char* path, FileIdentity& identity) {
     struct stat st {};
@@ -348,16 +316,6 @@ void ReleaseMemory(void* address, std::size_t size) {
     munmap(address, size);
 }
 #endif
-
-void SetMainModuleFileNameForTests(const std::string& path) {
-    std::lock_guard<std::mutex> lock(TestHookMutex());
-    ModuleNameOverride() = path;
-}
-
-void SetMainModuleBaseForTests(std::uintptr_t base) {
-    std::lock_guard<std::mutex> lock(TestHookMutex());
-    ModuleBaseOverride() = base;
-}
 
 }  // namespace glossmill::os
 

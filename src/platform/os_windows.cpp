@@ -198,7 +198,8 @@ std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
 }
 
 std::uintptr_t MainModuleBase() {
-    return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+    static const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+    return base;
 }
 
 bool UnprotectMemory(void* address, std::size_t size, std::uint32_t* oldProtection) {
@@ -293,10 +294,6 @@ int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
                                       nullptr, &usedDefault);
     if (n != 1 || usedDefault) return -1;
     return static_cast<unsigned char>(out[0]);
-}
-
-std::u16string PlatformUtf8ToUtf16(const char* bytes, std::size_t size) {
-    return MultiByteToUtf16(CP_UTF8, bytes, size);
 }
 
 #if UINTPTR_MAX > 0xFFFFFFFFu

@@ -20,6 +20,13 @@ std::uint32_t StandInKeyHash(const char* key) {
     return ParseKeyHash(key, hash) ? hash : host::SanAndreasKeyHash(key);
 }
 
+// Makes the stand-in memory look like `release`'s executable to the detection: its signature at
+// its address.
+void PlaceSignature(const host::GameRelease& release) {
+    std::memcpy(host::GameToHost(host::TranslateGameAddress(release.signatureAddress)),
+                &release.signature, sizeof release.signature);
+}
+
 }  // namespace
 
 bool ParseKeyHash(std::string_view key, std::uint32_t& hash) {
@@ -40,7 +47,7 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     host::SetGameFolder(gameFolder);
     // A release that gets the redirections, so that the per-release data is known.
     if (const host::GameRelease* release = host::FirstSupportedRelease(game)) {
-        host::PlaceReleaseSignature(*release);
+        PlaceSignature(*release);
     }
     host::ForgetRunningRelease();
     if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {

@@ -34,7 +34,6 @@ struct StandIn {
     GameAddress heapNext = kHeapStart;
     std::map<GameAddress, std::size_t> liveBlocks;
     std::map<GameAddress, StandInFunction> functions;
-    long allocationsAllowed = -1;
 };
 
 StandIn& State() {
@@ -109,10 +108,8 @@ void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byt
     if (f && f->clearMessages) f->clearMessages(byte);
 }
 
-GameAddress OwnArrayAllocate(std::size_t bytes) {
+GameAddress StandInHeapAllocate(std::size_t bytes) {
     StandIn& s = State();
-    if (s.allocationsAllowed == 0) return 0;
-    if (s.allocationsAllowed > 0) --s.allocationsAllowed;
     if (!Window()) return 0;
     if (s.liveBlocks.empty()) s.heapNext = kHeapStart;  // everything was freed: start over
     const std::uint64_t size = (bytes + 15) & ~std::uint64_t{15};
@@ -124,7 +121,7 @@ GameAddress OwnArrayAllocate(std::size_t bytes) {
     return at;
 }
 
-void OwnArrayFree(GameAddress pointer) {
+void StandInHeapFree(GameAddress pointer) {
     StandIn& s = State();
     auto it = s.liveBlocks.find(pointer);
     if (it == s.liveBlocks.end()) return;
@@ -149,11 +146,6 @@ void ResetStandInGame() {
     s.heapNext = kHeapStart;
     s.liveBlocks.clear();
     s.functions.clear();
-    s.allocationsAllowed = -1;
-}
-
-void SetOwnAllocationLimitForTests(long allowed) {
-    State().allocationsAllowed = allowed;
 }
 
 }  // namespace glossmill::host

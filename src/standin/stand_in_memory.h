@@ -2,6 +2,7 @@
 // addresses, and a way to start over with an empty window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,7 +19,11 @@ struct StandInFunction {
 };
 void PlaceStandInFunction(GameAddress address, StandInFunction function);
 void ResetStandInGame();
-// Makes the own array allocation fail after `allowed` more allocations (-1: never).
-void SetOwnAllocationLimitForTests(long allowed);
+
+// The heap of the plug-in's own array allocation (host::OwnArrayAllocate, own_array.cpp): blocks
+// high in the window, away from every game address, starting over once all are freed. A freed
+// block is filled with 0xDD, so that a table read after its free shows.
+GameAddress StandInHeapAllocate(std::size_t bytes);
+void StandInHeapFree(GameAddress pointer);
 
 }  // namespace glossmill::host

@@ -83,10 +83,6 @@ void UseSanAndreasEncoding(SanAndreasEncodingChoice choice) {
     g_choice = choice;
 }
 
-SanAndreasEncodingChoice CurrentSanAndreasEncoding() {
-    return g_choice;
-}
-
 namespace {
 
 void AppendWith(const Target& target, std::u16string_view text, std::string& out) {

@@ -31,7 +31,6 @@ void UseSanAndreasEncoding(SanAndreasEncodingChoice choice);
 inline void UseSanAndreasEncoding(SanAndreasEncoding encoding) {
     UseSanAndreasEncoding(SanAndreasEncodingChoice{encoding, 0});
 }
-SanAndreasEncodingChoice CurrentSanAndreasEncoding();
 
 // The text up to its first 0 unit in the current encoding.
 std::string ToGameEncoding(std::u16string_view text);

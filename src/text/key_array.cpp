@@ -268,18 +268,11 @@ void EmptyPair(Pair* pair, bool engine) {
     pair->textSize = 0;
 }
 
-// The blocks a pair held before its last retirement, still alive.
-struct Retired {
-    GameAddress keyArray = 0;
-    GameAddress textBlock = 0;
-    bool engine = false;
-};
-Retired g_retired[2];
-
 template <class Pair>
 void RetirePair(Pair* pair, TablePairId which) {
     if (!pair || (pair->keyArray == 0 && pair->textBlock == 0)) return;
-    Retired& old = g_retired[which == TablePairId::Main ? 0 : 1];
+    RetiredBlocks& old =
+        which == TablePairId::Main ? RetiredTables().main : RetiredTables().mission;
     FreeBlock(old.keyArray, old.engine);
     FreeBlock(old.textBlock, old.engine);
     old = {pair->keyArray, pair->textBlock, EngineFlag(which)};
@@ -317,14 +310,9 @@ std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows)
     return order;
 }
 
-void ForgetTablesForTests() {
-    g_retired[0] = {};
-    g_retired[1] = {};
-    ForgetPluginTablePairsForTests();
-}
-
-bool IsEngineAllocated(TablePairId which) {
-    return EngineFlag(which);
+RetiredPairs& RetiredTables() {
+    static RetiredPairs retired;
+    return retired;
 }
 
 std::uint32_t KeyValue(std::u16string_view key) {

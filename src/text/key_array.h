@@ -88,12 +88,20 @@ std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows)
 // next text load), so that at most one earlier table per pair stays behind. An empty pair
 // retires nothing and keeps the blocks retired before.
 void RetireTablePair(TablePairId which);
-// Forgets the retired blocks and the plug-in's own table descriptors (text/table_pairs.h)
-// without freeing them: the tests start a new game process.
-void ForgetTablesForTests();
 
-// Whether the pair's blocks came from the game's engine allocator (false at start).
-bool IsEngineAllocated(TablePairId which);
+// The blocks of a pair's last retirement, still alive; the engine flag says which allocator
+// frees them.
+struct RetiredBlocks {
+    std::uint32_t keyArray = 0;  // game addresses
+    std::uint32_t textBlock = 0;
+    bool engine = false;
+};
+// The blocks each pair retired last, freed at its next retirement; none at start.
+struct RetiredPairs {
+    RetiredBlocks main;
+    RetiredBlocks mission;
+};
+RetiredPairs& RetiredTables();
 
 // San Andreas: a row's key to its key hash. A narrowed key of at least 3 characters that begins
 // with "0x" or "0X" is read as a hexadecimal number (up to the first non-hex character; a value

@@ -21,8 +21,12 @@ TablePair* WideTablePair(TablePairId which);
 // San Andreas; nullptr when there is no text manager.
 TablePairSA* ByteTablePair(TablePairId which);
 
-// Empties the plug-in's own descriptors without freeing what they hold: the tests start a new
-// game process.
-void ForgetPluginTablePairsForTests();
+// The plug-in's own descriptors, used on a release that keeps the game's own unload; empty at
+// start.
+struct PluginTablePairs {
+    TablePair main;
+    TablePair mission;
+};
+PluginTablePairs& PluginOwnedTablePairs();
 
 }  // namespace glossmill::text

@@ -18,7 +18,6 @@
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
-#include "support/release_image.h"
 #include "text/stores.h"
 
 namespace glossmill {

@@ -187,7 +187,6 @@ TEST_P(LookupSim, WithoutEngineTheOwnAllocationServes) {
     sim::RemoveEngine();
     text::BuildKeyArray(testing::RowList{Row(u"KEY", u"text")}, TablePairId::Main);
     EXPECT_EQ(sim::TheEngine().allocations, 0u);
-    EXPECT_FALSE(text::IsEngineAllocated(TablePairId::Main));
     EXPECT_EQ(GameLookup("KEY"), u"text");
     sim::InstallEngine();  // the engine appears later: the own blocks are still freed own
     text::FreeTablePair(TablePairId::Main);

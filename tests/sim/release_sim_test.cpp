@@ -12,9 +12,9 @@
 #include "game/code_patch.h"
 #include "game/game_data.h"
 #include "game/release.h"
-#include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
+#include "support/main_module.h"
 
 namespace glossmill {
 namespace {
@@ -104,8 +104,7 @@ TEST(ReleaseSimUnknown, UnreadableSignatureMemoryIsNoMatch) {
     core::StartPlugin(Game::III);
     EXPECT_EQ(host::GameVersion(), 0);
     EXPECT_FALSE(host::ReadGameUInt32(0x5C1E70).has_value());
-    os::SetMainModuleBaseForTests(0x400000);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(0x400000);
 }
 
 // Every datum at the running release's own address, moved with the module base like the
@@ -140,8 +139,7 @@ TEST(ReleaseSimData, EveryDatumAtTheRunningReleasesOwnAddress) {
             EXPECT_EQ(host::LanguageNumberAddress().value_or(0), r.languageAt + shift) << what;
         }
     }
-    os::SetMainModuleBaseForTests(0x400000);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(0x400000);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 #include "core/startup.h"
 #include "game/code_patch.h"
-#include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
+#include "support/main_module.h"
 #include "text/stores.h"
 
 namespace glossmill {
@@ -233,8 +233,7 @@ TEST(ReleaseTextsMoved, EveryAddressMovesWithTheModule) {
                 << c.release;
         }
     }
-    os::SetMainModuleBaseForTests(0x400000);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(0x400000);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include "game/key_hash.h"
 #include "game/release.h"
 #include "platform/os.h"
+#include "support/main_module.h"
 #include "text/key_array.h"
 #include "text/stores.h"
+#include "text/table_pairs.h"
 
 namespace glossmill::sim {
 namespace {
@@ -135,10 +137,10 @@ void ResetGameImage() {
 
 void ResetGameProcess(GameAddress moduleBase) {
     ResetGameImage();
-    os::SetMainModuleBaseForTests(moduleBase);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(moduleBase);
     host::ForgetRunningRelease();
-    text::ForgetTablesForTests();
+    text::RetiredTables() = {};
+    text::PluginOwnedTablePairs() = {};
     text::CustomTextRows() = {};
     text::ClearCleoTexts();
     g_release = nullptr;

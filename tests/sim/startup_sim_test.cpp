@@ -9,9 +9,9 @@
 #include "core/startup.h"
 #include "game/code_patch.h"
 #include "game/release.h"
-#include "platform/os.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
+#include "support/main_module.h"
 
 namespace glossmill {
 namespace {
@@ -77,8 +77,7 @@ TEST_P(StartupSim, MovedModuleShiftsEveryJump) {
         EXPECT_EQ(Displacement(moved), host::FunctionAddress(row.replacement) - (moved + 5));
         EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), 0xCC);
     }
-    os::SetMainModuleBaseForTests(0x400000);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(0x400000);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGames, StartupSim, ::testing::Values(Game::III, Game::VC, Game::SA),

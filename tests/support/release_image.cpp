@@ -1,23 +1,35 @@
 #include "support/release_image.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "game/code_patch.h"
 #include "game/release.h"
 
 namespace glossmill::testing {
+namespace {
+
+// The release's signature at its address, moved with the module base; the release detected
+// before is forgotten.
+void PlaceSignature(const host::GameRelease& release) {
+    std::memcpy(host::GameToHost(host::TranslateGameAddress(release.signatureAddress)),
+                &release.signature, sizeof release.signature);
+    host::ForgetRunningRelease();
+}
+
+}  // namespace
 
 void PlaceReleaseSignature(host::Game game, int code) {
     for (const host::GameRelease* r = host::ReleasesBegin(game); r != host::ReleasesEnd(game);
          ++r) {
-        if (r->code == code) return host::PlaceReleaseSignature(*r);
+        if (r->code == code) return PlaceSignature(*r);
     }
     std::abort();
 }
 
 void PlaceSupportedRelease(host::Game game) {
     if (const host::GameRelease* release = host::FirstSupportedRelease(game)) {
-        host::PlaceReleaseSignature(*release);
+        PlaceSignature(*release);
     }
     host::ForgetRunningRelease();
 }

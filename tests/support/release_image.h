@@ -1,6 +1,5 @@
 // Stand-in executables: a release's signature bytes written at its signature address (after
-// translation with the module base), in whichever game memory the test process has
-// (host::PlaceReleaseSignature places any release).
+// translation with the module base), in whichever game memory the test process has.
 #pragma once
 
 #include "game/games.h"

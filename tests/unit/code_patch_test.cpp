@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "platform/os.h"
-#include "support/game_folder.h"
+#include "support/main_module.h"
 
 namespace glossmill {
 namespace {
@@ -23,20 +22,16 @@ TEST(EncodeJump, RelativeToTheEndOfTheJump) {
     for (const Case& c : cases) EXPECT_EQ(host::EncodeJump(c.at, c.target), c.bytes) << c.at;
 }
 
-TEST(GameFolderPath, CutAfterTheLastSeparatorOfTheExecutable) {
+TEST(ExecutableFolder, CutAfterTheLastSeparator) {
     const struct {
         const char* exe;
         const char* folder;
     } cases[] = {{"C:\\Games\\GTA3\\gta3.exe", "C:\\Games\\GTA3\\"},
                  {"/games/vc/gta-vc.exe", "/games/vc/"},
-                 {"C:\\Games/mixed\\gta_sa.exe", "C:\\Games/mixed\\"}};
-    for (const auto& c : cases) {
-        os::SetMainModuleFileNameForTests(c.exe);
-        host::ResetHostForTests();
-        EXPECT_STREQ(host::GameFolderPath(), c.folder);
-    }
-    os::SetMainModuleFileNameForTests("/proc/self/exe-like/x");
-    host::ResetHostForTests();
+                 {"C:\\Games/mixed\\gta_sa.exe", "C:\\Games/mixed\\"},
+                 {"gta3.exe", ""},
+                 {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(host::ExecutableFolder(c.exe), c.folder) << c.exe;
 }
 
 TEST(GameRelativePath, JoinsOrRefusesWhatDoesNotFit) {
@@ -51,15 +46,12 @@ TEST(GameRelativePath, JoinsOrRefusesWhatDoesNotFit) {
 }
 
 TEST(TranslateGameAddress, ShiftsByTheModuleBase) {
-    os::SetMainModuleBaseForTests(0x400000);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(0x400000);
     EXPECT_EQ(host::TranslateGameAddress(0x52C5A0), 0x52C5A0u);
-    os::SetMainModuleBaseForTests(0x1400000);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(0x1400000);
     EXPECT_EQ(host::TranslateGameAddress(0x52C5A0), 0x152C5A0u);
     EXPECT_EQ(host::TranslateGameAddress(0), 0x1000000u);
-    os::SetMainModuleBaseForTests(0x400000);
-    host::ResetHostForTests();
+    testing::SetMainModuleBase(0x400000);
 }
 
 }  // namespace

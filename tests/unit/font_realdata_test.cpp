@@ -120,7 +120,7 @@ TEST(FontTableRealGxt, CatalogueInLettersReadsBackToTheFilesCodes) {
             ASSERT_TRUE(sources::ReadCustomTextCsvContent(csv, {0, folder.game}, rows));
             core::FontSetting font;
             font.table = table;
-            const auto letters = core::GameFontText(font, text::CurrentSanAndreasEncoding());
+            const auto letters = core::GameFontText(font, text::SanAndreasEncodingChoice{});
             ASSERT_TRUE(letters.has_value());
             core::ConvertRowsToFontCodes(rows, *letters);
 

@@ -10,6 +10,7 @@
 
 #include "game/key_hash.h"
 #include "text/replacements.h"
+#include "text/table_pairs.h"
 #include "text_stand_in.h"
 
 namespace glossmill {
@@ -230,7 +231,6 @@ TEST(KeyArray, EmptyRowsChangeNothing) {
         g.InstallEngine();
         text::BuildKeyArray(testing::RowList{Row(u"A", u"a")}, TablePairId::Main);
         text::FreeTablePair(TablePairId::Main);
-        ASSERT_TRUE(text::IsEngineAllocated(TablePairId::Main));
         g.RemoveEngine();
         text::BuildKeyArray(testing::RowList{}, TablePairId::Main);
         const RawPair p = ReadPair(TablePairId::Main);
@@ -238,7 +238,6 @@ TEST(KeyArray, EmptyRowsChangeNothing) {
         EXPECT_EQ(p.textBlock, 0u);
         EXPECT_EQ(p.count & 0xFFFF, 0u);
         EXPECT_EQ(p.size, 0u);
-        EXPECT_TRUE(text::IsEngineAllocated(TablePairId::Main)) << "flag unchanged";
         EXPECT_EQ(g.engine.allocations, 2u);
     }
 }
@@ -258,7 +257,6 @@ TEST(KeyArray, EachPairIsFreedByTheAllocatorThatMadeIt) {
         TextGame g(game);
         g.InstallEngine();
         text::BuildKeyArray(testing::RowList{Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
-        EXPECT_TRUE(text::IsEngineAllocated(TablePairId::Main));
         EXPECT_EQ(g.engine.allocations, 2u);
         EXPECT_EQ(g.engine.lastHint, game == Game::SA ? 0x40000u : 0u);
         const RawPair main = ReadPair(TablePairId::Main);
@@ -266,7 +264,6 @@ TEST(KeyArray, EachPairIsFreedByTheAllocatorThatMadeIt) {
 
         g.RemoveEngine();
         text::BuildKeyArray(testing::RowList{Row(u"M", u"m")}, TablePairId::Mission);
-        EXPECT_FALSE(text::IsEngineAllocated(TablePairId::Mission));
         EXPECT_EQ(g.engine.allocations, 2u) << "own allocation without an engine";
         EXPECT_NE(ReadPair(TablePairId::Mission).keyArray, 0u);
 
@@ -325,7 +322,8 @@ TEST(KeyArray, RetiredBlocksLiveUntilTheNextRetirement) {
         EXPECT_EQ(g.engine.live, (std::set<GameAddress>{second.keyArray, second.textBlock}))
             << "the first table is freed, the second kept";
         EXPECT_EQ(g.engine.badFrees, 0u);
-        text::ForgetTablesForTests();
+        text::RetiredTables() = {};
+        text::PluginOwnedTablePairs() = {};
     }
 }
 
@@ -344,14 +342,14 @@ TEST(KeyArray, FailedAllocationLeavesThePairEmpty) {
             g.InstallEngine();
             g.engine.allocationsAllowed = c.allowed;
         } else {
-            host::SetOwnAllocationLimitForTests(c.allowed);
+            testing::LimitOwnAllocations(c.allowed);
         }
         text::BuildKeyArray(testing::RowList{Row(u"A", u"a"), Row(u"B", u"b")}, TablePairId::Main);
         const RawPair p = ReadPair(TablePairId::Main);
         EXPECT_EQ(p.keyArray | p.textBlock | (p.count & 0xFFFF) | p.size, 0u)
             << host::Describe(c.game).shortName << " allowed " << c.allowed;
         EXPECT_TRUE(g.engine.live.empty()) << "the text block is given back";
-        host::SetOwnAllocationLimitForTests(-1);
+        testing::LimitOwnAllocations(-1);
         if (!c.engine && c.allowed == 1) {
             // Everything own was freed: the next block starts the heap again.
             text::BuildKeyArray(testing::RowList{Row(u"A", u"a")}, TablePairId::Main);

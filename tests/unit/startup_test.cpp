@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/settings.h"
 #include "core/text_load.h"
 #include "game/code_patch.h"
@@ -10,6 +12,7 @@
 #include "game/release.h"
 #include "standin/stand_in_memory.h"
 #include "support/game_folder.h"
+#include "support/jump_target.h"
 #include "support/release_image.h"
 #include "text/replacements.h"
 
@@ -18,59 +21,61 @@ namespace {
 
 using host::Game;
 
+using Jumps = std::vector<std::pair<host::GameAddress, const void*>>;
+
 const void* Fn(const void* f) {
     return f;
 }
 
-struct Expected {
-    Game game;
-    std::vector<std::pair<host::GameAddress, const void*>> jumps;
-};
-
-std::vector<Expected> ExpectedTables() {
+// Each text function of `game` with its replacement, indexed by the game.
+const Jumps& ExpectedJumps(Game game) {
     using namespace text;
-    return {
-        {Game::III,
-         {{0x52C5A0, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
-          {0x52C3C0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
-          {0x52C580, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacement))}}},
-        {Game::VC,
-         {{0x584F30, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
-          {0x5854F0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
-          {0x5850B0, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacement))},
-          {0x585150, Fn(reinterpret_cast<const void*>(&core::LoadMissionTextReplacement))}}},
-        {Game::SA,
-         {{0x6A0050, Fn(reinterpret_cast<const void*>(&GetTextReplacementSA))},
-          {0x6A01A0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacementSA))},
-          {0x69FF20, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacementSA))},
-          {0x69FBF0, Fn(reinterpret_cast<const void*>(&core::LoadMissionTextReplacementSA))}}},
+    static const Jumps tables[] = {
+        {{0x52C5A0, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
+         {0x52C3C0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
+         {0x52C580, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacement))}},
+        {{0x584F30, Fn(reinterpret_cast<const void*>(&GetTextReplacement))},
+         {0x5854F0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacement))},
+         {0x5850B0, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacement))},
+         {0x585150, Fn(reinterpret_cast<const void*>(&core::LoadMissionTextReplacement))}},
+        {{0x6A0050, Fn(reinterpret_cast<const void*>(&GetTextReplacementSA))},
+         {0x6A01A0, Fn(reinterpret_cast<const void*>(&core::LoadTextReplacementSA))},
+         {0x69FF20, Fn(reinterpret_cast<const void*>(&core::UnloadTextReplacementSA))},
+         {0x69FBF0, Fn(reinterpret_cast<const void*>(&core::LoadMissionTextReplacementSA))}},
     };
+    return tables[static_cast<int>(game)];
+}
+
+// How many of the text functions of `game` begin with a jump, each checked to land in its
+// replacement. (The game simulation runs such jumps.)
+std::size_t RedirectedFunctions(Game game) {
+    std::size_t redirected = 0;
+    for (const auto& [address, replacement] : ExpectedJumps(game)) {
+        const auto target = testing::JumpTarget(address);
+        if (!target) continue;
+        EXPECT_EQ(*target, testing::JumpAddressOf(replacement)) << std::hex << address;
+        ++redirected;
+    }
+    return redirected;
 }
 
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::ResetStandInGame();
-        host::ResetHostForTests();
         host::ForgetRunningRelease();
     }
 };
 
-TEST_F(StartupTest, FirstRunCreatesTheFilesAndInstallsEveryJumpInOrder) {
-    for (const Expected& e : ExpectedTables()) {
+TEST_F(StartupTest, FirstRunCreatesTheFilesAndRedirectsEveryTextFunction) {
+    for (Game game : {Game::III, Game::VC, Game::SA}) {
+        host::ResetStandInGame();
         testing::TempGameFolder dir;
-        host::ResetHostForTests();
-        host::SetGameFolder(dir.Path().c_str());
-        testing::PlaceSupportedRelease(e.game);
-        core::StartPlugin(e.game);
+        testing::PlaceSupportedRelease(game);
+        core::StartPlugin(game);
         EXPECT_TRUE(dir.FileExists("quarnby_mods\\Glossmill\\glossmill.ini"));
-        const auto& jumps = host::RecordedJumps();
-        ASSERT_EQ(jumps.size(), e.jumps.size());
-        for (std::size_t i = 0; i < jumps.size(); ++i) {
-            EXPECT_EQ(jumps[i].address, e.jumps[i].first) << i;
-            EXPECT_EQ(jumps[i].target, e.jumps[i].second) << i;
-            EXPECT_EQ(*host::GamePtr<unsigned char>(e.jumps[i].first), 0xE9);
-        }
+        EXPECT_EQ(RedirectedFunctions(game), ExpectedJumps(game).size())
+            << host::Describe(game).shortName;
     }
 }
 
@@ -78,8 +83,9 @@ TEST_F(StartupTest, DisabledInstallsNothingAndWritesNothing) {
     testing::TempGameFolder dir;
     const std::string ini = "[Settings]\r\nEnable=0\r\n";
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", ini);
+    testing::PlaceSupportedRelease(Game::VC);
     core::StartPlugin(Game::VC);
-    EXPECT_TRUE(host::RecordedJumps().empty());
+    EXPECT_EQ(RedirectedFunctions(Game::VC), 0u);
     EXPECT_EQ(dir.Read("quarnby_mods\\Glossmill\\glossmill.ini"), ini);
     EXPECT_FALSE(dir.FileExists("quarnby_mods\\Glossmill\\gxt.csv"));
 }
@@ -90,7 +96,7 @@ TEST_F(StartupTest, ConfiguredPathIsReadAndNothingIsWritten) {
               "[Settings]\r\nEnable=1\r\nGxtCsvPath=mods\\texts.csv\r\n");
     testing::PlaceSupportedRelease(Game::SA);
     core::StartPlugin(Game::SA);
-    EXPECT_EQ(host::RecordedJumps().size(), 4u);
+    EXPECT_EQ(RedirectedFunctions(Game::SA), 4u);
     EXPECT_STREQ(core::Settings().GxtCsvPath, "mods\\texts.csv");
     EXPECT_FALSE(dir.FileExists("quarnby_mods\\Glossmill\\gxt.csv"));
     EXPECT_FALSE(dir.FileExists("mods\\texts.csv"));
@@ -104,7 +110,7 @@ TEST_F(StartupTest, GameFolderTooLongForItsPathsTouchesNothing) {
     testing::PlaceSupportedRelease(Game::III);
     core::StartPlugin(Game::III);
     EXPECT_TRUE(core::Settings().Enable);
-    EXPECT_EQ(host::RecordedJumps().size(), 3u);
+    EXPECT_EQ(RedirectedFunctions(Game::III), 3u);
 }
 
 }  // namespace

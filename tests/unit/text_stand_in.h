@@ -18,12 +18,14 @@
 #include "game/key_hash.h"
 #include "game/release.h"
 #include "standin/stand_in_memory.h"
+#include "support/own_heap.h"
 #include "support/release_image.h"
 #include "support/text_rows.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/key_array.h"
 #include "text/stores.h"
+#include "text/table_pairs.h"
 
 namespace glossmill::testing {
 
@@ -48,14 +50,14 @@ class TextGame {
 public:
     explicit TextGame(host::Game game) {
         host::ResetStandInGame();
-        host::ResetHostForTests();
         host::SelectGame(game);
         PlaceSupportedRelease(game);
         core::Settings().Reset();
         text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         text::ClearCleoTexts();
         text::CustomTextRows() = {};
-        text::ForgetTablesForTests();
+        text::RetiredTables() = {};
+        text::PluginOwnedTablePairs() = {};
         if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
             host::PlaceStandInFunction(*keyHash, {nullptr, nullptr,
                                                   [this](const char* key) {
@@ -69,7 +71,7 @@ public:
         text::ClearCleoTexts();
         core::Settings().Reset();
         text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
-        host::SetOwnAllocationLimitForTests(-1);
+        LimitOwnAllocations(-1);
     }
     TextGame(const TextGame&) = delete;
     TextGame& operator=(const TextGame&) = delete;

@@ -3,18 +3,25 @@
 // every system; this test shows where the platform in use differs, and requires agreement
 // wherever the input is valid UTF-8.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 
 #include "encoding/utf8.h"
-#include "platform/os.h"
 #include "support/readable_text.h"
 
 namespace glossmill {
 namespace {
 
 std::u16string Platform(const std::string& bytes) {
-    return os::PlatformUtf8ToUtf16(bytes.data(), bytes.size());
+    const int size = static_cast<int>(bytes.size());
+    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
+    std::u16string out(static_cast<std::size_t>(n > 0 ? n : 0), u'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(out.data()),
+                            n);
+    }
+    return out;
 }
 
 TEST(PlatformUtf8, AgreesOnValidText) {
