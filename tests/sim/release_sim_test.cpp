@@ -4,7 +4,7 @@
 // address, and a refused release's memory is left exactly as it was.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "core/redirections.h"
@@ -14,6 +14,7 @@
 #include "game/release.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
+#include "support/jump_target.h"
 #include "support/main_module.h"
 
 namespace glossmill {
@@ -56,8 +57,9 @@ TEST_P(ReleaseSim, JumpsOnlyWhereTheReleaseKeepsItsFunctions) {
     std::vector<unsigned char> expected = before;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].address, c.jumps[i]);
-        const auto jump = host::EncodeJump(c.jumps[i], host::FunctionAddress(rows[i].replacement));
-        std::memcpy(&expected[c.jumps[i] - sim::kImageBegin], jump.data(), jump.size());
+        EXPECT_EQ(testing::JumpTarget(c.jumps[i]), testing::JumpAddressOf(rows[i].replacement));
+        const std::size_t at = c.jumps[i] - sim::kImageBegin;
+        std::copy(after.begin() + at, after.begin() + at + 5, expected.begin() + at);
     }
     EXPECT_TRUE(expected == after) << "exactly the five bytes of each jump change";
 }

@@ -2,7 +2,6 @@
 // relative to their own position, and point at this build's replacements.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "core/redirections.h"
@@ -11,18 +10,13 @@
 #include "game/release.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
+#include "support/jump_target.h"
 #include "support/main_module.h"
 
 namespace glossmill {
 namespace {
 
 using host::Game;
-
-std::uint32_t Displacement(host::GameAddress at) {
-    std::uint32_t d;
-    std::memcpy(&d, host::GamePtr<unsigned char>(at) + 1, 4);
-    return d;
-}
 
 class StartupSim : public ::testing::TestWithParam<Game> {
 protected:
@@ -46,12 +40,9 @@ TEST_P(StartupSim, FirstRunWritesFilesAndEveryJump) {
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), release_->loadMission ? 4u : 3u);
     for (const core::Redirection& row : rows) {
-        const unsigned char* at = host::GamePtr<unsigned char>(row.address);
-        EXPECT_EQ(at[0], 0xE9) << row.gameFunction;
-        EXPECT_EQ(Displacement(row.address),
-                  host::FunctionAddress(row.replacement) - (row.address + 5))
+        EXPECT_EQ(testing::JumpTarget(row.address), testing::JumpAddressOf(row.replacement))
             << row.gameFunction;
-        EXPECT_EQ(at[5], 0xCC) << "the jump is five bytes";
+        EXPECT_EQ(host::GamePtr<unsigned char>(row.address)[5], 0xCC) << "the jump is five bytes";
     }
 }
 
@@ -73,8 +64,8 @@ TEST_P(StartupSim, MovedModuleShiftsEveryJump) {
     core::StartPlugin(GetParam());
     for (const core::Redirection& row : Rows()) {
         const host::GameAddress moved = row.address + 0x1000000;
-        EXPECT_EQ(*host::GamePtr<unsigned char>(moved), 0xE9) << row.gameFunction;
-        EXPECT_EQ(Displacement(moved), host::FunctionAddress(row.replacement) - (moved + 5));
+        EXPECT_EQ(testing::JumpTarget(moved), testing::JumpAddressOf(row.replacement))
+            << row.gameFunction;
         EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), 0xCC);
     }
     testing::SetMainModuleBase(0x400000);
