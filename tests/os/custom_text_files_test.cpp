@@ -36,14 +36,18 @@ bool ArePrevious(const sources::TextRows& rows) {
            rows.FindMission(u"OLDTAB") != nullptr;
 }
 
+// A program that holds the file open for writing (a spreadsheet saving it, an editor) neither
+// blocks the read nor hides what it has written so far.
 TEST(CustomTextCsvFile, ReadsTheWholeFileWhileAnotherHandleWritesIt) {
     TempGameFolder dir;
     dir.Write(kCsv, Utf16File(u"sep=,\r\n\uFEFFTable,KeyHash,KeyName,american,french\r\n"
-                              u"MAIN,0x1,HELLO,Hello,Bonjour\r\n"
-                              u"AMMU,0x2,BUY,Buy,\"Acheter, vite\"\r\n"));
+                              u"MAIN,0x1,HELLO,Hello,Bonjour\r\n"));
     const std::string path = dir.Join(kCsv);
     std::FILE* writer = os::OpenShared(path.c_str(), "ab");
     ASSERT_NE(writer, nullptr);
+    const std::string added = Utf16File(u"AMMU,0x2,BUY,Buy,\"Acheter, vite\"\r\n").substr(2);
+    ASSERT_EQ(std::fwrite(added.data(), 1, added.size(), writer), added.size());
+    ASSERT_EQ(std::fflush(writer), 0);
     sources::TextRows rows = PreviousRows();
     EXPECT_TRUE(sources::ReadCustomTextCsvFile(path.c_str(), {1, Game::VC}, rows));
     std::fclose(writer);

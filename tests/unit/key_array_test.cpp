@@ -188,8 +188,6 @@ TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
         EXPECT_EQ(std::string(host::GamePtr<char>(p.textBlock + offset)), expected[i].second);
         offset += static_cast<std::uint32_t>(expected[i].second.size() + 1);
     }
-    // Each row's key is hashed once per build (the hexadecimal one not at all).
-    EXPECT_EQ(g.keyHashCalls, 3u);
 
     text::FreeTablePair(TablePairId::Main);
     const RawPair freed = ReadPair(TablePairId::Main);

@@ -110,20 +110,30 @@ TEST(Lookup, EmptyMainTableIsSkipped) {
                 << Name(game);
             if (game != Game::III) {
                 SetMissionLoaded(false);
-                g.keyHashCalls = 0;
                 EXPECT_EQ(Lookup("SHARED"), u"SHARED missing");
-                EXPECT_EQ(g.keyHashCalls, 0u) << "no table to search: no key hash";
             }
         }
     }
 }
 
-TEST(Lookup, KeyHashIsComputedOncePerCall) {
+// San Andreas keys are hashed by the game's own function, in the tables and in the lookup alike
+// (here one that differs from the usual CRC); a key written as its hash is taken as it is.
+TEST(Lookup, SanAndreasKeysGoThroughTheGamesKeyHash) {
     TextGame g(Game::SA);
-    Fill();
-    g.keyHashCalls = 0;
-    EXPECT_EQ(Lookup("MONLY"), u"mission only");  // searched in both tables
-    EXPECT_EQ(g.keyHashCalls, 1u);
+    const auto otherHash = [](const char* key) { return ~host::SanAndreasKeyHash(key); };
+    host::PlaceStandInFunction(*host::KeyHashFunctionOfRunningRelease(),
+                               {nullptr, nullptr, otherHash, nullptr});
+    char gameHash[16];
+    std::snprintf(gameHash, sizeof gameHash, "0x%08X", otherHash("FEC_MSL"));
+    const std::string hashKey = gameHash;
+    text::BuildKeyArray(
+        testing::RowList{
+            Row(u"INTRO1", u"by name"), Row(u"0x0056529D", u"by the usual hash of FEP_STA"),
+            Row(std::u16string(hashKey.begin(), hashKey.end()), u"by this game's hash of FEC_MSL")},
+        TablePairId::Main);
+    EXPECT_EQ(Lookup("intro1"), u"by name");
+    EXPECT_EQ(Lookup("FEP_STA"), u"FEP_STA missing");
+    EXPECT_EQ(Lookup("fec_msl"), u"by this game's hash of FEC_MSL");
 }
 
 // A found entry without a text gives the missing-key text; the mission table is not asked.

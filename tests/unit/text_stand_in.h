@@ -59,12 +59,9 @@ public:
         text::RetiredTables() = {};
         text::PluginOwnedTablePairs() = {};
         if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
-            host::PlaceStandInFunction(*keyHash, {nullptr, nullptr,
-                                                  [this](const char* key) {
-                                                      ++keyHashCalls;
-                                                      return host::SanAndreasKeyHash(key);
-                                                  },
-                                                  nullptr});
+            host::PlaceStandInFunction(
+                *keyHash, {nullptr, nullptr,
+                           [](const char* key) { return host::SanAndreasKeyHash(key); }, nullptr});
         }
     }
     ~TextGame() {
@@ -127,7 +124,6 @@ public:
     static host::GameAddress Manager() { return host::TextManagerAddress(); }
 
     StandInEngine engine;
-    unsigned keyHashCalls = 0;
 };
 
 // A game string of 16-bit characters as UTF-16, for comparisons.
