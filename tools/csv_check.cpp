@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -11,10 +10,10 @@
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "game/key_hash.h"
+#include "gxt/gxt_reader.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 #include "sources/language_columns.h"
-#include "text/key_array.h"
 #include "text_check.h"
 
 namespace glossmill::tool {
@@ -45,19 +44,11 @@ std::string Narrow(std::u16string_view key) {
     return out;
 }
 
-bool IsHashText(std::u16string_view key) {
-    return key.size() >= 3 && key[0] == u'0' && (key[1] == u'x' || key[1] == u'X');
-}
-
-// San Andreas: a key as the plug-in turns it into a key hash (a "0x" text is the hash itself).
+// San Andreas: a key as the plug-in turns it into a key hash (one written as its hash is that
+// hash).
 std::uint32_t HashOf(std::u16string_view key) {
-    return IsHashText(key) ? text::KeyValue(key) : host::SanAndreasKeyHash(Narrow(key).c_str());
-}
-
-std::string HashText(std::uint32_t hash) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", hash);
-    return buf;
+    const auto written = host::ParseKeyHash(key);
+    return written ? written->value : host::SanAndreasKeyHash(Narrow(key).c_str());
 }
 
 std::string WithThousands(std::size_t n) {
@@ -394,15 +385,24 @@ private:
         if (game_ == host::Game::SA) {
             const std::u16string& key = keyName.empty() ? keyHash : keyName;
             const std::uint32_t hash = HashOf(key);
-            if (!keyName.empty() && IsHashText(keyHash) && HashOf(keyHash) != hash) {
+            const auto writtenHash = host::ParseKeyHash(keyHash);
+            if (!keyName.empty() && writtenHash && writtenHash->value != hash) {
                 Add(line, true,
-                    "KeyName " + Utf8(keyName) + " has the hash " + HashText(hash) +
+                    "KeyName " + Utf8(keyName) + " has the hash " + gxt::FormatKeyHash(hash) +
                         ", not the row's KeyHash " + Utf8(keyHash) +
                         ": the name wins, so the text goes to another key");
             }
-            const std::string shown =
-                IsHashText(key) ? HashText(hash) : Utf8(key) + " (" + HashText(hash) + ")";
-            Remember(keys, HashText(hash), shown, table, line);
+            const auto keyAsHash = host::ParseKeyHash(key);
+            if (keyAsHash && !keyAsHash->exact) {
+                Add(line, false,
+                    "key " + Utf8(key) + " is read as the key hash " + gxt::FormatKeyHash(hash) +
+                        ": only the hexadecimal digits after 0x count, up to the first other "
+                        "character, and a value beyond 32 bits is 0xFFFFFFFF",
+                    keyName.empty() ? 1 : 2);
+            }
+            const std::string shown = keyAsHash ? gxt::FormatKeyHash(hash)
+                                                : Utf8(key) + " (" + gxt::FormatKeyHash(hash) + ")";
+            Remember(keys, gxt::FormatKeyHash(hash), shown, table, line);
             return;
         }
         std::string stored = KeptKey(game_, keyName);
@@ -536,7 +536,7 @@ private:
 }  // namespace
 
 std::string KeptKey(host::Game game, std::u16string_view key) {
-    if (game == host::Game::SA) return HashText(HashOf(key));
+    if (game == host::Game::SA) return gxt::FormatKeyHash(HashOf(key));
     // The bytes the game's entry keeps: the low byte of each unit, up to a 0, at most 8.
     std::string stored = Narrow(key);
     stored.resize(std::min({stored.find('\0'), stored.size(), kStoredKeyBytes}));

@@ -108,10 +108,9 @@ std::string OverriddenRow(const std::string& key, const sources::TextRows& rows,
     const std::string folded = FoldedCleoKey(key);
     const std::uint32_t hash = host::SanAndreasKeyHash(key.c_str());
     const auto hides = [&](const sources::TextRow& row) {
-        const std::string rowKey = encoding::EncodeUtf8(row.key);
-        if (FoldedCleoKey(rowKey) == folded) return true;
-        std::uint32_t rowHash = 0;
-        return game == host::Game::SA && ParseKeyHash(rowKey, rowHash) && rowHash == hash;
+        if (FoldedCleoKey(encoding::EncodeUtf8(row.key)) == folded) return true;
+        const auto rowHash = host::ParseKeyHash(row.key);
+        return game == host::Game::SA && rowHash && rowHash->value == hash;
     };
     for (const sources::TextRow& row : rows.Main()) {
         if (hides(row)) return "MAIN " + PrintableText(row.key);

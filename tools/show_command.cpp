@@ -35,11 +35,11 @@ int UsageError(const std::string& problem) {
 // first CLEO entry whose key has that hash, as the game, asked for that entry's key, would answer;
 // without one, the stand-in key-hash function turns the written hash into the hash itself.
 std::string KeyToAskFor(const std::string& key) {
-    std::uint32_t hash = 0;
-    if (!ParseKeyHash(key, hash)) return key;
+    const auto hash = host::ParseKeyHash(key);
+    if (!hash) return key;
     for (std::size_t i = 0; i < text::CleoTextCount(); ++i) {
         const std::string cleoKey(text::CleoTextKey(i));
-        if (host::SanAndreasKeyHash(cleoKey.c_str()) == hash) return cleoKey;
+        if (host::SanAndreasKeyHash(cleoKey.c_str()) == hash->value) return cleoKey;
     }
     return key;
 }
@@ -47,14 +47,12 @@ std::string KeyToAskFor(const std::string& key) {
 // For a key the game answers as missing: the mission tables of the CSV file that hold it (other
 // than the one loaded), or that it names, so that the user sees which --mission to add.
 void PrintMissionHint(const std::string& key, const std::string& loaded, host::Game game) {
-    std::uint32_t hash = 0;
-    const bool byHash = game == host::Game::SA && ParseKeyHash(key, hash);
+    const auto hash = host::ParseKeyHash(key);
     const auto same = [&](std::u16string_view rowKey) {
-        const std::string name = encoding::EncodeUtf8(rowKey);
-        if (name == key) return true;
-        std::uint32_t rowHash = 0;
-        return game == host::Game::SA && ParseKeyHash(name, rowHash) &&
-               rowHash == (byHash ? hash : host::SanAndreasKeyHash(key.c_str()));
+        if (encoding::EncodeUtf8(rowKey) == key) return true;
+        const auto rowHash = host::ParseKeyHash(rowKey);
+        return game == host::Game::SA && rowHash &&
+               rowHash->value == (hash ? hash->value : host::SanAndreasKeyHash(key.c_str()));
     };
     for (const sources::TextTable& table : text::CustomTextRows().Missions()) {
         const std::string name = encoding::EncodeUtf8(table.name);

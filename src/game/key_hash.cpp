@@ -1,7 +1,9 @@
 #include "game/key_hash.h"
 
+#include <algorithm>
 #include <array>
 
+#include "encoding/hex_digit.h"
 #include "encoding/letter_case.h"
 #include "game/game_data.h"
 #include "game/game_memory.h"
@@ -22,6 +24,22 @@ constexpr std::array<std::uint32_t, 256> MakeTable() {
 
 constexpr auto kTable = MakeTable();
 
+template <class Char>
+std::optional<KeyHashText> ParseHash(std::basic_string_view<Char> key) {
+    const auto byteAt = [key](std::size_t i) { return static_cast<char>(key[i] & 0xFF); };
+    if (key.size() < 3 || byteAt(0) != '0' || (byteAt(1) != 'x' && byteAt(1) != 'X')) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    std::size_t i = 2;
+    for (int digit; i < key.size() && (digit = encoding::HexDigitValue(byteAt(i))) >= 0; ++i) {
+        value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(digit), 0x100000000ull);
+    }
+    const bool fits = value <= 0xFFFFFFFFull;
+    return KeyHashText{fits ? static_cast<std::uint32_t>(value) : 0xFFFFFFFFu,
+                       i == key.size() && i > 2 && fits};
+}
+
 }  // namespace
 
 std::uint32_t SanAndreasKeyHash(std::string_view key) {
@@ -31,6 +49,14 @@ std::uint32_t SanAndreasKeyHash(std::string_view key) {
         crc = kTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
     }
     return crc;
+}
+
+std::optional<KeyHashText> ParseKeyHash(std::u16string_view key) {
+    return ParseHash(key);
+}
+
+std::optional<KeyHashText> ParseKeyHash(std::string_view key) {
+    return ParseHash(key);
 }
 
 std::uint32_t GameKeyHash(const char* key) {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "encoding/hex_digit.h"
+#include "game/key_hash.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 
@@ -48,20 +48,6 @@ Units ToUnits(std::string_view bytes) {
     return u;
 }
 
-std::optional<std::uint32_t> ParseKeyHash(std::u16string_view cell) {
-    if (cell.size() < 3 || cell.size() > 10 || cell[0] != u'0' ||
-        (cell[1] != u'x' && cell[1] != u'X')) {
-        return std::nullopt;
-    }
-    std::uint32_t value = 0;
-    for (const char16_t c : cell.substr(2)) {
-        const int d = encoding::HexDigitValue(static_cast<char32_t>(c));
-        if (d < 0) return std::nullopt;
-        value = value << 4 | static_cast<std::uint32_t>(d);
-    }
-    return value;
-}
-
 // Calls `visit` with the key hash and the KeyName field of every data row whose KeyName cell is
 // empty and whose KeyHash cell holds a key hash.
 void ForEachUnnamedRow(
@@ -74,7 +60,8 @@ void ForEachUnnamedRow(
     csv::RowFields row;
     while (rows.Next(row)) {
         if (row.count < 3 || !csv::FieldValue(row.keyName).empty()) continue;
-        if (const auto hash = ParseKeyHash(csv::FieldValue(row.keyHash))) visit(*hash, row.keyName);
+        const auto hash = host::ParseKeyHash(csv::FieldValue(row.keyHash));
+        if (hash) visit(hash->value, row.keyName);
     }
 }
 

@@ -12,8 +12,8 @@
 
 namespace glossmill::sources {
 
-// The key hashes in the KeyHash cells ("0x" and 1 to 8 hexadecimal digits) of the data rows
-// whose KeyName cell is empty.
+// The key hashes in the KeyHash cells (host::ParseKeyHash) of the data rows whose KeyName cell is
+// empty.
 std::unordered_set<std::uint32_t> UnnamedKeyHashes(std::string_view csvBytes);
 
 struct FilledKeyNames {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "encoding/hex_digit.h"
 #include "game/code_patch.h"
 #include "game/game_data.h"
 #include "game/game_memory.h"
@@ -16,8 +15,8 @@ namespace glossmill::tool {
 namespace {
 
 std::uint32_t StandInKeyHash(const char* key) {
-    std::uint32_t hash = 0;
-    return ParseKeyHash(key, hash) ? hash : host::SanAndreasKeyHash(key);
+    const auto hash = host::ParseKeyHash(std::string_view(key));
+    return hash ? hash->value : host::SanAndreasKeyHash(key);
 }
 
 // Makes the stand-in memory look like `release`'s executable to the detection: its signature at
@@ -28,18 +27,6 @@ void PlaceSignature(const host::GameRelease& release) {
 }
 
 }  // namespace
-
-bool ParseKeyHash(std::string_view key, std::uint32_t& hash) {
-    if (key.size() != 10 || key[0] != '0' || (key[1] != 'x' && key[1] != 'X')) return false;
-    std::uint32_t value = 0;
-    for (const char c : key.substr(2)) {
-        const int digit = encoding::HexDigitValue(c);
-        if (digit < 0) return false;
-        value = value << 4 | static_cast<unsigned>(digit);
-    }
-    hash = value;
-    return true;
-}
 
 void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     host::ResetStandInGame();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "encoding/hex_digit.h"
 #include "game/games.h"
 #include "game/key_hash.h"
 #include "text/game_encoding.h"
@@ -316,18 +315,9 @@ RetiredPairs& RetiredTables() {
 }
 
 std::uint32_t KeyValue(std::u16string_view key) {
+    if (const auto hash = host::ParseKeyHash(key)) return hash->value;
     // Each unit narrowed to its low byte, as the game's key bytes are.
     const auto byteAt = [key](std::size_t i) { return static_cast<char>(key[i] & 0xFF); };
-    if (key.size() >= 3 && byteAt(0) == '0' && (byteAt(1) == 'x' || byteAt(1) == 'X')) {
-        // As the unsigned-long conversion in base 16 reads it, with a 32-bit unsigned long.
-        std::uint64_t value = 0;
-        for (std::size_t i = 2; i < key.size(); ++i) {
-            const int d = encoding::HexDigitValue(byteAt(i));
-            if (d < 0) break;
-            value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(d), 0x100000000ull);
-        }
-        return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
-    }
     // Key names are short: a buffer on the stack spares an allocation for each.
     char small[64];
     std::string large;

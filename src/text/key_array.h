@@ -103,9 +103,8 @@ struct RetiredPairs {
 };
 RetiredPairs& RetiredTables();
 
-// San Andreas: a row's key to its key hash. A narrowed key of at least 3 characters that begins
-// with "0x" or "0X" is read as a hexadecimal number (up to the first non-hex character; a value
-// beyond 32 bits gives 0xFFFFFFFF); any other key is hashed by the game's key-hash function.
+// San Andreas: a row's key to its key hash: a key written as its hash (host::ParseKeyHash) is that
+// hash; any other key is hashed by the game's key-hash function.
 std::uint32_t KeyValue(std::u16string_view key);
 
 }  // namespace glossmill::text

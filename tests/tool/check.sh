@@ -51,13 +51,14 @@ expect_line "status" "$out" "status 1"
 [ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 9 ] || { echo "FAIL bad: not 9 problems:"; echo "$out"; fail=1; }
 
 sa="$work/sa.csv"
-printf 'Table,KeyHash,KeyName,american\r\nMAIN,0x0056529D,FEP_STA,Start\r\nMAIN,0x12345678,FEP_STB,\xd0\x96\r\nMAIN,0x0056529D,,dup\r\n' >"$sa"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,0x0056529D,FEP_STA,Start\r\nMAIN,0x12345678,FEP_STB,\xd0\x96\r\nMAIN,0x0056529D,,dup\r\nMAIN,0x12G4,,t\r\n' >"$sa"
 out=$(run "$sa" sa)
 f=$(shown_path "$sa")
 grep -F "$f:3: error: KeyName FEP_STB has the hash 0x" <<<"$out" |
     grep -q "not the row's KeyHash 0x12345678: the name wins, so the text goes to another key$" ||
     { echo "FAIL name and hash: $out"; fail=1; }
 expect_line "sa duplicate" "$out" "$f:4: error: key 0x0056529D is already in table MAIN at line 2: the first row wins, this one is left out"
+expect_line "sa hash read in part" "$out" "$f:5: warning: key 0x12G4 is read as the key hash 0x00000012: only the hexadecimal digits after 0x count, up to the first other character, and a value beyond 32 bits is 0xFFFFFFFF"
 expect_line "sa letter without a code" "$out" "$f:3: error: letters the game shows as ? in column american: Ж → ? (the stock font table has no code for them)"
 out=$(run_with "$sa" sa --font-table off)
 expect_line "sa letter without a byte" "$out" "$f:3: error: letters the game shows as ? in column american: Ж → ? (code page 1252 has no byte for them)"

@@ -111,16 +111,18 @@ status "III has no mission tables" 2 "$tool" show "$game" --game iii --mission M
 expect "one line naming the problem" "glossmill show: no such folder: $(shown_path "$work/none")" \
     "$tool" show "$work/none" --game iii INTRO
 
-# San Andreas keys without names: 0x and eight hexadecimal digits is the key hash itself
-# (FEP_STA hashes to 0x0056529D, LG_28 to 0x008F584C); other games take it as a key name.
+# San Andreas keys without names: 0x and hexadecimal digits is the key hash itself, read as the
+# plug-in reads a CSV row's key (FEP_STA hashes to 0x0056529D, LG_28 to 0x008F584C); other games
+# take it as a key name.
 hash="$work/hash"
 mkdir -p "$hash/quarnby_mods/Glossmill" "$hash/CLEO/CLEO_TEXT"
 printf 'Table,KeyHash,KeyName,american\nMAIN,0x0056529D,,Start\nMAIN,,LG_28,Named\n' \
     >"$hash/quarnby_mods/Glossmill/gxt.csv"
 # U+0085, U+009F and U+007F are control characters too.
 printf 'MAIN,,CTRL,a\xc2\x85b\xc2\x9fc\x7fd\n' >>"$hash/quarnby_mods/Glossmill/gxt.csv"
-expect "sa keys by hash" $'Start\nStart\nStart\nNamed\n0x12345678 missing\n0x0056529 missing' \
-    "$tool" show "$hash" --game sa 0x0056529D 0x0056529d FEP_STA 0x008F584C 0x12345678 0x0056529
+expect "sa keys by hash" $'Start\nStart\nStart\nStart\nNamed\n0x12345678 missing\n0x0056529 missing' \
+    "$tool" show "$hash" --game sa 0x0056529D 0x0056529d 0X56529D FEP_STA 0x008F584C 0x12345678 \
+    0x0056529
 expect "vc: a key name like any other" '0x0056529D missing' "$tool" show "$hash" --game vc 0x0056529D
 printf 'fep_sta From cleo\r\n' >"$hash/CLEO/CLEO_TEXT/mod.fxt"
 expect "sa hash: the CLEO entry with that key wins" 'From cleo' \

@@ -1,5 +1,5 @@
 // BuildKeyArray and FreeTablePair against the stand-in game, read back byte by byte in each
-// game's layout; KeyValue and San Andreas's key hash.
+// game's layout; KeyValue.
 #include "text/key_array.h"
 
 #include <gtest/gtest.h>
@@ -356,36 +356,25 @@ TEST(KeyArray, FailedAllocationLeavesThePairEmpty) {
     }
 }
 
-TEST(KeyValue, HexadecimalKeysAndHashedNames) {
+// A key written as its hash is that hash (see key_hash_test.cpp for the rule); any other key goes
+// through the game's key-hash function, each character narrowed to its low byte.
+TEST(KeyValue, HashTextsAndHashedNames) {
     TextGame g(Game::SA);
     const struct {
         std::u16string key;
         std::uint32_t value;
     } cases[] = {
-        {u"0x1A", 0x1Au},
-        {u"0X1a", 0x1Au},
-        {u"0xZZ", 0u},                  // no digit after the prefix
-        {u"0x12G4", 0x12u},             // stops at the first non-hex character
-        {u"0x1FFFFFFFF", 0xFFFFFFFFu},  // too large for 32 bits
-        {u"0x0000000000000000FFFFFFFF", 0xFFFFFFFFu},
+        {u"0x0056529D", 0x0056529Du},
+        {u"0x12G4", 0x12u},
         {u"0x", host::SanAndreasKeyHash("0x")},  // two characters: a name
         {u"FEP_STA", 0x0056529Du},
         {u"fep_sta", 0x0056529Du},
         {u"LG_28", 0x008F584Cu},
         {u"\u014CG_28", 0x008F584Cu},  // a unit above U+00FF keeps its low byte: U+014C is 'L'
-        {u"0\u0178\u0131", 0x1u},      // U+0178 narrows to 'x', U+0131 to '1'
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::KeyValue(c.key), c.value) << std::string(c.key.begin(), c.key.end());
     }
-}
-
-TEST(SanAndreasKeyHash, IsTheGamesCrcWithoutFinalInversion) {
-    EXPECT_EQ(host::SanAndreasKeyHash("FEP_STA"), 0x0056529Du);
-    EXPECT_EQ(host::SanAndreasKeyHash("FEC_MSL"), 0x005EDBCFu);
-    EXPECT_EQ(host::SanAndreasKeyHash("LG_28"), 0x008F584Cu);
-    EXPECT_EQ(host::SanAndreasKeyHash("lg_28"), 0x008F584Cu);
-    EXPECT_EQ(host::SanAndreasKeyHash(""), 0xFFFFFFFFu);
 }
 
 }  // namespace
