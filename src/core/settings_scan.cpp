@@ -18,14 +18,6 @@ constexpr KnownKey kKnownKeys[] = {
     {"FontTable", true}, {"EmptyTextFallback", false}, {"LanguageColumn", true},
 };
 
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
 int KnownKeyIndex(std::string_view key) {
     for (std::size_t i = 0; i < std::size(kKnownKeys); ++i) {
         if (encoding::EqualsIgnoringAsciiCase(kKnownKeys[i].name, key)) return static_cast<int>(i);
@@ -52,42 +44,32 @@ SettingsScanner::SettingsScanner(std::string_view fileBytes) : text_(fileBytes) 
 }
 
 bool SettingsScanner::Next(SettingsFinding& finding) {
+    using Line = host::ProfileLine;
     while (pos_ < text_.size()) {
-        const std::size_t lineFeed = text_.find('\n', pos_);
-        const std::size_t end = lineFeed == std::string_view::npos ? text_.size() : lineFeed;
-        std::string_view line = text_.substr(pos_, end - pos_);
-        pos_ = end + 1;
+        const std::string_view text = host::NextProfileLine(text_, pos_);
         ++line_;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-        if (line_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
-            const std::string_view rest = Trim(line.substr(3));
-            if (!rest.empty() && rest[0] == '[') {
-                // The profile API takes the line for neither a section nor a key: the keys below
-                // it belong to no section Glossmill reads.
-                where_ = Where::Elsewhere;
-                finding = {SettingsFinding::Kind::Utf8MarkBeforeSection, line_, "Settings"};
-                return true;
-            }
+        const Line line = host::ReadProfileLine(text);
+        if (line_ == 1 && text.substr(0, 3) == "\xEF\xBB\xBF" &&
+            host::ReadProfileLine(text.substr(3)).kind == Line::Kind::Section) {
+            // The profile API takes the line for neither a section nor a key: the keys below it
+            // belong to no section Glossmill reads.
+            where_ = Where::Elsewhere;
+            finding = {SettingsFinding::Kind::Utf8MarkBeforeSection, line_, "Settings"};
+            return true;
         }
-        const std::string_view content = Trim(line);
-        if (content.empty() || content[0] == ';') continue;
-        if (content[0] == '[') {
-            std::string_view name = content.substr(1);
-            name = Trim(name.substr(0, name.find(']')));
-            if (encoding::EqualsIgnoringAsciiCase(name, "Settings") && !seenSettings_) {
+        if (line.kind == Line::Kind::Section) {
+            if (encoding::EqualsIgnoringAsciiCase(line.name, "Settings") && !seenSettings_) {
                 seenSettings_ = true;
                 where_ = Where::InSettings;
                 continue;
             }
             where_ = Where::Elsewhere;
-            finding = {SettingsFinding::Kind::OtherSection, line_, name};
+            finding = {SettingsFinding::Kind::OtherSection, line_, line.name};
             return true;
         }
-        const std::size_t equals = content.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(content.substr(0, equals));
-        const std::string_view value = Trim(content.substr(equals + 1));
+        if (line.kind != Line::Kind::Key) continue;
+        const std::string_view key = line.name;
+        const std::string_view value = line.value;
         if (where_ == Where::Before) {
             finding = {SettingsFinding::Kind::KeyOutsideSection, line_, key};
             return true;

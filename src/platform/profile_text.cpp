@@ -1,5 +1,6 @@
 #include "platform/profile_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -13,8 +14,9 @@ namespace {
 
 constexpr std::size_t kLineBuffer = 512;
 
+// The C library's white space, and the end-of-file mark 0x1A.
 bool IsProfileBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1A';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -32,41 +34,14 @@ struct ProfileLines {
 
 ProfileLines SplitLines(std::string_view text) {
     ProfileLines result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            result.lines.emplace_back(text.substr(start));
-            result.endsWithNewline = false;
-            break;
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        result.lines.emplace_back(line);
-        start = end + 1;
-    }
+    std::size_t pos = 0;
+    while (pos < text.size()) result.lines.emplace_back(NextProfileLine(text, pos));
+    result.endsWithNewline = text.empty() || text.back() == '\n' || text.back() == '\r';
     return result;
 }
 
-// The section name of a line "[name]", or nothing.
-std::optional<std::string_view> SectionName(std::string_view line) {
-    const std::string_view t = Trim(line);
-    if (t.empty() || t[0] != '[') return std::nullopt;
-    const std::size_t close = t.find(']');
-    if (close == std::string_view::npos) return Trim(t.substr(1));
-    return Trim(t.substr(1, close - 1));
-}
-
-struct KeyAndValue {
-    std::string_view key;
-    std::string_view value;
-};
-
-// Splits "key = value" into its trimmed parts; nothing for a line without '='.
-std::optional<KeyAndValue> SplitKeyValue(std::string_view line) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return std::nullopt;
-    return KeyAndValue{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+bool IsSection(const std::string& line) {
+    return ReadProfileLine(line).kind == ProfileLine::Kind::Section;
 }
 
 struct LineRange {
@@ -77,10 +52,13 @@ struct LineRange {
 // The lines of the section's body; nothing when the text has no such section.
 std::optional<LineRange> FindSection(const ProfileLines& p, std::string_view section) {
     for (std::size_t i = 0; i < p.lines.size(); ++i) {
-        const auto name = SectionName(p.lines[i]);
-        if (!name || !encoding::EqualsIgnoringAsciiCase(*name, section)) continue;
+        const ProfileLine line = ReadProfileLine(p.lines[i]);
+        if (line.kind != ProfileLine::Kind::Section ||
+            !encoding::EqualsIgnoringAsciiCase(line.name, section)) {
+            continue;
+        }
         std::size_t end = i + 1;
-        while (end < p.lines.size() && !SectionName(p.lines[end])) ++end;
+        while (end < p.lines.size() && !IsSection(p.lines[end])) ++end;
         return LineRange{i + 1, end};
     }
     return std::nullopt;
@@ -88,15 +66,35 @@ std::optional<LineRange> FindSection(const ProfileLines& p, std::string_view sec
 
 std::optional<std::size_t> FindKey(const ProfileLines& p, LineRange body, std::string_view key) {
     for (std::size_t i = body.begin; i < body.end; ++i) {
-        const std::string_view t = Trim(p.lines[i]);
-        if (!t.empty() && t[0] == ';') continue;
-        const auto kv = SplitKeyValue(p.lines[i]);
-        if (kv && encoding::EqualsIgnoringAsciiCase(kv->key, key)) return i;
+        const ProfileLine line = ReadProfileLine(p.lines[i]);
+        if (line.kind == ProfileLine::Kind::Key &&
+            encoding::EqualsIgnoringAsciiCase(line.name, key))
+            return i;
     }
     return std::nullopt;
 }
 
 }  // namespace
+
+std::string_view NextProfileLine(std::string_view text, std::size_t& pos) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    return line;
+}
+
+ProfileLine ReadProfileLine(std::string_view line) {
+    const std::string_view t = Trim(line);
+    if (t.empty()) return {};
+    if (t[0] == ';') return {ProfileLine::Kind::Comment, {}, {}};
+    const std::size_t close = t.rfind(']');
+    if (t[0] == '[' && close != std::string_view::npos) {
+        return {ProfileLine::Kind::Section, Trim(t.substr(1, close - 1)), {}};
+    }
+    const std::size_t equals = t.find('=');
+    if (equals == std::string_view::npos) return {ProfileLine::Kind::Other, {}, {}};
+    return {ProfileLine::Kind::Key, Trim(t.substr(0, equals)), Trim(t.substr(equals + 1))};
+}
 
 ProfileFileEncoding ProfileFileEncodingOf(std::string_view fileBytes) {
     if (fileBytes.substr(0, 2) == "\xFF\xFE") return ProfileFileEncoding::Utf16LittleEndian;
@@ -137,7 +135,7 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
     if (!body) return std::nullopt;
     const auto line = FindKey(profile, *body, key);
     if (!line) return std::nullopt;
-    std::string_view value = SplitKeyValue(profile.lines[*line])->value;
+    std::string_view value = ReadProfileLine(profile.lines[*line]).value;
     if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
@@ -153,7 +151,7 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
         if (const auto line = FindKey(profile, *body, key)) {
             // The key keeps the spelling it has in the text.
             profile.lines[*line] =
-                std::string(SplitKeyValue(profile.lines[*line])->key) + "=" + std::string(value);
+                std::string(ReadProfileLine(profile.lines[*line]).name) + "=" + std::string(value);
         } else {
             std::size_t at = body->end;
             while (at > body->begin && Trim(profile.lines[at - 1]).empty()) --at;

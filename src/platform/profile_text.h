@@ -24,12 +24,33 @@ std::string ProfileFileText(std::string_view fileBytes);
 // `text` (ANSI) as the bytes of a file in `encoding`: a UTF-16 file gets its mark back.
 std::string ProfileFileBytes(std::string_view text, ProfileFileEncoding encoding);
 
-// The value of `key` in `section`, as GetPrivateProfileStringA finds it: lines end at LF (a CR
-// before it is dropped); a section starts at a line whose first non-blank character is '[' and
-// its name runs to ']' (or the line's end), blanks trimmed; section and key names match ignoring
-// letter case; the first matching section and in it the first "key = value" line that is not a
-// ';' comment count. The value is trimmed of blanks and loses one pair of matching quotes (" or
-// '). Nothing when there is no such section or key; an empty value is a value.
+// The line of `text` that starts at `pos` (which must be inside the text), without its line end,
+// and `pos` moved past it. A line ends at CR LF, LF or a CR alone: the profile calls take a CR in
+// the middle of a line for a line end.
+std::string_view NextProfileLine(std::string_view text, std::size_t& pos);
+
+// One line of a profile file as the profile calls take it: the one place that says what a
+// section, a key and a comment are, for the profile calls of the portable layer and for the
+// settings scan alike, as GetPrivateProfileStringA reads them (the Windows tier holds the portable
+// layer to Wine's). Blanks (space, tab, the
+// other C white space, and 0x1A) around the line and around each part are trimmed. A line whose
+// first character is ';' is a comment (a key of that name is never asked for); one whose first
+// character is '[' and that holds a ']' a section, named by what lies up to its last ']'; any
+// other line with a '=' a key and its value, split at the first '=' ("[S=1" is the key "[S");
+// the rest is passed over. A UTF-8 mark is part of the first line, as Windows reads it: before
+// "[Settings]" it hides the section (Wine skips the mark).
+struct ProfileLine {
+    enum class Kind { Blank, Comment, Section, Key, Other };
+    Kind kind = Kind::Blank;
+    std::string_view name;   // the section's name or the key
+    std::string_view value;  // a key's value, its quotes kept
+};
+ProfileLine ReadProfileLine(std::string_view line);
+
+// The value of `key` in `section`, as GetPrivateProfileStringA finds it in the lines that
+// ReadProfileLine reads: section and key names match ignoring letter case; the first matching
+// section and in it the first matching key count. The value loses one pair of matching quotes
+// (" or '). Nothing when there is no such section or key; an empty value is a value.
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
 

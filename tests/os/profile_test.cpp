@@ -34,6 +34,15 @@ TEST(ProfileRead, StringsFollowTheWindowsRules) {
         {"no final line end", "[Settings]\r\nKey=v", "Settings", "Key", "d", "v"},
         {"comment lines pass", "; c\r\n[Settings]\r\n; Key=no\r\nKey=yes\r\n", "Settings", "Key",
          "d", "yes"},
+        {"a CR alone ends a line", "[Settings]\r\nKey=a\rb=c\r\n", "Settings", "Key", "d", "a"},
+        {"a line after a CR alone", "[Settings]\rKey=v\r", "Settings", "Key", "d", "v"},
+        {"C white space and 0x1A are blanks", "[\x1ASettings\t]\r\n\vKey\x1A=\fv\x1A\r\n",
+         "Settings", "Key", "d", "v"},
+        {"a section needs its ']'", "[Settings]\r\n[Other\r\nKey=v\r\n", "Settings", "Key", "d",
+         "v"},
+        {"a section's name runs to its last ']'", "[A]B]\r\nKey=v\r\n", "A]B", "Key", "d", "v"},
+        {"a line of '[' and '=' is a key", "[Settings]\r\n[Key=v\r\n", "Settings", "[Key", "d",
+         "v"},
     };
     for (const ReadCase& c : cases) {
         TempGameFolder dir;

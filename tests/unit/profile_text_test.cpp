@@ -31,12 +31,12 @@ TEST(ProfileText, FindsValuesAsTheProfileCallsDo) {
         {"first section wins", "[S]\nX=1\n[S]\nK=2\n", "S", "K", std::nullopt},
         {"comment line is no key", "[S]\n;K=no\n  ; K=no\nK=yes\n", "S", "K", "yes"},
         {"'#' does not comment a key", "[S]\n#K=1\n", "S", "#K", "1"},
-        {"section without ']'", "[S\nK=v\n", "S", "K", "v"},
+        {"section without ']'", "[S\nK=v\n", "S", "K", std::nullopt},
         {"key of the next section", "[A]\nX=1\n[B]\nK=2\n", "A", "K", std::nullopt},
         {"keys before any section", "K=1\n[S]\n", "S", "K", std::nullopt},
         {"line without '='", "[S]\nK\n", "S", "K", std::nullopt},
         {"no final line end", "[S]\nK=v", "S", "K", "v"},
-        {"CR only before LF", "[S]\nK=a\rb\r\n", "S", "K", "a\rb"},
+        {"a CR alone ends a line", "[S]\nK=a\rb=c\r\n", "S", "K", "a"},
         {"empty text", "", "S", "K", std::nullopt},
     };
     for (const auto& c : cases) {
