@@ -82,6 +82,16 @@ bool HasColumnNamed(const std::string& path, std::u16string_view name, std::stri
     return false;
 }
 
+std::string WithThousands(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
 std::string PrintableText(std::u16string_view text) {
     std::u16string escaped;
     for (const char16_t u : text) {

@@ -60,6 +60,9 @@ bool HasColumnNamed(const std::string& path, std::u16string_view name, std::stri
 // A decimal number that is the whole of `text` and fits a long.
 bool ParseWholeNumber(const std::string& text, long& value);
 
+// `n` in decimal with a comma between each group of three digits: 65,535.
+std::string WithThousands(std::size_t n);
+
 // A text made printable on one line, as UTF-8: `\` as `\\`, line feed `\n`, carriage return
 // `\r` and the other control characters (U+0000 to U+001F, U+007F to U+009F) as `\xHH`, so that
 // the tab between the fields of a line stays the only one.

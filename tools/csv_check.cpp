@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "commands.h"
 #include "csv_header_check.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
@@ -49,16 +50,6 @@ std::string Narrow(std::u16string_view key) {
 std::uint32_t HashOf(std::u16string_view key) {
     const auto written = host::ParseKeyHash(key);
     return written ? written->value : host::SanAndreasKeyHash(Narrow(key).c_str());
-}
-
-std::string WithThousands(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
 }
 
 // The line of the text's first character beyond ASCII; 1 when there is none.

@@ -20,16 +20,6 @@ constexpr std::size_t kKeysNamed = 5;
 // Tables named one line each before the rest are counted.
 constexpr std::size_t kTablesNamed = 8;
 
-std::string WithThousands(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
 // A key as the lookup compares it with the CLEO keys (III, Vice City): its first 8 bytes, A-Z as
 // a-z. San Andreas compares key hashes, which ignore letter case already.
 std::string CleoMatchForm(host::Game game, const std::string& kept) {
