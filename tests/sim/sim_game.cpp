@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "game/code_patch.h"
 #include "game/key_hash.h"
@@ -93,28 +94,25 @@ GameAddress Moved(GameAddress address) {
 
 }  // namespace
 
+// The plug-in's game and the tests' table's game, each way.
+constexpr std::pair<host::Game, testing::GameId> kGameIds[] = {
+    {host::Game::III, testing::GameId::III},
+    {host::Game::VC, testing::GameId::VC},
+    {host::Game::SA, testing::GameId::SA},
+};
+
 testing::GameId IdOf(host::Game game) {
-    switch (game) {
-        case host::Game::VC:
-            return testing::GameId::VC;
-        case host::Game::SA:
-            return testing::GameId::SA;
-        case host::Game::III:
-            break;
+    for (const auto& [g, id] : kGameIds) {
+        if (g == game) return id;
     }
-    return testing::GameId::III;
+    std::abort();
 }
 
 host::Game GameOf(testing::GameId id) {
-    switch (id) {
-        case testing::GameId::VC:
-            return host::Game::VC;
-        case testing::GameId::SA:
-            return host::Game::SA;
-        case testing::GameId::III:
-            break;
+    for (const auto& [g, i] : kGameIds) {
+        if (i == id) return g;
     }
-    return host::Game::III;
+    std::abort();
 }
 
 GameAddress EngineObject() {
