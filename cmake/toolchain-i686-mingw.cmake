@@ -1,6 +1,6 @@
-# The plug-ins start their one helper thread (the CSV file's read) with CreateThread and need no
-# thread library: the win32 thread model links no winpthreads, which would install a
-# process-wide vectored exception handler in the game and keep an event and a thread handle.
+# The plug-ins start no thread and need no thread library: the win32 thread model links no
+# winpthreads, which would install a process-wide vectored exception handler in the game and keep
+# an event and a thread handle.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)

@@ -85,40 +85,6 @@ std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std
 // have none.
 int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit);
 
-// A function run on a thread of its own, beside the caller's work (CreateThread with a small
-// stack on Windows; pthreads elsewhere). Start returns false when no thread could be made: the
-// caller then does the work itself. Join waits for the function's end; a thread not yet joined is
-// joined when its Thread is destroyed, so that the function never outlives what it works on.
-// Not for DllMain: under the loader lock a new thread cannot begin to run, and Join would wait
-// for ever (the plug-ins read their texts later, when the game loads them).
-class Thread {
-public:
-    using Work = void (*)(void* context);
-    // What the thread runs: work(context).
-    struct Task {
-        Work work = nullptr;
-        void* context = nullptr;
-    };
-
-    Thread() = default;
-    Thread(const Thread&) = delete;
-    Thread& operator=(const Thread&) = delete;
-    ~Thread() { Join(); }
-
-    bool Start(Work work, void* context);
-    void Join();
-    bool Running() const { return started_; }
-
-private:
-    Task task_;  // in this object, which outlives the thread
-    std::uintptr_t handle_ = 0;
-    bool started_ = false;
-};
-
-// Lets other threads run before the caller goes on (SwitchToThread; sched_yield elsewhere).
-void YieldThread();
-// Suspends the caller for about `milliseconds` (Sleep; nanosleep elsewhere).
-void SleepMilliseconds(std::uint32_t milliseconds);
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
 // Only the 64-bit builds (the tool, the tests) have what follows: the plug-ins leave it out, so

@@ -5,8 +5,6 @@
 #if !defined(_WIN32)
 
 #include <dirent.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,51 +192,6 @@ bool UnprotectMemory(void* address, std::size_t size, std::uint32_t* oldProtecti
 
 bool RestoreProtection(void* address, std::size_t size, std::uint32_t oldProtection) {
     return ProtectPages(address, size, static_cast<int>(oldProtection));
-}
-
-namespace {
-
-// Room for the helper's file read, with a sanitizer's larger frames.
-constexpr std::size_t kThreadStackBytes = 256 * 1024;
-
-void* RunThread(void* task) {
-    const auto* t = static_cast<const Thread::Task*>(task);
-    t->work(t->context);
-    return nullptr;
-}
-
-}  // namespace
-
-bool Thread::Start(Work work, void* context) {
-    if (started_) return false;
-    task_ = Task{work, context};
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return false;
-    pthread_attr_setstacksize(&attributes, kThreadStackBytes);
-    pthread_t thread;
-    const bool made = pthread_create(&thread, &attributes, RunThread, &task_) == 0;
-    pthread_attr_destroy(&attributes);
-    if (!made) return false;
-    handle_ = static_cast<std::uintptr_t>(thread);
-    started_ = true;
-    return true;
-}
-
-void Thread::Join() {
-    if (!started_) return;
-    pthread_join(static_cast<pthread_t>(handle_), nullptr);
-    started_ = false;
-}
-
-void YieldThread() {
-    sched_yield();
-}
-
-void SleepMilliseconds(std::uint32_t milliseconds) {
-    timespec wait{static_cast<time_t>(milliseconds / 1000),
-                  static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&wait, &wait) != 0) {
-    }
 }
 
 void ShowErrorMessage(const char* text, const char* caption) {

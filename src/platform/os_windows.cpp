@@ -214,47 +214,6 @@ bool RestoreProtection(void* address, std::size_t size, std::uint32_t oldProtect
     return VirtualProtect(address, size, oldProtection, &ignored) != FALSE;
 }
 
-namespace {
-
-// The helper's stack: it only reads a file, so 64 KB of address space is plenty (a game's
-// process has little to spare).
-constexpr SIZE_T kThreadStackBytes = 64 * 1024;
-
-DWORD WINAPI RunThread(LPVOID task) {
-    const auto* t = static_cast<const Thread::Task*>(task);
-    t->work(t->context);
-    return 0;
-}
-
-}  // namespace
-
-bool Thread::Start(Work work, void* context) {
-    if (started_) return false;
-    task_ = Task{work, context};
-    HANDLE handle = CreateThread(nullptr, kThreadStackBytes, RunThread, &task_,
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (!handle) return false;
-    handle_ = reinterpret_cast<std::uintptr_t>(handle);
-    started_ = true;
-    return true;
-}
-
-void Thread::Join() {
-    if (!started_) return;
-    HANDLE handle = reinterpret_cast<HANDLE>(handle_);
-    WaitForSingleObject(handle, INFINITE);
-    CloseHandle(handle);
-    started_ = false;
-}
-
-void YieldThread() {
-    SwitchToThread();
-}
-
-void SleepMilliseconds(std::uint32_t milliseconds) {
-    Sleep(milliseconds);
-}
-
 void ShowErrorMessage(const char* text, const char* caption) {
     MessageBoxA(GetActiveWindow(), text, caption, MB_ICONERROR);
 }

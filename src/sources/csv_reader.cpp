@@ -1,7 +1,6 @@
 #include "sources/csv_reader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -192,13 +191,6 @@ public:
         }
         report.encoding = CsvReadReport::Encoding::Utf8;
         return {block_.get(), DecodeWithoutMark(bytes, block_.get(), true, report)};
-    }
-
-    // Whether the file is UTF-16 in the machine's own byte order, its bytes its own text as they
-    // come in.
-    bool Utf16AsRead() const {
-        return utf16_ && (utf16Order_ == CsvReadReport::Encoding::Utf16BigEndian) ==
-                             (std::endian::native == std::endian::big);
     }
 
     // The block, for the rows to keep; the text's spans stay valid.
@@ -495,24 +487,12 @@ void RecordHeader(const std::vector<std::u16string>& header, const LanguageColum
 }
 
 // The read from the decoded text on: separator line, header row, language column, rows.
-// `arrival`, when given, brings in the text's units as the read comes to them.
 bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOptions& options,
-                 TextRows& into, CsvReadReport& report, csv::TextArrival* arrival) {
-    // The header is taken from the text that has come; should it run past that, from all of it.
-    std::u16string_view head = text.substr(0, arrival ? arrival->Reach(0) : text.size());
-    csv::LineCursor lines(head);
+                 TextRows& into, CsvReadReport& report) {
+    csv::LineCursor lines(text);
     std::vector<std::u16string> header;
     char16_t separator = u',';
-    bool headerFound = TakeHeaderRow(lines, header, separator);
-    if (head.size() < text.size() && lines.Position() > head.size()) {
-        if (arrival->Reach(text.size()) < text.size()) {
-            report.outcome = CsvReadReport::Outcome::Unreadable;
-            return false;
-        }
-        lines = csv::LineCursor(text);
-        header.clear();
-        headerFound = TakeHeaderRow(lines, header, separator);
-    }
+    const bool headerFound = TakeHeaderRow(lines, header, separator);
     if (!headerFound) {
         report.outcome = CsvReadReport::Outcome::OnlySeparatorLine;
         return false;
@@ -529,7 +509,7 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
         }
     }
 
-    csv::RowScanner scanner(text, lines.Position(), separator, textColumns, arrival);
+    csv::RowScanner scanner(text, lines.Position(), separator, textColumns);
     Unquoter unquoter(block, scanner, CsvLineBreak(options.game));
     RowCollector collector(text);
     // Only the first few skipped rows are placed, so the count costs nothing on a sound file.
@@ -559,116 +539,11 @@ bool ReadDecoded(TextBlock& block, std::u16string_view text, const CsvReadOption
         collector.Add(table, key, rowText);
         ++report.rowsRead;
     }
-    if (scanner.CutShort()) {
-        report.outcome = CsvReadReport::Outcome::Unreadable;
-        return false;
-    }
     into = collector.Assemble(block, unquoter, text);
     report.missionTables = into.Missions().size();
     report.outcome = CsvReadReport::Outcome::Read;
     return true;
 }
-
-// Brings a file's bytes into its block, a piece at a time, as the scan comes to them. For a
-// UTF-16 file larger than one piece a helper thread reads ahead while the scan works on the
-// pieces that have come, so that the read and the scan overlap. Whichever thread finds the next
-// piece missing reads it, one at a time and in order: should the helper be slow to start, or
-// not start at all, the scan reads the pieces itself.
-class PieceReader final : public csv::TextArrival {
-public:
-    static constexpr std::size_t kPieceBytes = 256 * 1024;
-
-    PieceReader(char* to, std::size_t size, CsvByteSource& source)
-        : to_(to), size_(size), source_(source) {}
-    // The helper never outlives the block it reads into, nor the source.
-    ~PieceReader() {
-        stop_.store(true, std::memory_order_relaxed);
-        helper_.Join();
-    }
-    PieceReader(const PieceReader&) = delete;
-    PieceReader& operator=(const PieceReader&) = delete;
-
-    // Reads on until `bytes` (at most the file's size) have come; false when they cannot be had.
-    bool ReadTo(std::size_t bytes) {
-        bytes = std::min(bytes, size_);
-        for (int looks = 0;; ++looks) {
-            if (read_.load(std::memory_order_acquire) >= bytes) return true;
-            if (failed_.load(std::memory_order_acquire)) return false;
-            if (!ReadNextPiece(bytes)) Wait(looks);
-        }
-    }
-
-    // Starts a helper thread that reads the rest of the file ahead of the scan.
-    void ReadRestBeside() {
-        if (read_.load(std::memory_order_relaxed) < size_) helper_.Start(ReadRest, this);
-    }
-
-    // The bytes start after the UTF-16 mark: unit i of the text lies at byte 2i. Asking for the
-    // last unit asks for the whole file.
-    std::size_t Reach(std::size_t units) override {
-        const std::size_t textUnits = size_ / 2;
-        ReadTo(units >= textUnits ? size_ : 2 * units);
-        const std::size_t read = read_.load(std::memory_order_acquire);
-        return read < size_ ? read / 2 : textUnits;
-    }
-
-private:
-    // How long a thread that finds the other reading yields to it before it sleeps between
-    // looks: a slow disk may keep it waiting for milliseconds.
-    static constexpr int kYieldsBeforeSleeping = 1000;
-
-    // Reads the next piece, or up to `upTo` when that is further, unless another thread is
-    // reading, all has come or a read failed; false when this thread read nothing.
-    bool ReadNextPiece(std::size_t upTo) {
-        if (reading_.exchange(true, std::memory_order_acquire)) return false;
-        const std::size_t read = read_.load(std::memory_order_relaxed);
-        const bool go = read < size_ && !failed_.load(std::memory_order_relaxed);
-        if (go) {
-            const std::size_t n =
-                std::min(size_ - read, std::max(kPieceBytes, upTo - std::min(upTo, read)));
-            if (source_.Read(to_ + read, n)) {
-                read_.store(read + n, std::memory_order_release);
-            } else {
-                failed_.store(true, std::memory_order_release);
-            }
-        }
-        reading_.store(false, std::memory_order_release);
-        return go;
-    }
-
-    static void Wait(int looks) {
-        if (looks < kYieldsBeforeSleeping) {
-            os::YieldThread();
-        } else {
-            os::SleepMilliseconds(1);
-        }
-    }
-
-    // The helper: piece after piece until all has come, a read fails or the read is over.
-    static void ReadRest(void* context) {
-        auto& self = *static_cast<PieceReader*>(context);
-        for (int looks = 0; !self.stop_.load(std::memory_order_relaxed); ++looks) {
-            if (self.read_.load(std::memory_order_acquire) >= self.size_ ||
-                self.failed_.load(std::memory_order_acquire)) {
-                return;
-            }
-            if (self.ReadNextPiece(0)) {
-                looks = 0;
-            } else {
-                Wait(looks);
-            }
-        }
-    }
-
-    char* to_;
-    std::size_t size_;
-    CsvByteSource& source_;
-    std::atomic<std::size_t> read_{0};  // the bytes that have come, in order
-    std::atomic<bool> reading_{false};  // a thread is reading the next piece
-    std::atomic<bool> failed_{false};   // a read failed: no more will come
-    std::atomic<bool> stop_{false};     // the read is over: the helper is to stop
-    os::Thread helper_;
-};
 
 // Why a file could not be opened: nothing there, a folder, or something that refuses reading.
 CsvReadReport::Outcome OpenFailure(const char* path) {
@@ -762,17 +637,13 @@ bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvRea
     try {
         TextBlock block(size, std::string_view(head, 2));
         std::memcpy(block.Bytes(), head, 2);
-        PieceReader pieces(block.Bytes() + 2, size - 2, source);
-        // A UTF-16 file in the machine's byte order is scanned while its later pieces come in;
-        // any other file is decoded whole first.
-        const bool utf16 = block.Utf16AsRead();
-        if (!pieces.ReadTo(utf16 ? PieceReader::kPieceBytes : size - 2)) {
+        // The rest in one read: a read cut short keeps the previous rows.
+        if (!source.Read(block.Bytes() + 2, size - 2)) {
             report.outcome = CsvReadReport::Outcome::Unreadable;
             return false;
         }
-        if (utf16) pieces.ReadRestBeside();
         const std::u16string_view text = block.Decode(report);
-        return ReadDecoded(block, text, options, into, report, utf16 ? &pieces : nullptr);
+        return ReadDecoded(block, text, options, into, report);
     } catch (const std::bad_alloc&) {
         report.outcome = CsvReadReport::Outcome::OutOfMemory;
         return false;

@@ -116,7 +116,7 @@ bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& opti
 bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows);
 
 // The bytes of a CSV file in order, for a read: Read(to, size) reads the next `size` of them into
-// `to`; false when they cannot be had. A read may come from a helper thread (never two at once).
+// `to`; false when they cannot be had. A read asks for the first two bytes, then for the rest.
 class CsvByteSource {
 public:
     virtual bool Read(char* to, std::size_t size) = 0;
@@ -125,9 +125,9 @@ protected:
     ~CsvByteSource() = default;
 };
 
-// Reads a CSV file of `size` bytes from `source`, as ReadCustomTextCsvFile reads a file: a UTF-16
-// file's later pieces are read on a helper thread while the first are scanned. Returns false, the
-// rows left as they were, as ReadCustomTextCsvFile does, also when the source fails part way.
+// Reads a CSV file of `size` bytes from `source`, as ReadCustomTextCsvFile reads a file. Returns
+// false, the rows left as they were, as ReadCustomTextCsvFile does, also when the source fails
+// part way.
 bool ReadCustomTextCsvFrom(std::size_t size, CsvByteSource& source, const CsvReadOptions& options,
                            TextRows& rows);
 

@@ -17,10 +17,6 @@
 namespace glossmill::sources::csv {
 namespace {
 
-// How far past a block the text must have come before the block is listed: the reader may load
-// a table name 8 units at a time.
-constexpr std::size_t kLookBeyondBlock = 64;
-
 // The bits of up to 64 units, one unit at a time.
 [[gnu::always_inline]] inline ChunkBits PortableBits(const char16_t* p, std::size_t units,
                                                      char16_t separator) {
@@ -500,11 +496,7 @@ bool FieldCursor::Next(RawField& field) {
 
 bool FieldEnds::QuoteAfter(std::size_t pos) {
     if (!nextQuoteKnown || nextQuote <= pos) {
-        // Looks as far as the text's end; should the rest not come, the scan fails anyway.
-        Arrive(units);
-        const char16_t* const end = text + std::max(arrived, pos + 1);
-        nextQuote = static_cast<std::size_t>(FindUnit(text + pos + 1, end, u'"') - text);
-        if (nextQuote == arrived) nextQuote = units;
+        nextQuote = static_cast<std::size_t>(FindUnit(text + pos + 1, text + units, u'"') - text);
         nextQuoteKnown = true;
     }
     return nextQuote != units;
@@ -537,8 +529,7 @@ void FieldEnds::Follow(State& s, const ChunkBits& bits, std::size_t step) {
 }
 
 RowScanner::RowScanner(std::u16string_view text, std::size_t pos, char16_t separator,
-                       const std::size_t (&textColumns)[RowFields::kTextColumns],
-                       TextArrival* arrival) {
+                       const std::size_t (&textColumns)[RowFields::kTextColumns]) {
     std::copy(std::begin(textColumns), std::end(textColumns), columns_);
     for (std::size_t column : columns_) lastColumn_ = std::max(lastColumn_, column);
     fieldEnds_.resize(lastColumn_ + 2);
@@ -546,8 +537,6 @@ RowScanner::RowScanner(std::u16string_view text, std::size_t pos, char16_t separ
     ends_.units = text.size();
     ends_.sep = separator;
     ends_.start = ends_.listed = ends_.state.fieldStart = rowStart_ = std::min(pos, text.size());
-    ends_.arrival = arrival;
-    ends_.arrived = arrival ? 0 : text.size();
 }
 
 bool RowScanner::ListEnds() {
@@ -557,11 +546,7 @@ bool RowScanner::ListEnds() {
     e.state.count = 0;
     endsNext_ = 0;
     const std::size_t blockEnd = std::min(e.units, e.listed + FieldEnds::kBlockUnits);
-    // The block and a few units beyond it, which the reader may look at with the block's
-    // last row.
-    if (!e.Arrive(blockEnd + kLookBeyondBlock)) return false;
     g_scan.list(e, blockEnd);
-    if (e.cutShort) return false;
     e.listed = blockEnd;
     // The text's end ends the last row, unless a line feed already did (or there is no row).
     const std::size_t fieldStart = e.state.fieldStart;

@@ -127,17 +127,6 @@ void UseScanKind(ScanKind kind);
 ScanKind CurrentScanKind();
 const char* ScanKindName(ScanKind kind);
 
-// A text whose units come in while the scan runs, a piece at a time. Asked before the scan looks
-// at units, it makes at least the first `units` units readable (more when it has read ahead) and
-// returns how many are; fewer than asked when the rest cannot be had.
-class TextArrival {
-public:
-    virtual std::size_t Reach(std::size_t units) = 0;
-
-protected:
-    ~TextArrival() = default;
-};
-
 // The fields of a data row that the reader uses.
 struct RowFields {
     static constexpr std::size_t kTextColumns = 3;
@@ -185,11 +174,6 @@ struct FieldEnds {
     bool regular = false;       // the block listed last has no line feed inside quotes
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
-    // Where the text comes from when it is not all there (nullptr: it is), how much of it has
-    // come, and whether some of it could not be had.
-    TextArrival* arrival = nullptr;
-    std::size_t arrived = 0;
-    bool cutShort = false;
     // The ends: entry i is the i-th end's offset from `base`, doubled, plus 1 when it ends a row
     // (a line feed outside quotes, or the text's end). The copy from bits writes up to 16
     // entries at once, hence the room beyond one per unit.
@@ -218,24 +202,13 @@ struct FieldEnds {
     void Follow(State& s, const ChunkBits& bits, std::size_t step);
     // Whether a quote follows the unit at `pos`.
     bool QuoteAfter(std::size_t pos);
-    // Makes the units up to `units` (at most the text's) readable; false when they cannot be had.
-    bool Arrive(std::size_t units) {
-        units = std::min(units, this->units);
-        if (arrived >= units) return true;
-        arrived = arrival->Reach(units);
-        if (arrived >= units) return true;
-        cutShort = true;
-        return false;
-    }
 };
 
 class RowScanner {
 public:
-    // `textColumns`: the column indexes to keep in RowFields::texts (0: none). `arrival`, when
-    // given, brings in the text's units as the scan comes to them.
+    // `textColumns`: the column indexes to keep in RowFields::texts (0: none).
     RowScanner(std::u16string_view text, std::size_t pos, char16_t separator,
-               const std::size_t (&textColumns)[RowFields::kTextColumns],
-               TextArrival* arrival = nullptr);
+               const std::size_t (&textColumns)[RowFields::kTextColumns]);
 
     [[gnu::always_inline]] bool Next(RowFields& row) {
         // Nearly every row has all its ends in the block at hand: its fields are cut from them
@@ -266,8 +239,6 @@ public:
     // Whether `field`, of the row Next gave last, is known to hold no line break: it lies in a
     // block where every line feed ends a row.
     bool WithoutLineBreaks(const RawField& field) const;
-    // Whether the scan ended early because some of the text could not be had.
-    bool CutShort() const { return ends_.cutShort; }
     // Where the row Next gave ends: one past its line feed, or the end of the text.
     std::size_t Position() const { return std::min(rowStart_, ends_.units); }
 

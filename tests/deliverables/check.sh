@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the three plug-ins as built: PE32 DLLs for i386, no exported names, and imports from
-# KERNEL32.dll, USER32.dll and msvcrt.dll only (nothing else has to ship beside them).
+# Checks the three plug-ins as built: PE32 DLLs for i386, no exported names, imports from
+# KERNEL32.dll, USER32.dll and msvcrt.dll only (nothing else has to ship beside them), and no
+# function that starts a thread (the plug-ins start none in the game's process).
 set -uo pipefail
 dir="$1"
 objdump=i686-w64-mingw32-objdump
@@ -30,6 +31,10 @@ for game in iii vc sa; do
       esac
     done
     grep -qi 'KERNEL32.dll' <<<"$imports" || problems+=("does not import KERNEL32.dll")
+    # The import tables list one function a line: hint, then name.
+    for fn in $(grep -oiE '\b(CreateThread|CreateRemoteThread|CreateRemoteThreadEx|_beginthread|_beginthreadex)\b' <<<"$info" | sort -u); do
+      problems+=("imports $fn")
+    done
   fi
   if [ ${#problems[@]} -eq 0 ]; then
     echo "ok   glossmill-$game.asi (imports: $imports)"

@@ -206,8 +206,7 @@ TEST_P(Installs, SecondLoadAfterCsvChanged) {
     EXPECT_NE(GameLookupRaw("NEW"), GameLookupRaw("NOPE")) << "the new row is there";
 }
 
-// A UTF-16 CSV file of several pieces is read with a helper thread (whose work runs inside
-// CreateThread in this process) and reads whole, its last row included.
+// A large UTF-16 CSV file reads whole, its last row included, and leaves no handle open.
 TEST_P(Installs, LargeUtf16CsvReadsWhole) {
     std::string text = "Table,KeyHash,KeyName,american\r\n";
     for (int i = 0; i < 20000; ++i) {
@@ -223,10 +222,9 @@ TEST_P(Installs, LargeUtf16CsvReadsWhole) {
     Start();
     const unsigned atAttach = OpenHandles();
     GameLoad();
-    EXPECT_EQ(Log().threadsRun, 1u);
     EXPECT_EQ(Looked(), Shown(0));
     EXPECT_NE(GameLookupRaw("INTRO"), GameLookupRaw("NOPE")) << "the last row is there";
-    EXPECT_LE(OpenHandles(), atAttach) << "the thread's handle is closed";
+    EXPECT_LE(OpenHandles(), atAttach) << "the file's handle is closed";
 }
 
 // Memory runs out inside the read of a changed CSV file: the plug-in catches it inside, the game

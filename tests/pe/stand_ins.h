@@ -36,7 +36,6 @@ struct ProcessLog {
     unsigned messageBoxes = 0;
     long failMallocAfterRead = -1;  // >= 0: the malloc after that many bytes of a CSV read fails
     bool mallocFailed = false;
-    unsigned threadsRun = 0;              // threads started with CreateThread
     std::vector<std::string> unexpected;  // calls the stand-ins refuse to model
 };
 ProcessLog& Log();

@@ -1,6 +1,6 @@
 // The KERNEL32 and USER32 functions of the C runtime's start-up and of the plug-in's own work,
 // besides files and profiles: modules, TLS slots, critical sections, page protection, the ANSI
-// code page, last-error values, threads. One thread runs, so critical sections guard nothing.
+// code page, last-error values. One thread runs, so critical sections guard nothing.
 #include <cstring>
 #include <string>
 
@@ -199,8 +199,8 @@ int GLOSSMILL_WINAPI IsDBCSLeadByteEx(std::uint32_t, std::uint8_t) {
 
 void GLOSSMILL_WINAPI Sleep(std::uint32_t) {}
 
-// Semaphores: the only kernel objects the C++ runtime creates besides the plug-in's threads. With
-// one thread, waiting on an empty one would never end: that stops the process instead.
+// Semaphores: the only kernel objects the C++ runtime creates. With one thread, waiting on an
+// empty one would never end: that stops the process instead.
 struct Semaphore {
     std::uint32_t magic = 0x53454D41;
     long count, maximum;
@@ -241,41 +241,7 @@ int GLOSSMILL_WINAPI ReleaseSemaphore(std::uint32_t handle, long count, long* pr
     return 1;
 }
 
-// Threads: with one thread of the process running, a new thread's function runs to its end
-// inside CreateThread, before its creator goes on (one of the orders in which two threads may
-// run). Its handle then stands for a thread that has ended.
-struct FinishedThread {
-    std::uint32_t magic = 0x54485244;
-};
-
-FinishedThread* ThreadOf(std::uint32_t handle) {
-    auto* t = reinterpret_cast<FinishedThread*>(static_cast<std::uintptr_t>(handle));
-    return t && t->magic == 0x54485244 ? t : nullptr;
-}
-
-using ThreadStart = std::uint32_t(GLOSSMILL_WINAPI*)(std::uint32_t parameter);
-
-std::uint32_t GLOSSMILL_WINAPI CreateThread(void*, std::uint32_t, std::uint32_t start,
-                                            std::uint32_t parameter, std::uint32_t flags,
-                                            std::uint32_t* threadId) {
-    constexpr std::uint32_t kCreateSuspended = 0x4;
-    if (flags & kCreateSuspended) {
-        FailProcess("CreateThread with CREATE_SUSPENDED (not modelled)",
-                    Caller(__builtin_return_address(0)));
-    }
-    ++Log().threadsRun;
-    reinterpret_cast<ThreadStart>(static_cast<std::uintptr_t>(start))(parameter);
-    if (threadId) *threadId = 2;
-    ++g_openHandles;
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(new FinishedThread));
-}
-
-int GLOSSMILL_WINAPI SwitchToThread() {
-    return 0;  // no other thread is ready to run
-}
-
 std::uint32_t GLOSSMILL_WINAPI WaitForSingleObject(std::uint32_t handle, std::uint32_t timeout) {
-    if (ThreadOf(handle)) return 0;  // WAIT_OBJECT_0: the thread has ended
     Semaphore* s = SemaphoreOf(handle);
     if (!s) {
         SetLastError(kErrorInvalidHandle);
@@ -291,12 +257,6 @@ std::uint32_t GLOSSMILL_WINAPI WaitForSingleObject(std::uint32_t handle, std::ui
 }
 
 int GLOSSMILL_WINAPI CloseHandle(std::uint32_t handle) {
-    if (FinishedThread* t = ThreadOf(handle)) {
-        t->magic = 0;
-        delete t;
-        --g_openHandles;
-        return 1;
-    }
     Semaphore* s = SemaphoreOf(handle);
     if (!s) {
         SetLastError(kErrorInvalidHandle);
@@ -354,8 +314,6 @@ std::vector<StandIn> SystemStandIns() {
         {"KERNEL32.dll", "MultiByteToWideChar", Address(&MultiByteToWideChar)},
         {"KERNEL32.dll", "IsDBCSLeadByteEx", Address(&IsDBCSLeadByteEx)},
         {"KERNEL32.dll", "Sleep", Address(&Sleep)},
-        {"KERNEL32.dll", "CreateThread", Address(&CreateThread)},
-        {"KERNEL32.dll", "SwitchToThread", Address(&SwitchToThread)},
         {"KERNEL32.dll", "CreateSemaphoreW", Address(&CreateSemaphoreW)},
         {"KERNEL32.dll", "ReleaseSemaphore", Address(&ReleaseSemaphore)},
         {"KERNEL32.dll", "WaitForSingleObject", Address(&WaitForSingleObject)},

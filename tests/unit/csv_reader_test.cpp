@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
-#include <thread>
 
 #include "core/settings.h"
 #include "core/text_load_steps.h"
@@ -574,15 +572,12 @@ TEST(CsvReader, LongFileReadsBackEveryCellWhereverItFalls) {
     });
 }
 
-// The bytes of a file as a source gives them, in order: failing from byte `failFrom` on, and, when
-// `slow`, pausing before each read as a busy disk does, so that the scan waits for the thread that
-// reads ahead of it. Reads come from either thread, one at a time.
+// The bytes of a file as a source gives them, in order, failing from byte `failFrom` on.
 class FileSource final : public sources::CsvByteSource {
 public:
-    FileSource(const std::string& bytes, std::size_t failFrom, bool slow)
-        : bytes_(bytes), failFrom_(failFrom), slow_(slow) {}
+    FileSource(const std::string& bytes, std::size_t failFrom)
+        : bytes_(bytes), failFrom_(failFrom) {}
     bool Read(char* to, std::size_t size) override {
-        if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(3));
         if (at_ + size > std::min(failFrom_, bytes_.size())) return false;
         std::memcpy(to, bytes_.data() + at_, size);
         at_ += size;
@@ -592,13 +587,12 @@ public:
 private:
     const std::string& bytes_;
     std::size_t failFrom_;
-    bool slow_;
     std::size_t at_ = 0;
 };
 
-// A file of several pieces of 256 KB is read whole, however the pieces come; a read that fails
-// part way, in any piece, leaves the previous rows as they were.
-TEST(CsvReader, FileReadInPiecesGivesEveryRowOrKeepsThePreviousOnes) {
+// A large file is read whole; a read that fails part way, wherever it fails, leaves the previous
+// rows as they were.
+TEST(CsvReader, FileReadGivesEveryRowOrKeepsThePreviousOnes) {
     std::u16string text = u"Table,KeyHash,KeyName,american\r\n";
     constexpr int kRows = 16000;
     for (int i = 0; i < kRows; ++i) {
@@ -606,28 +600,27 @@ TEST(CsvReader, FileReadInPiecesGivesEveryRowOrKeepsThePreviousOnes) {
         text += u"MAIN,0x1,K" + n + u",\"text, " + n + u"\"\r\n";
     }
     const std::string utf16 = Utf16File(text);
+    const std::string utf16be = testing::Utf16BigEndianFile(text);
     const std::string utf8 = encoding::EncodeUtf8(text);
-    ASSERT_GT(utf16.size(), 3 * 256 * 1024u);
     const std::size_t whole = std::string::npos;
     struct Case {
         const char* name;
         const std::string& bytes;
         std::size_t failFrom;
-        bool slow;
     };
     const Case cases[] = {
-        {"UTF-16", utf16, whole, false},
-        {"UTF-16 from a slow disk", utf16, whole, true},
-        {"UTF-8", utf8, whole, false},
-        {"UTF-16, its mark unreadable", utf16, 1, false},
-        {"UTF-16 failing in its first piece", utf16, 1000, false},
-        {"UTF-16 failing in a later piece", utf16, 600 * 1024, false},
-        {"UTF-16 from a slow disk failing in a later piece", utf16, 600 * 1024, true},
-        {"UTF-16 failing at its last byte", utf16, utf16.size() - 1, false},
-        {"UTF-8 failing part way", utf8, utf8.size() / 2, false},
+        {"UTF-16", utf16, whole},
+        {"UTF-16BE", utf16be, whole},
+        {"UTF-8", utf8, whole},
+        {"UTF-16, its mark unreadable", utf16, 1},
+        {"UTF-16 failing early", utf16, 1000},
+        {"UTF-16 failing half way", utf16, utf16.size() / 2},
+        {"UTF-16 failing at its last byte", utf16, utf16.size() - 1},
+        {"UTF-16BE failing half way", utf16be, utf16be.size() / 2},
+        {"UTF-8 failing half way", utf8, utf8.size() / 2},
     };
     for (const Case& c : cases) {
-        FileSource source(c.bytes, c.failFrom, c.slow);
+        FileSource source(c.bytes, c.failFrom);
         sources::TextRows rows = PreviousRows();
         sources::CsvReadReport report;
         sources::CsvReadOptions options{0, Game::VC};
@@ -646,22 +639,6 @@ TEST(CsvReader, FileReadInPiecesGivesEveryRowOrKeepsThePreviousOnes) {
             EXPECT_EQ(rows.Main()[i].key, u"K" + n) << c.name;
             EXPECT_EQ(rows.Main()[i].text, u"text, " + n) << c.name;
         }
-    }
-}
-
-// A header row longer than the first piece read is taken whole, and the rows after it are read
-// from their start, not from the header's middle (the slow source keeps the rest from coming
-// before the header is looked at).
-TEST(CsvReader, HeaderRowLongerThanThePieceReadFirst) {
-    const std::u16string longName(200 * 1024, u'h');
-    const std::string bytes = Utf16File(u"sep=,\r\nTable,KeyHash,KeyName,american," + longName +
-                                        u",french,german,italian\r\nMAIN,0x1,K1,first\r\n");
-    for (const std::size_t failFrom : {std::string::npos, bytes.size() - 10}) {
-        FileSource source(bytes, failFrom, true);
-        sources::TextRows rows = PreviousRows();
-        const bool read = sources::ReadCustomTextCsvFrom(bytes.size(), source, {0, Game::VC}, rows);
-        EXPECT_EQ(read, failFrom == std::string::npos);
-        EXPECT_TRUE(Listing(rows) == (read ? "MAIN|K1|first\n" : kPreviousRows));
     }
 }
 
