@@ -2,7 +2,8 @@
 #             dist/glossmill.exe (only those: the tests are built by make test)
 # make dist   the same, then the release archive dist/glossmill-VERSION.zip
 # make test   installs what is missing, builds every tier and runs all tests (one ctest summary)
-# make bench  builds and runs the benchmarks
+# make bench  builds and runs the benchmarks (the CSV load in a 32-bit build with the plug-ins'
+#             options)
 # make fuzz SECONDS=N  runs every fuzz target for N seconds
 SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -42,9 +43,21 @@ test: deps
 	@$(MAKE) --no-print-directory $(addprefix tier-,$(TIERS))
 	cd build/native && ctest -j $(JOBS) --output-on-failure --timeout 900
 
+# The CSV load runs in a 32-bit build with the plug-ins' options. Where the system runs no 32-bit
+# program natively, that build is only checked under qemu-i386 (an emulator's times measure
+# nothing), and the same program built for x86-64 with the same options and scan kinds is timed.
 bench: deps tier-native
 	@cmake --build --preset native --target benchmarks -j $(JOBS)
 	@for b in build/native/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 --benchmark_color=false || exit 1; done
+	@cmake --preset shipped-bench >/dev/null
+	@cmake --build --preset shipped-bench -j $(JOBS)
+	@b=build/shipped-bench/bench_shipped_csv_load; echo "== $$b"; \
+	if $$b --probe 2>/dev/null; then $$b; else \
+	  echo "(this system runs no 32-bit program: checked under qemu-i386, timed as a 64-bit build)"; \
+	  qemu-i386 $$b --check || exit 1; \
+	  cmake --preset shipped-bench-64 >/dev/null && \
+	  cmake --build --preset shipped-bench-64 -j $(JOBS) && build/shipped-bench-64/bench_shipped_csv_load; \
+	fi
 
 fuzz: deps tier-fuzz
 	@for f in build/fuzz/fuzz_*; do bash fuzz/run.sh $$f $(SECONDS) || exit 1; done

@@ -1,17 +1,16 @@
 #include "sources/csv_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <iterator>
 
-// On x86-64 an AVX2 search is built beside the others and chosen at run time; defining
-// GLOSSMILL_CSV_PORTABLE leaves it out.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && !defined(GLOSSMILL_CSV_PORTABLE)
-#define GLOSSMILL_CSV_AVX2 1
-#include <immintrin.h>
+// The SSE2 kind is built into every x86 build, also the 32-bit ones made for processors without
+// SSE2 (the plug-ins' own), and chosen at run time when the processor reports SSE2.
+#if defined(__i386__) || defined(__x86_64__)
+#define GLOSSMILL_CSV_SSE2 1
+#include <emmintrin.h>
 #else
-#define GLOSSMILL_CSV_AVX2 0
+#define GLOSSMILL_CSV_SSE2 0
 #endif
 
 namespace glossmill::sources::csv {
@@ -30,11 +29,11 @@ namespace {
     return bits;
 }
 
-#if defined(__SSE2__)
+#if GLOSSMILL_CSV_SSE2
 // Sixteen units at a time, packed into sixteen bytes first. The packing saturates, so every unit
 // above 0x7F becomes a byte of 0x7F or above, never one of the units sought (all below 0x7F).
-[[gnu::always_inline]] inline ChunkBits Sse2Bits(const char16_t* p, std::size_t units,
-                                                 char16_t separator) {
+[[gnu::always_inline]] __attribute__((target("sse2"))) inline ChunkBits Sse2Bits(
+    const char16_t* p, std::size_t units, char16_t separator) {
     if (units != 64) return PortableBits(p, units, separator);
     const __m128i sep = _mm_set1_epi8(static_cast<char>(separator));
     const __m128i quote = _mm_set1_epi8('"');
@@ -59,37 +58,6 @@ namespace {
 }
 #endif
 
-#if GLOSSMILL_CSV_AVX2
-// The same with 32 units to a step, on processors that have AVX2 (checked at run time).
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline ChunkBits Avx2Bits(
-    const char16_t* p, std::size_t units, char16_t separator) {
-    if (units != 64) return PortableBits(p, units, separator);
-    const __m256i sep = _mm256_set1_epi8(static_cast<char>(separator));
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i lineFeed = _mm256_set1_epi8('\n');
-    ChunkBits bits{};
-#pragma GCC unroll 2
-    for (std::size_t i = 0; i < 64; i += 32) {
-        // The packing works within each 128-bit half; the permutation puts the units back in
-        // order.
-        const __m256i bytes = _mm256_permute4x64_epi64(
-            _mm256_packs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
-                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16))),
-            0xD8);
-        const auto sepMask =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, sep)));
-        const auto quoteMask =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, quote)));
-        const auto lineFeedMask =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lineFeed)));
-        bits.separator |= std::uint64_t{sepMask} << i;
-        bits.quote |= std::uint64_t{quoteMask} << i;
-        bits.lineFeed |= std::uint64_t{lineFeedMask} << i;
-    }
-    return bits;
-}
-#endif
-
 // Bit i of the result: the parity of bits 0 to i of `x`.
 [[gnu::always_inline]] inline std::uint64_t PrefixParity(std::uint64_t x) {
     x ^= x << 1;
@@ -100,15 +68,6 @@ namespace {
     x ^= x << 32;
     return x;
 }
-
-#if GLOSSMILL_CSV_AVX2
-// The same by a carry-less multiplication with all ones.
-__attribute__((target("pclmul"))) inline std::uint64_t ClmulPrefixParity(std::uint64_t x) {
-    const __m128i product =
-        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
-}
-#endif
 
 // The quoting of one step of 64 units, supposing that every quote switches quoting: the units
 // inside quotes (an opening quote counts as inside, a closing one as outside), the field ends
@@ -185,184 +144,130 @@ struct StepGuess {
     }
 }
 
-// The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
-// block are found first, in a loop that only reads, so that the reads run ahead. Then the ends
-// are listed supposing that every step is regular (each opening quote starts a field or follows
-// a closing one, and no line feed lies inside quotes), without a branch per step; a block where
-// that does not hold is listed again step by step from its start. Each scan kind has its own
-// copy, built for its processor.
-#define GLOSSMILL_LIST_BLOCK(BITS, PARITY, COPY)                                              \
-    ChunkBits bits[FieldEnds::kBlockUnits / 64];                                              \
-    std::size_t steps = 0;                                                                    \
-    for (std::size_t step = e.listed; step < blockEnd; step += 64) {                          \
-        /* The next block, on its way from memory while this one is worked on. */             \
-        /* (A prefetch past the text's end is harmless: it never faults.) */                  \
-        const auto ahead = reinterpret_cast<std::uintptr_t>(e.text + step) +                  \
-                           FieldEnds::kBlockUnits * sizeof(char16_t);                         \
-        __builtin_prefetch(reinterpret_cast<const void*>(ahead));                             \
-        __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64));                        \
-        bits[steps] = BITS(e.text + step, std::min<std::size_t>(64, blockEnd - step), e.sep); \
-        e.quoteOrLineFeed[steps] = bits[steps].quote | bits[steps].lineFeed;                  \
-        ++steps;                                                                              \
-    }                                                                                         \
-    e.quoteOrLineFeed[steps] = 0;                                                             \
-    {                                                                                         \
-        std::uint64_t inQuotes = e.state.inQuotes;                                            \
-        std::uint64_t mayOpenFirst = e.state.fieldStart == e.listed || e.state.quotedField;   \
-        std::uint64_t irregular = 0;                                                          \
-        std::size_t count = e.state.count;                                                    \
-        for (std::size_t i = 0; i < steps; ++i) {                                             \
-            const ChunkBits& b = bits[i];                                                     \
-            const StepGuess guess = GuessStep(b, PARITY(b.quote), inQuotes, mayOpenFirst);    \
-            const std::uint64_t ends = guess.ends;                                            \
-            inQuotes = QuotingAfter(guess.inside);                                            \
-            irregular |= guess.broken;                                                        \
-            mayOpenFirst = (ends | guess.closing) >> 63;                                      \
-            COPY(e.at + count, ends, ends & b.lineFeed, static_cast<std::uint32_t>(i * 64));  \
-            count += static_cast<std::size_t>(std::popcount(ends));                           \
-        }                                                                                     \
-        if (irregular == 0) {                                                                 \
-            e.state.inQuotes = inQuotes;                                                      \
-            if (count != e.state.count) e.state.fieldStart = e.EndAt(count - 1) + 1;          \
-            e.state.count = count;                                                            \
-            e.state.quotedField =                                                             \
-                e.state.fieldStart < blockEnd && e.text[e.state.fieldStart] == u'"';          \
-            e.regular = true;                                                                 \
-            return;                                                                           \
-        }                                                                                     \
-    }                                                                                         \
-    FieldEnds::State s = e.state;                                                             \
-    for (std::size_t i = 0; i < steps; ++i) {                                                 \
-        const std::size_t step = e.listed + i * 64;                                           \
-        const std::uint64_t ends = StepQuoting(e, s, bits[i], PARITY(bits[i].quote), step);   \
-        if (ends != 0) {                                                                      \
-            COPY(e.at + s.count, ends, ends & bits[i].lineFeed,                               \
-                 static_cast<std::uint32_t>(step - e.base));                                  \
-            AfterCopy(s, bits[i], ends, step);                                                \
-        }                                                                                     \
-    }                                                                                         \
-    e.state = s;                                                                              \
-    e.regular = false;
-
-void ListBlockPortable(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(PortableBits, PrefixParity, CopyEnds)
-}
-#if defined(__SSE2__)
-void ListBlockSse2(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Sse2Bits, PrefixParity, CopyEnds)
-}
-#endif
-#if GLOSSMILL_CSV_AVX2
-__attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,pclmul"))) void ListBlockAvx2(
-    FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx2Bits, ClmulPrefixParity, CopyEnds)
+// Asks for the block after the one at `step`, so that it is on its way from memory while this one
+// is worked on. (A prefetch past the text's end is harmless: it never faults.)
+[[gnu::always_inline]] inline void PrefetchNextBlock(const FieldEnds& e, std::size_t step) {
+    const auto ahead =
+        reinterpret_cast<std::uintptr_t>(e.text + step) + FieldEnds::kBlockUnits * sizeof(char16_t);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64));
 }
 
-#define GLOSSMILL_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt,lzcnt,pclmul"
-
-// The bits of 64 units: two loads packed into 64 bytes (saturated, so that every unit above 0x7F
-// becomes a byte of 0x7F or above, never one of the units sought), put back in order, then three
-// comparisons.
-[[gnu::always_inline]] __attribute__((target(GLOSSMILL_AVX512))) inline ChunkBits Avx512Bits(
-    const char16_t* p, std::size_t units, char16_t separator) {
-    if (units != 64) return PortableBits(p, units, separator);
-    const __m512i packed = _mm512_packs_epi16(_mm512_loadu_si512(p), _mm512_loadu_si512(p + 32));
-    // The packing works within each 128-bit lane; the units come back in order by 64-bit words.
-    const __m512i bytes =
-        _mm512_maskz_permutexvar_epi64(0xFF, _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed);
-    return ChunkBits{_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(separator))),
-                     _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')),
-                     _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'))};
-}
-
-// CopyEnds by compressing the entries of positions 0 to 63 to those of the bits: 16 entries with
-// one store, as many as nearly every step holds.
-[[gnu::always_inline]] __attribute__((target(GLOSSMILL_AVX512))) inline void CompressEnds(
-    std::uint32_t* out, std::uint64_t ends, std::uint64_t rowEnds, std::uint32_t offset) {
-    if (std::popcount(ends) > 16) [[unlikely]] {
-        CopyEnds(out, ends, rowEnds, offset);
-        return;
+// The bits of the steps of 64 units from `from` to `to` (at most a block) into `bits`, and the
+// quotes and line feeds among them into `e.quoteOrLineFeed`; the number of steps. The loop only
+// reads, so that the reads run ahead. Each scan kind has its own, built for its processor (a
+// function built for SSE2 can take in only functions built for it).
+std::size_t FindBitsPortable(FieldEnds& e, std::size_t from, std::size_t to, ChunkBits* bits) {
+    std::size_t steps = 0;
+    for (std::size_t step = from; step < to; step += 64, ++steps) {
+        PrefetchNextBlock(e, step);
+        bits[steps] = PortableBits(e.text + step, std::min<std::size_t>(64, to - step), e.sep);
+        e.quoteOrLineFeed[steps] = bits[steps].quote | bits[steps].lineFeed;
     }
-    // Position p as an entry's low byte: 2p, and 2p + 1 where it ends a row.
-    static constexpr auto kEntries = [] {
-        std::array<std::uint8_t, 128> entries{};
-        for (std::size_t p = 0; p < 64; ++p) {
-            entries[p] = static_cast<std::uint8_t>(FieldEnds::Entry(p, false));
-            entries[64 + p] = static_cast<std::uint8_t>(FieldEnds::Entry(p, true));
-        }
-        return entries;
-    }();
-    const __m512i low = _mm512_mask_blend_epi8(rowEnds, _mm512_loadu_si512(kEntries.data()),
-                                               _mm512_loadu_si512(kEntries.data() + 64));
-    const __m512i entries = _mm512_maskz_compress_epi8(ends, low);
-    __m128i first;  // the first 16 entries (the cast intrinsic draws a false warning)
-    std::memcpy(&first, &entries, sizeof first);
-    const __m512i wide = _mm512_maskz_cvtepu8_epi32(0xFFFF, first);
-    _mm512_storeu_si512(
-        out, _mm512_add_epi32(
-                 wide, _mm512_set1_epi32(static_cast<int>(FieldEnds::Entry(offset, false)))));
+    e.quoteOrLineFeed[steps] = 0;
+    return steps;
 }
 
-__attribute__((target(GLOSSMILL_AVX512))) void ListBlockAvx512(FieldEnds& e, std::size_t blockEnd) {
-    GLOSSMILL_LIST_BLOCK(Avx512Bits, ClmulPrefixParity, CompressEnds)
-}
-#endif
-
-using ListFunction = void (*)(FieldEnds&, std::size_t);
-
-constexpr ScanKind kKinds[] = {
-    ScanKind::Portable,
-#if defined(__SSE2__)
-    ScanKind::Sse2,
-#endif
-#if GLOSSMILL_CSV_AVX2
-    ScanKind::Avx2,
-    ScanKind::Avx512,
-#endif
-};
-
-bool Supported(ScanKind kind) {
-#if GLOSSMILL_CSV_AVX2
-    if (kind == ScanKind::Avx2) return __builtin_cpu_supports("avx2");
-    if (kind == ScanKind::Avx512) {
-        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx512vbmi2");
+#if GLOSSMILL_CSV_SSE2
+__attribute__((target("sse2"))) std::size_t FindBitsSse2(FieldEnds& e, std::size_t from,
+                                                         std::size_t to, ChunkBits* bits) {
+    std::size_t steps = 0;
+    for (std::size_t step = from; step < to; step += 64, ++steps) {
+        PrefetchNextBlock(e, step);
+        bits[steps] = Sse2Bits(e.text + step, std::min<std::size_t>(64, to - step), e.sep);
+        e.quoteOrLineFeed[steps] = bits[steps].quote | bits[steps].lineFeed;
     }
-#endif
-    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+    e.quoteOrLineFeed[steps] = 0;
+    return steps;
 }
-
-ListFunction FunctionOf(ScanKind kind) {
-    switch (kind) {
-#if GLOSSMILL_CSV_AVX2
-        case ScanKind::Avx2:
-            return ListBlockAvx2;
-        case ScanKind::Avx512:
-            return ListBlockAvx512;
 #endif
-#if defined(__SSE2__)
-        case ScanKind::Sse2:
-            return ListBlockSse2;
-#endif
-        default:
-            return ListBlockPortable;
-    }
-}
 
-struct Scan {
+using FindBitsFunction = std::size_t (*)(FieldEnds&, std::size_t, std::size_t, ChunkBits*);
+
+// A scan kind, and whether the processor has what it needs.
+struct Kind {
     ScanKind kind;
-    ListFunction list;
+    FindBitsFunction findBits;
+    bool supported;
 };
 
-Scan Fastest() {
-    ScanKind best = ScanKind::Portable;
-    for (ScanKind kind : kKinds) {
-        if (Supported(kind)) best = kind;
-    }
-    return {best, FunctionOf(best)};
+bool ProcessorHasSse2() {
+#if GLOSSMILL_CSV_SSE2
+    // The processor's own report (CPUID); read here, as static constructors may ask first.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+#else
+    return false;
+#endif
 }
 
-Scan g_scan = Fastest();
+// The kinds of this build, slowest first.
+const std::vector<Kind>& Kinds() {
+    static const std::vector<Kind> kinds = [] {
+        std::vector<Kind> out{{ScanKind::Portable, FindBitsPortable, true}};
+#if GLOSSMILL_CSV_SSE2
+        out.push_back({ScanKind::Sse2, FindBitsSse2, ProcessorHasSse2()});
+#endif
+        return out;
+    }();
+    return kinds;
+}
+
+// The kind in use: the fastest that the processor has, chosen once.
+const Kind* g_scan = [] {
+    const Kind* best = &Kinds().front();
+    for (const Kind& kind : Kinds()) {
+        if (kind.supported) best = &kind;
+    }
+    return best;
+}();
+
+// The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
+// block are found first. Then the ends are listed supposing that every step is regular (each
+// opening quote starts a field or follows a closing one, and no line feed lies inside quotes),
+// without a branch per step; a block where that does not hold is listed again step by step from
+// its start.
+void ListBlock(FieldEnds& e, std::size_t blockEnd) {
+    ChunkBits bits[FieldEnds::kBlockUnits / 64];
+    const std::size_t steps = g_scan->findBits(e, e.listed, blockEnd, bits);
+    {
+        std::uint64_t inQuotes = e.state.inQuotes;
+        std::uint64_t mayOpenFirst = e.state.fieldStart == e.listed || e.state.quotedField;
+        std::uint64_t irregular = 0;
+        std::size_t count = e.state.count;
+        for (std::size_t i = 0; i < steps; ++i) {
+            const ChunkBits& b = bits[i];
+            const StepGuess guess = GuessStep(b, PrefixParity(b.quote), inQuotes, mayOpenFirst);
+            const std::uint64_t ends = guess.ends;
+            inQuotes = QuotingAfter(guess.inside);
+            irregular |= guess.broken;
+            mayOpenFirst = (ends | guess.closing) >> 63;
+            CopyEnds(e.at + count, ends, ends & b.lineFeed, static_cast<std::uint32_t>(i * 64));
+            count += static_cast<std::size_t>(std::popcount(ends));
+        }
+        if (irregular == 0) {
+            e.state.inQuotes = inQuotes;
+            if (count != e.state.count) e.state.fieldStart = e.EndAt(count - 1) + 1;
+            e.state.count = count;
+            e.state.quotedField =
+                e.state.fieldStart < blockEnd && e.text[e.state.fieldStart] == u'"';
+            e.regular = true;
+            return;
+        }
+    }
+    FieldEnds::State s = e.state;
+    for (std::size_t i = 0; i < steps; ++i) {
+        const std::size_t step = e.listed + i * 64;
+        const std::uint64_t ends = StepQuoting(e, s, bits[i], PrefixParity(bits[i].quote), step);
+        if (ends != 0) {
+            CopyEnds(e.at + s.count, ends, ends & bits[i].lineFeed,
+                     static_cast<std::uint32_t>(step - e.base));
+            AfterCopy(s, bits[i], ends, step);
+        }
+    }
+    e.state = s;
+    e.regular = false;
+}
 
 // Walks a field's content: `plain` for each run of content units, `pair` for a pair of quotes
 // inside quotes, `lineBreak` for each line break inside quotes.
@@ -402,8 +307,8 @@ void WalkValue(const RawField& field, Plain plain, Pair pair, Break lineBreak) {
 std::span<const ScanKind> SupportedScanKinds() {
     static const std::vector<ScanKind> kinds = [] {
         std::vector<ScanKind> out;
-        for (ScanKind kind : kKinds) {
-            if (Supported(kind)) out.push_back(kind);
+        for (const Kind& kind : Kinds()) {
+            if (kind.supported) out.push_back(kind.kind);
         }
         return out;
     }();
@@ -411,24 +316,17 @@ std::span<const ScanKind> SupportedScanKinds() {
 }
 
 void UseScanKind(ScanKind kind) {
-    if (Supported(kind)) g_scan = {kind, FunctionOf(kind)};
+    for (const Kind& k : Kinds()) {
+        if (k.kind == kind && k.supported) g_scan = &k;
+    }
 }
 
 ScanKind CurrentScanKind() {
-    return g_scan.kind;
+    return g_scan->kind;
 }
 
 const char* ScanKindName(ScanKind kind) {
-    switch (kind) {
-        case ScanKind::Avx512:
-            return "AVX-512";
-        case ScanKind::Avx2:
-            return "AVX2";
-        case ScanKind::Sse2:
-            return "SSE2";
-        default:
-            return "portable";
-    }
+    return kind == ScanKind::Sse2 ? "SSE2" : "portable";
 }
 
 std::size_t FieldValueLength(const RawField& field, bool* lineBreaks,
@@ -546,7 +444,7 @@ bool RowScanner::ListEnds() {
     e.state.count = 0;
     endsNext_ = 0;
     const std::size_t blockEnd = std::min(e.units, e.listed + FieldEnds::kBlockUnits);
-    g_scan.list(e, blockEnd);
+    ListBlock(e, blockEnd);
     e.listed = blockEnd;
     // The text's end ends the last row, unless a line feed already did (or there is no row).
     const std::size_t fieldStart = e.state.fieldStart;

@@ -118,9 +118,10 @@ struct ChunkBits {
     std::uint64_t lineFeed;
 };
 
-// The ways this build can find those units. The reader picks the fastest one the processor has;
-// the tests run every one the processor has.
-enum class ScanKind : std::uint8_t { Portable, Sse2, Avx2, Avx512 };
+// The ways this build can find those units: one unit at a time, or sixteen at a time with SSE2
+// (in every x86 build, chosen when the processor reports SSE2). The reader picks the fastest one
+// the processor has, once; the tests run every one the processor has.
+enum class ScanKind : std::uint8_t { Portable, Sse2 };
 std::span<const ScanKind> SupportedScanKinds();
 // Makes every later scan in this process use `kind` (one of the supported kinds).
 void UseScanKind(ScanKind kind);

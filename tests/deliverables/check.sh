@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the three plug-ins as built: PE32 DLLs for i386, no exported names, imports from
-# KERNEL32.dll, USER32.dll and msvcrt.dll only (nothing else has to ship beside them), and no
-# function that starts a thread (the plug-ins start none in the game's process).
+# KERNEL32.dll, USER32.dll and msvcrt.dll only (nothing else has to ship beside them), no
+# function that starts a thread (the plug-ins start none in the game's process), and the CSV
+# scan's SSE2 code beside the processor check that chooses it (they are built for processors
+# without SSE2).
 set -uo pipefail
 dir="$1"
 objdump=i686-w64-mingw32-objdump
@@ -32,6 +34,9 @@ for game in iii vc sa; do
     done
     grep -qi 'KERNEL32.dll' <<<"$imports" || problems+=("does not import KERNEL32.dll")
     # The import tables list one function a line: hint, then name.
+    code=$("$objdump" -d "$f" 2>&1)
+    grep -q '%xmm' <<<"$code" || problems+=("no SSE2 instruction")
+    grep -qw 'cpuid' <<<"$code" || problems+=("no processor check (cpuid)")
     for fn in $(grep -oiE '\b(CreateThread|CreateRemoteThread|CreateRemoteThreadEx|_beginthread|_beginthreadex)\b' <<<"$info" | sort -u); do
       problems+=("imports $fn")
     done

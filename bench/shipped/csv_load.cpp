@@ -1,39 +1,39 @@
-// Reading a full-size San Andreas key catalogue (16,600 keys in 127 tables, six language
-// columns, UTF-16 with the catalogue's marks, separator line and quoting) into rows, against one
-// plain pass that reads the same file and decodes it to UTF-16; and what the text load adds for
-// the log's count of duplicate keys in the mission tables.
+// The CSV load as the plug-ins run it: this program is built for 32-bit x86 with the plug-ins'
+// own compile options (no SSE2 assumed), so that it holds the same scan kinds, chosen the same
+// way. It reads a full-size San Andreas key catalogue (16,600 keys in 127 tables, six language
+// columns, UTF-16 with the catalogue's marks, separator line and quoting) into rows, with each
+// scan kind the processor has, against a plain read of the same file and a copy of its bytes.
 //
-// Prints MB/s per benchmark and, at the end, the goal lines
-//   GOAL csv-load-vs-raw-pass <ratio> <= 1.5
+// Prints, per scan kind, the goal line
+//   GOAL shipped-csv-load-vs-raw-pass <ratio> <= 2.0   (SSE2)
+//   GOAL shipped-csv-load-vs-raw-pass <ratio> <= 8     (portable)
 // where the ratio is that of the slower of the two reads (the first into empty rows, and the
-// repeated one over the rows of a previous read) to the plain pass, and
+// repeated one over the rows of a previous read) to the plain pass, each the median of several
+// rounds that run the three one after the other; and
 //   GOAL csv-load-peak-bytes <ratio> <= 1.5
 // the most heap memory a read holds at once beyond what was held before it (the larger of the
 // first and a repeated read), divided by the file's size plus the bytes of the texts it keeps.
 // The heap is counted by this program's own replacement of the global allocation functions.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
-#include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "game/game_data.h"
-#include "game/game_memory.h"
 #include "game/games.h"
 #include "platform/os.h"
 #include "sources/csv_reader.h"
-#include "standin/stand_in_memory.h"
+#include "sources/csv_scan.h"
 #include "support/csv_files.h"
 #include "support/game_folder.h"
-#include "support/release_image.h"
 #include "text/key_array.h"
 
 // Heap accounting: every allocation carries its size in a header in front of the block.
@@ -162,57 +162,45 @@ std::string MakeCatalogue() {
     return bytes;
 }
 
-testing::TempGameFolder* gFolder = nullptr;
 std::string gPath;
-std::size_t gFileSize = 0;
 
-// The plain pass: the file read whole into an uninitialised buffer with one read, then decoded to
-// UTF-16 by the reader's own decoding.
-void BM_RawPass(benchmark::State& state) {
-    for (auto _ : state) {
-        std::FILE* f = os::OpenShared(gPath.c_str(), "rb");
-        std::fseek(f, 0, SEEK_END);
-        const auto size = static_cast<std::size_t>(std::ftell(f));
-        std::fseek(f, 0, SEEK_SET);
-        std::unique_ptr<char[]> bytes(new char[size]);
-        if (std::fread(bytes.get(), 1, size, f) != size) state.SkipWithError("read");
-        std::fclose(f);
-        std::u16string text = sources::DecodeCsvContent(std::string_view(bytes.get(), size));
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
+sources::CsvReadOptions Options() {
+    return sources::CsvReadOptions{kSpanish, host::Game::SA};
 }
-
-sources::TextRows gRows;
 
 bool Load(sources::TextRows& rows) {
-    return sources::ReadCustomTextCsvFile(
-        gPath.c_str(), sources::CsvReadOptions{host::LanguageNumber(), host::ActiveGame().game},
-        rows);
+    return sources::ReadCustomTextCsvFile(gPath.c_str(), Options(), rows);
 }
 
-void BM_CsvLoad(benchmark::State& state) {
-    for (auto _ : state) {
-        Load(gRows);
-        benchmark::DoNotOptimize(gRows.Main().data());
-    }
-    if (gRows.Main().size() != kMainKeys ||
-        gRows.Missions().size() != static_cast<std::size_t>(kTables - 1)) {
-        state.SkipWithError("the catalogue did not read back whole");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
+// The plain pass: the file read whole into an uninitialised buffer with one read, then its
+// bytes copied once, as the UTF-16 text they are.
+bool RawPass() {
+    std::FILE* f = os::OpenShared(gPath.c_str(), "rb");
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    const auto size = static_cast<std::size_t>(std::ftell(f));
+    std::fseek(f, 0, SEEK_SET);
+    std::unique_ptr<char[]> bytes(new char[size]);
+    const bool read = std::fread(bytes.get(), 1, size, f) == size;
+    std::fclose(f);
+    std::unique_ptr<char16_t[]> text(new char16_t[size / 2]);
+    std::memcpy(text.get(), bytes.get(), size / 2 * 2);
+    // Keeps the copy from being left out.
+    asm volatile("" : : "r"(text.get()) : "memory");
+    return read;
 }
 
-// The first read after start, into empty rows.
-void BM_CsvFirstLoad(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        gRows = {};
-        state.ResumeTiming();
-        Load(gRows);
-        benchmark::DoNotOptimize(gRows.Main().data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gFileSize));
+template <class Work>
+double Milliseconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // The most heap a read into `rows` holds at once beyond what was live before it.
@@ -233,97 +221,82 @@ std::size_t KeptTextBytes(const sources::TextRows& rows) {
     return units * sizeof(char16_t);
 }
 
-// What the log's count of duplicate keys adds to a text load: the key order of every mission
-// table (the main table's order is the one its key array is built with, so its sort is no extra).
-void BM_MissionKeyOrder(benchmark::State& state) {
-    // Rows of its own, whatever the other benchmarks left in gRows and in whatever order they ran.
-    sources::TextRows rows;
-    if (!Load(rows)) {
-        state.SkipWithError("the catalogue did not read");
-        return;
-    }
-    std::vector<text::KeyOrderEntry> order;
-    text::DuplicateKeys duplicates;
-    for (auto _ : state) {
-        for (const sources::TextTable& table : rows.Missions()) {
-            text::OrderKeys(table.rows, order, &duplicates);
-        }
-        benchmark::DoNotOptimize(order.data());
-    }
-}
-
-// The goal compares both reads with the plain pass: the one that every later text load of the
-// game performs (the same file again) and the first, which players wait for at start; the slower
-// of the two counts. Each runs several times; the median counts, so that a moment of load on the
-// machine does not decide.
-BENCHMARK(BM_RawPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_CsvLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_CsvFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_MissionKeyOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-
-// Keeps the median time per iteration of each benchmark for the goal line.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                !run.error_occurred) {
-                median[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> median;
-};
+constexpr int kRounds = 21;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    host::ResetStandInGame();
-    host::SelectGame(host::Game::SA);
-    testing::PlaceSupportedRelease(host::Game::SA);
-    *host::GamePtr<std::int8_t>(*host::LanguageNumberAddress()) = kSpanish;
-
+    // --probe: whether this system runs the program at all (make bench asks before it runs it).
+    // --check: one load with each scan kind, untimed, for a run under an emulator, whose times
+    // would be the emulator's.
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option == "--probe") return 0;
+    const int rounds = option == "--check" ? 1 : kRounds;
     testing::TempGameFolder folder;
-    gFolder = &folder;
     gPath = folder.Join("gxt.csv");
     const std::string bytes = MakeCatalogue();
-    gFileSize = bytes.size();
     folder.Write("gxt.csv", bytes);
-    std::cout << "catalogue: " << kKeys << " keys, " << kTables << " tables, " << gFileSize
-              << " bytes" << std::endl;
+    std::cout << "catalogue: " << kKeys << " keys, " << kTables << " tables, " << bytes.size()
+              << " bytes; " << sizeof(void*) * 8 << "-bit build" << std::endl;
 
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto raw = reporter.median.find("BM_RawPass");
-    const auto load = reporter.median.find("BM_CsvLoad");
-    const auto first = reporter.median.find("BM_CsvFirstLoad");
     int status = 0;
-    if (raw != reporter.median.end() && load != reporter.median.end() &&
-        first != reporter.median.end() && raw->second > 0) {
-        const double repeated = load->second / raw->second;
-        const double initial = first->second / raw->second;
-        std::cout << std::fixed << std::setprecision(2) << "first load " << initial
-                  << ", repeated load " << repeated << " times the plain pass" << std::endl;
-        std::cout << "GOAL csv-load-vs-raw-pass " << std::max(initial, repeated) << " <= 1.5"
-                  << std::endl;
-    } else {
-        std::cout << "GOAL csv-load-vs-raw-pass not measured (BM_RawPass, BM_CsvLoad and "
-                     "BM_CsvFirstLoad must run)"
-                  << std::endl;
-        status = 1;
+    for (const sources::csv::ScanKind kind : sources::csv::SupportedScanKinds()) {
+        sources::csv::UseScanKind(kind);
+        std::vector<double> raw, first, repeated;
+        sources::TextRows rows;
+        bool whole = true;
+        for (int round = 0; round < rounds; ++round) {
+            raw.push_back(Milliseconds([&] { whole = RawPass() && whole; }));
+            rows = {};
+            first.push_back(Milliseconds([&] { whole = Load(rows) && whole; }));
+            repeated.push_back(Milliseconds([&] { whole = Load(rows) && whole; }));
+        }
+        whole = whole && rows.Main().size() == kMainKeys &&
+                rows.Missions().size() == static_cast<std::size_t>(kTables - 1);
+        const char* name = sources::csv::ScanKindName(kind);
+        if (!whole) {
+            std::cout << "GOAL shipped-csv-load-vs-raw-pass not measured (" << name
+                      << ": the catalogue did not read back whole)" << std::endl;
+            status = 1;
+            continue;
+        }
+        if (option == "--check") {
+            std::cout << name << ": the catalogue reads back whole" << std::endl;
+            continue;
+        }
+        const double plain = Median(raw);
+        const double ratio = std::max(Median(first), Median(repeated)) / plain;
+        std::cout << std::fixed << std::setprecision(2) << name << ": plain pass " << plain
+                  << " ms, first load " << Median(first) << " ms, repeated load "
+                  << Median(repeated) << " ms (medians of " << kRounds << ")" << std::endl;
+        std::cout << "GOAL shipped-csv-load-vs-raw-pass " << ratio
+                  << (kind == sources::csv::ScanKind::Sse2 ? " <= 2.0" : " <= 8") << "  (" << name
+                  << ", " << sizeof(void*) * 8 << "-bit build)" << std::endl;
     }
 
-    // No goal of its own: how much the log's count of duplicates adds, beside the read.
-    if (const auto order = reporter.median.find("BM_MissionKeyOrder");
-        order != reporter.median.end() && load != reporter.median.end() && load->second > 0) {
-        std::cout << std::fixed << std::setprecision(2)
-                  << "mission tables' key order for the log: " << order->second / load->second
-                  << " times a repeated read" << std::endl;
-    }
+    if (option == "--check") return status;
 
+    // No goal of its own: what the log's count of duplicate keys adds to a text load, the key
+    // order of every mission table (the main table's order is the one its key array is built
+    // with, so its sort is no extra).
     sources::TextRows rows;
+    if (Load(rows)) {
+        std::vector<text::KeyOrderEntry> order;
+        text::DuplicateKeys duplicates;
+        std::vector<double> times;
+        for (int round = 0; round < kRounds; ++round) {
+            times.push_back(Milliseconds([&] {
+                for (const sources::TextTable& table : rows.Missions()) {
+                    text::OrderKeys(table.rows, order, &duplicates);
+                }
+            }));
+        }
+        std::cout << std::fixed << std::setprecision(2)
+                  << "mission tables' key order for the log: " << Median(times) << " ms"
+                  << std::endl;
+    }
+
+    rows = {};
     const std::size_t firstPeak = PeakOfLoad(rows);
     const std::size_t repeatedPeak = PeakOfLoad(rows);
     const std::size_t kept = KeptTextBytes(rows);
@@ -332,15 +305,13 @@ int main(int argc, char** argv) {
                   << std::endl;
         status = 1;
     } else {
-        const double denominator = static_cast<double>(gFileSize + kept);
+        const double denominator = static_cast<double>(bytes.size() + kept);
         std::cout << "peak heap of a read: first " << firstPeak << " bytes, repeated "
-                  << repeatedPeak << " bytes; file " << gFileSize << " bytes, kept texts " << kept
-                  << " bytes" << std::endl;
+                  << repeatedPeak << " bytes; file " << bytes.size() << " bytes, kept texts "
+                  << kept << " bytes" << std::endl;
         std::cout << std::fixed << std::setprecision(2) << "GOAL csv-load-peak-bytes "
                   << static_cast<double>(std::max(firstPeak, repeatedPeak)) / denominator
                   << " <= 1.5" << std::endl;
     }
-    benchmark::Shutdown();
-    gRows = {};
     return status;
 }
