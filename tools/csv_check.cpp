@@ -14,6 +14,7 @@
 #include "gxt/gxt_reader.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
+#include "sources/csv_unquote.h"
 #include "sources/language_columns.h"
 #include "text_check.h"
 
@@ -75,22 +76,19 @@ std::vector<Row> DataRows(std::u16string_view content, std::size_t start, char16
     std::vector<Row> rows;
     const std::size_t noColumns[sources::csv::RowFields::kTextColumns] = {};
     sources::csv::RowScanner scanner(content, start, separator, noColumns);
-    sources::csv::RowFields fields;
+    std::vector<sources::csv::RawField> fields;
     std::size_t line = 1, counted = 0;
-    while (scanner.Next(fields)) {
+    while (scanner.NextRow(fields)) {
         const std::size_t rowStart =
-            static_cast<std::size_t>(fields.table.raw.data() - content.data());
+            static_cast<std::size_t>(fields[0].raw.data() - content.data());
         line += static_cast<std::size_t>(
             std::count(content.begin() + counted, content.begin() + rowStart, u'\n'));
         counted = rowStart;
         std::u16string_view raw = content.substr(rowStart, scanner.Position() - rowStart);
         if (!raw.empty() && raw.back() == u'\n') raw.remove_suffix(1);
         raw = sources::csv::WithoutFinalCarriageReturn(raw);
-        Row row{line, raw, {}, {}};
-        sources::csv::FieldCursor cursor(raw, separator);
-        sources::csv::RawField field;
-        while (cursor.Next(field)) {
-            row.rawFields.push_back(field);
+        Row row{line, raw, fields, {}};
+        for (const sources::csv::RawField& field : fields) {
             row.fields.push_back(sources::csv::FieldValue(field, lineBreak));
         }
         rows.push_back(std::move(row));

@@ -6,6 +6,7 @@
 #include "game/key_hash.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
+#include "sources/csv_unquote.h"
 
 namespace glossmill::sources {
 namespace {

@@ -1,7 +1,6 @@
 // Scanning of the custom-text CSV file's decoded text: lines, fields and quotes, as views into
 // the text, without copying. The reader spends most of its time here, so the search for
-// separators, double quotes and line feeds looks at 64 code units at a time where the processor
-// allows.
+// separators, double quotes and line feeds looks at 64 code units at a time (csv_scan_kinds.h).
 //
 // Fields follow what spreadsheets write: a field is quoted when it starts with a double quote;
 // inside it a pair of double quotes stands for one, a lone one switches quoting off (and a later
@@ -10,33 +9,18 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "sources/csv_scan_kinds.h"
 
 namespace glossmill::sources::csv {
 
 // The first unit in [p, end) that is `a` or `b`, or `end`.
 inline const char16_t* FindEither(const char16_t* p, const char16_t* end, char16_t a, char16_t b) {
-#if defined(__SSE2__)
-    const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
-    while (end - p >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)));
-        if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask)) / 2;
-        p += 8;
-    }
-#endif
     while (p < end && *p != a && *p != b) ++p;
     return p;
 }
@@ -51,42 +35,11 @@ inline std::u16string_view WithoutFinalCarriageReturn(std::u16string_view line) 
     return line;
 }
 
-// What a line break inside a quoted field becomes: San Andreas's own line break token. III and
-// Vice City break no line at it (their `n` token only sets a flag that no European text reads),
-// so there it becomes a space.
-inline constexpr std::u16string_view kGameLineBreak = u"~n~";
-inline constexpr std::u16string_view kSpaceLineBreak = u" ";
-
 // One field as it stands in the text, quotes included. `quoted`: it starts with a double quote
 // and so must be unquoted before use.
 struct RawField {
     std::u16string_view raw;
     bool quoted = false;
-};
-
-// The field's content: quotes dropped, a pair of quotes inside quotes giving one, each line break
-// inside quotes (CR LF or LF) written as `lineBreak`. Unquoted fields are their raw text.
-std::u16string FieldValue(const RawField& field, std::u16string_view lineBreak = kGameLineBreak);
-// The length of FieldValue(field); `lineBreaks`, when given, tells whether it holds a line break.
-std::size_t FieldValueLength(const RawField& field, bool* lineBreaks = nullptr,
-                             std::u16string_view lineBreak = kGameLineBreak);
-// Writes FieldValue(field) at `out` and returns the units written. `out` may be the field's own
-// first unit when the value holds no line break: the writing then never overtakes the reading.
-std::size_t WriteFieldValue(const RawField& field, char16_t* out,
-                            std::u16string_view lineBreak = kGameLineBreak);
-
-// The fields of one line, split at `separator` (every unit of the line, a line feed included,
-// belongs to some field).
-class FieldCursor {
-public:
-    FieldCursor(std::u16string_view line, char16_t separator) : line_(line), sep_(separator) {}
-    bool Next(RawField& field);
-
-private:
-    std::u16string_view line_;
-    std::size_t pos_ = 0;
-    char16_t sep_;
-    bool done_ = false;
 };
 
 // The text line by line, each line without its line feed. A final line feed opens no further
@@ -110,23 +63,6 @@ private:
     std::u16string_view text_;
     std::size_t pos_ = 0;
 };
-
-// Per 64 code units, one bit per unit for each of the three units the scan looks for.
-struct ChunkBits {
-    std::uint64_t separator;
-    std::uint64_t quote;
-    std::uint64_t lineFeed;
-};
-
-// The ways this build can find those units: one unit at a time, or sixteen at a time with SSE2
-// (in every x86 build, chosen when the processor reports SSE2). The reader picks the fastest one
-// the processor has, once; the tests run every one the processor has.
-enum class ScanKind : std::uint8_t { Portable, Sse2 };
-std::span<const ScanKind> SupportedScanKinds();
-// Makes every later scan in this process use `kind` (one of the supported kinds).
-void UseScanKind(ScanKind kind);
-ScanKind CurrentScanKind();
-const char* ScanKindName(ScanKind kind);
 
 // The fields of a data row that the reader uses.
 struct RowFields {
@@ -156,7 +92,7 @@ struct RowFields {
 // The first step's state: how far the listing has come, the quoting there, and the field ends of
 // the block listed last.
 struct FieldEnds {
-    static constexpr std::size_t kBlockUnits = 4096;
+    static constexpr std::size_t kBlockUnits = kScanBlockUnits;
 
     // The quoting where the listing has come to, and the ends listed in the block.
     struct State {
@@ -176,8 +112,8 @@ struct FieldEnds {
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
     // The ends: entry i is the i-th end's offset from `base`, doubled, plus 1 when it ends a row
-    // (a line feed outside quotes, or the text's end). The copy from bits writes up to 16
-    // entries at once, hence the room beyond one per unit.
+    // (a line feed outside quotes, or the text's end). The copy from bits writes a few entries
+    // past the last end, hence the room beyond one per unit.
     std::size_t base = 0;
     std::uint32_t at[kBlockUnits + 16];
     // The block's quotes and line feeds, a bit per unit from `base` on (one word more, of 0).
@@ -243,9 +179,26 @@ public:
     // Where the row Next gave ends: one past its line feed, or the end of the text.
     std::size_t Position() const { return std::min(rowStart_, ends_.units); }
 
+    // The next row with every one of its fields, for what needs them all (the header row, the
+    // tool's checks); false after the last row. Next and NextRow take rows from the same scan.
+    bool NextRow(std::vector<RawField>& fields);
+
 private:
     bool ListEnds();
     bool NextAcrossBlocks(RowFields& row);
+    // Takes the ends of the next row that is not an empty line, passing each to keep(index, end)
+    // in order; returns the row's count of fields, 0 after the last row. `rowStart` receives
+    // where the row starts.
+    template <class Keep>
+    std::size_t TakeRowEnds(std::size_t& rowStart, Keep keep);
+    // The field from `from` to `to`; one carriage return at the end of a row's last field is not
+    // part of it.
+    RawField FieldBetween(std::size_t from, std::size_t to, bool lastOfRow) const {
+        const char16_t* const text = ends_.text;
+        RawField f{std::u16string_view(text + from, to - from), from < to && text[from] == u'"'};
+        if (lastOfRow) f.raw = WithoutFinalCarriageReturn(f.raw);
+        return f;
+    }
     // Whether `field` starts in the block listed last (and so lies wholly in it).
     bool InListedBlock(const RawField& field) const {
         return field.raw.data() >= ends_.text + ends_.base;
@@ -256,15 +209,9 @@ private:
     template <class EndOf>
     [[gnu::always_inline]] void CutRow(RowFields& row, std::size_t rowStart, std::size_t count,
                                        EndOf endOf) const {
-        const char16_t* const text = ends_.text;
         const auto field = [&](std::size_t index) {
-            const std::size_t from = index == 0 ? rowStart : endOf(index - 1) + 1;
-            const std::size_t to = endOf(index);
-            RawField f{std::u16string_view(text + from, to - from),
-                       from < to && text[from] == u'"'};
-            // One carriage return before the row's line feed is not part of its last field.
-            if (index + 1 == count) f.raw = WithoutFinalCarriageReturn(f.raw);
-            return f;
+            return FieldBetween(index == 0 ? rowStart : endOf(index - 1) + 1, endOf(index),
+                                index + 1 == count);
         };
         row.count = count;
         row.table = field(0);
@@ -284,6 +231,7 @@ private:
     // The ends of the current row's fields up to the last column kept; one more entry takes the
     // ends of the fields after it.
     std::vector<std::size_t> fieldEnds_;
+    std::vector<std::size_t> allEnds_;  // NextRow's: every end of the row
 };
 
 }  // namespace glossmill::sources::csv

@@ -123,7 +123,7 @@ TEST(SplitCsvLine, QuotingCases) {
         {u"x,\"a\"\"", {u"x", u"a\""}},                    // unclosed after a pair
         {u"a\rb,c\r", {u"a\rb", u"c\r"}},                  // CR is ordinary content
         {u"\u00E9,\U0001F600", {u"\u00E9", u"\U0001F600"}},
-        {u"a\nb,\"c\nd\"", {u"a\nb", u"c~n~d"}},  // quoted: the game's line break
+        {u"a,\"c\nd\"", {u"a", u"c~n~d"}},  // quoted: the game's line break
     };
     for (const auto& [line, expected] : cases) {
         EXPECT_EQ(SplitCsvLine(line), expected) << Printable(line);

@@ -1,0 +1,159 @@
+#include "sources/csv_scan_kinds.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// The SSE2 kind is built into every x86 build, also the 32-bit ones made for processors without
+// SSE2 (the plug-ins' own), and chosen at run time when the processor reports SSE2.
+#if defined(__i386__) || defined(__x86_64__)
+#define GLOSSMILL_CSV_SSE2 1
+#include <emmintrin.h>
+#else
+#define GLOSSMILL_CSV_SSE2 0
+#endif
+
+namespace glossmill::sources::csv {
+namespace {
+
+// Asks for the units a block after `p`, so that they are on their way from memory while these
+// are worked on. (A prefetch past the text's end is harmless: it never faults.)
+[[gnu::always_inline]] inline void PrefetchBlockAhead(const char16_t* p) {
+    const auto ahead = reinterpret_cast<std::uintptr_t>(p + kScanBlockUnits);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64));
+}
+
+// The bits of up to 64 units, one unit at a time.
+[[gnu::always_inline]] inline ChunkBits PortableBits(const char16_t* p, std::size_t units,
+                                                     char16_t separator) {
+    ChunkBits bits{};
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = p[i];
+        bits.separator |= std::uint64_t{u == separator} << i;
+        bits.quote |= std::uint64_t{u == u'"'} << i;
+        bits.lineFeed |= std::uint64_t{u == u'\n'} << i;
+    }
+    return bits;
+}
+
+// Each kind has its own loop over the steps, built for its processor: a function built for SSE2
+// can take in only functions built for it, so the loop cannot be shared.
+void FindBitsPortable(const char16_t* text, std::size_t units, char16_t separator,
+                      ChunkBits* bits) {
+    for (std::size_t i = 0; i < units; i += 64) {
+        PrefetchBlockAhead(text + i);
+        bits[i / 64] = PortableBits(text + i, std::min<std::size_t>(64, units - i), separator);
+    }
+}
+
+#if GLOSSMILL_CSV_SSE2
+// Sixteen units at a time, packed into sixteen bytes first. The packing saturates, so every unit
+// above 0x7F becomes a byte of 0x7F or above, never one of the units sought (all below 0x7F).
+[[gnu::always_inline]] __attribute__((target("sse2"))) inline ChunkBits Sse2Bits(
+    const char16_t* p, std::size_t units, char16_t separator) {
+    if (units < 64) return PortableBits(p, units, separator);
+    const __m128i sep = _mm_set1_epi8(static_cast<char>(separator));
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    ChunkBits bits{};
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < 64; i += 16) {
+        const __m128i bytes =
+            _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)));
+        const auto sepMask =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep)));
+        const auto quoteMask =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        const auto lineFeedMask =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        bits.separator |= std::uint64_t{sepMask} << i;
+        bits.quote |= std::uint64_t{quoteMask} << i;
+        bits.lineFeed |= std::uint64_t{lineFeedMask} << i;
+    }
+    return bits;
+}
+
+__attribute__((target("sse2"))) void FindBitsSse2(const char16_t* text, std::size_t units,
+                                                  char16_t separator, ChunkBits* bits) {
+    for (std::size_t i = 0; i < units; i += 64) {
+        PrefetchBlockAhead(text + i);
+        bits[i / 64] = Sse2Bits(text + i, units - i, separator);
+    }
+}
+#endif
+
+using FindBitsFunction = void (*)(const char16_t*, std::size_t, char16_t, ChunkBits*);
+
+struct Kind {
+    ScanKind kind;
+    FindBitsFunction findBits;
+};
+
+// The kinds of this build, slowest first.
+constexpr Kind kKinds[] = {
+    {ScanKind::Portable, FindBitsPortable},
+#if GLOSSMILL_CSV_SSE2
+    {ScanKind::Sse2, FindBitsSse2},
+#endif
+};
+
+bool ProcessorHas(ScanKind kind) {
+#if GLOSSMILL_CSV_SSE2
+    if (kind == ScanKind::Sse2) {
+        // The processor's own report (CPUID); read here, as static constructors may ask first.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2");
+    }
+#endif
+    return kind == ScanKind::Portable;
+}
+
+// The kind in use: none until the first scan (or UseScanKind), which takes the fastest that the
+// processor has. Constant-initialised, so that a scan from a static constructor finds it so.
+const Kind* g_scan = nullptr;
+
+const Kind& KindInUse() {
+    if (!g_scan) {
+        for (const Kind& kind : kKinds) {
+            if (ProcessorHas(kind.kind)) g_scan = &kind;
+        }
+    }
+    return *g_scan;
+}
+
+}  // namespace
+
+std::span<const ScanKind> SupportedScanKinds() {
+    static const auto supported = [] {
+        struct List {
+            ScanKind kinds[std::size(kKinds)];
+            std::size_t count = 0;
+        } list;
+        for (const Kind& kind : kKinds) {
+            if (ProcessorHas(kind.kind)) list.kinds[list.count++] = kind.kind;
+        }
+        return list;
+    }();
+    return {supported.kinds, supported.count};
+}
+
+void UseScanKind(ScanKind kind) {
+    for (const Kind& k : kKinds) {
+        if (k.kind == kind && ProcessorHas(kind)) g_scan = &k;
+    }
+}
+
+ScanKind CurrentScanKind() {
+    return KindInUse().kind;
+}
+
+const char* ScanKindName(ScanKind kind) {
+    return kind == ScanKind::Sse2 ? "SSE2" : "portable";
+}
+
+void FindBits(const char16_t* text, std::size_t units, char16_t separator, ChunkBits* bits) {
+    KindInUse().findBits(text, units, separator, bits);
+}
+
+}  // namespace glossmill::sources::csv
