@@ -43,20 +43,23 @@ test: deps
 	@$(MAKE) --no-print-directory $(addprefix tier-,$(TIERS))
 	cd build/native && ctest -j $(JOBS) --output-on-failure --timeout 900
 
-# The CSV load runs in a 32-bit build with the plug-ins' options. Where the system runs no 32-bit
-# program natively, that build is only checked under qemu-i386 (an emulator's times measure
-# nothing), and the same program built for x86-64 with the same options and scan kinds is timed.
+# The CSV loads (bench/shipped) run in a 32-bit build with the plug-ins' options. Where the system
+# runs no 32-bit program natively, that build is only checked under qemu-i386 (an emulator's times
+# measure nothing), and the same programs built for x86-64 with the same options and scan kinds
+# are timed.
+SHIPPED_BENCHES := bench_shipped_csv_load bench_shipped_csv_utf8_load
 bench: deps tier-native
 	@cmake --build --preset native --target benchmarks -j $(JOBS)
 	@for b in build/native/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 --benchmark_color=false || exit 1; done
 	@cmake --preset shipped-bench >/dev/null
 	@cmake --build --preset shipped-bench -j $(JOBS)
-	@b=build/shipped-bench/bench_shipped_csv_load; echo "== $$b"; \
-	if $$b --probe 2>/dev/null; then $$b; else \
-	  echo "(this system runs no 32-bit program: checked under qemu-i386, timed as a 64-bit build)"; \
-	  qemu-i386 $$b --check || exit 1; \
-	  cmake --preset shipped-bench-64 >/dev/null && \
-	  cmake --build --preset shipped-bench-64 -j $(JOBS) && build/shipped-bench-64/bench_shipped_csv_load; \
+	@if build/shipped-bench/bench_shipped_csv_load --probe 2>/dev/null; then \
+	  for b in $(SHIPPED_BENCHES); do echo "== build/shipped-bench/$$b"; build/shipped-bench/$$b || exit 1; done; \
+	else \
+	  echo "(this system runs no 32-bit program: the 32-bit build is checked under qemu-i386, and timed as a 64-bit build)"; \
+	  for b in $(SHIPPED_BENCHES); do echo "== qemu-i386 build/shipped-bench/$$b --check"; qemu-i386 build/shipped-bench/$$b --check || exit 1; done; \
+	  cmake --preset shipped-bench-64 >/dev/null && cmake --build --preset shipped-bench-64 -j $(JOBS) || exit 1; \
+	  for b in $(SHIPPED_BENCHES); do echo "== build/shipped-bench-64/$$b"; build/shipped-bench-64/$$b || exit 1; done; \
 	fi
 
 fuzz: deps tier-fuzz

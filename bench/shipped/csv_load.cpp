@@ -16,7 +16,6 @@
 // The heap is counted by this program's own replacement of the global allocation functions.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +34,7 @@
 #include "support/csv_files.h"
 #include "support/game_folder.h"
 #include "text/key_array.h"
+#include "timing.h"
 
 // Heap accounting: every allocation carries its size in a header in front of the block.
 namespace {
@@ -84,6 +84,8 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace {
 
 using namespace glossmill;
+using bench::Median;
+using bench::Milliseconds;
 
 constexpr int kKeys = 16600;
 constexpr int kTables = 127;
@@ -190,19 +192,6 @@ bool RawPass() {
     return read;
 }
 
-template <class Work>
-double Milliseconds(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The most heap a read into `rows` holds at once beyond what was live before it.
 std::size_t PeakOfLoad(sources::TextRows& rows) {
     const std::size_t before = g_live.load();
@@ -226,12 +215,10 @@ constexpr int kRounds = 21;
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --probe: whether this system runs the program at all (make bench asks before it runs it).
-    // --check: one load with each scan kind, untimed, for a run under an emulator, whose times
-    // would be the emulator's.
-    const std::string option = argc > 1 ? argv[1] : "";
-    if (option == "--probe") return 0;
-    const int rounds = option == "--check" ? 1 : kRounds;
+    const bench::Run run = bench::RunOf(argc, argv);
+    if (run == bench::Run::Probe) return 0;
+    const bool check = run == bench::Run::Check;
+    const int rounds = check ? 1 : kRounds;
     testing::TempGameFolder folder;
     gPath = folder.Join("gxt.csv");
     const std::string bytes = MakeCatalogue();
@@ -260,7 +247,7 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        if (option == "--check") {
+        if (check) {
             std::cout << name << ": the catalogue reads back whole" << std::endl;
             continue;
         }
@@ -274,7 +261,7 @@ int main(int argc, char** argv) {
                   << ", " << sizeof(void*) * 8 << "-bit build)" << std::endl;
     }
 
-    if (option == "--check") return status;
+    if (check) return status;
 
     // No goal of its own: what the log's count of duplicate keys adds to a text load, the key
     // order of every mission table (the main table's order is the one its key array is built

@@ -61,12 +61,14 @@ void FindBitsPortable(const char16_t* text, std::size_t units, char16_t separato
         const __m128i bytes =
             _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)));
+        // A mask of sixteen bytes is below 0x10000 already: no cast to 16 bits, which would cost
+        // an instruction each.
         const auto sepMask =
-            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep)));
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep)));
         const auto quoteMask =
-            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
         const auto lineFeedMask =
-            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
         bits.separator |= std::uint64_t{sepMask} << i;
         bits.quote |= std::uint64_t{quoteMask} << i;
         bits.lineFeed |= std::uint64_t{lineFeedMask} << i;

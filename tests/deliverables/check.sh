@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks the three plug-ins as built: PE32 DLLs for i386, no exported names, imports from
 # KERNEL32.dll, USER32.dll and msvcrt.dll only (nothing else has to ship beside them), no
-# function that starts a thread (the plug-ins start none in the game's process), and the CSV
-# scan's SSE2 code beside the processor check that chooses it (they are built for processors
-# without SSE2).
+# function that starts a thread (the plug-ins start none in the game's process), and SSE2
+# instructions in the CSV scan's SSE2 kind alone, beside the processor check that chooses it (they
+# are built for processors without SSE2).
 set -uo pipefail
 dir="$1"
 objdump=i686-w64-mingw32-objdump
+kinds="$dir/CMakeFiles/glossmill_lib.dir/src/sources/csv_scan_kinds.cpp.obj"
 failed=0
 passed=0
 for game in iii vc sa; do
@@ -33,10 +34,17 @@ for game in iii vc sa; do
       esac
     done
     grep -qi 'KERNEL32.dll' <<<"$imports" || problems+=("does not import KERNEL32.dll")
-    # The import tables list one function a line: hint, then name.
+    # Every SSE2 instruction is the CSV scan's SSE2 kind (the library's object names the function
+    # that holds each), which runs only where the processor check (cpuid) found SSE2.
     code=$("$objdump" -d "$f" 2>&1)
-    grep -q '%xmm' <<<"$code" || problems+=("no SSE2 instruction")
+    xmm=$(grep -c '%xmm' <<<"$code")
+    sse2=$("$objdump" -d "$kinds" 2>/dev/null |
+      awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /%xmm/ && fn ~ /FindBitsSse2/ { n++ } END { print n + 0 }')
+    [ "$xmm" -gt 0 ] || problems+=("no SSE2 instruction")
+    [ "$xmm" -eq "$sse2" ] ||
+      problems+=("$xmm SSE2 instructions, $sse2 of them in the scan's SSE2 kind: the rest would run without the processor check")
     grep -qw 'cpuid' <<<"$code" || problems+=("no processor check (cpuid)")
+    # The import tables list one function a line: hint, then name.
     for fn in $(grep -oiE '\b(CreateThread|CreateRemoteThread|CreateRemoteThreadEx|_beginthread|_beginthreadex)\b' <<<"$info" | sort -u); do
       problems+=("imports $fn")
     done
