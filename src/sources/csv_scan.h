@@ -120,7 +120,8 @@ struct FieldEnds {
     std::uint64_t quoteOrLineFeed[kBlockUnits / 64 + 1];
 
     static constexpr std::uint32_t Entry(std::size_t offset, bool rowEnd) {
-        return static_cast<std::uint32_t>(offset << 1 | (rowEnd ? 1 : 0));
+        // Added rather than or-ed: the compiler then forms the entry with one address computation.
+        return static_cast<std::uint32_t>((offset << 1) + (rowEnd ? 1 : 0));
     }
     // The offset from `base` that an entry holds.
     static constexpr std::size_t OffsetOf(std::uint32_t entry) { return entry >> 1; }
