@@ -7,41 +7,6 @@
 namespace glossmill::sources::csv {
 namespace {
 
-// Bit i of the result: the parity of bits 0 to i of `x`.
-[[gnu::always_inline]] inline std::uint64_t PrefixParity(std::uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-}
-
-// The quoting of one step of 64 units, supposing that every quote switches quoting: the units
-// inside quotes (an opening quote counts as inside, a closing one as outside), the field ends
-// outside them, the closing quotes, and the units that break the supposition. It holds when
-// every opening quote starts a field or directly follows a closing one (a pair of quotes, in a
-// field that is quoted); a line feed inside quotes needs a look ahead. `parity` is
-// PrefixParity(bits.quote); `mayOpenFirst` is 1 when the step's first unit may open quotes.
-struct StepGuess {
-    std::uint64_t inside, ends, closing, broken;
-};
-[[gnu::always_inline]] inline StepGuess GuessStep(const ChunkBits& bits, std::uint64_t parity,
-                                                  std::uint64_t inQuotes,
-                                                  std::uint64_t mayOpenFirst) {
-    const std::uint64_t inside = parity ^ inQuotes;
-    const std::uint64_t ends = (bits.separator | bits.lineFeed) & ~inside;
-    const std::uint64_t closing = bits.quote & ~inside;
-    const std::uint64_t mayOpen = (ends << 1) | (closing << 1) | mayOpenFirst;
-    return {inside, ends, closing, (bits.quote & inside & ~mayOpen) | (bits.lineFeed & inside)};
-}
-
-// All ones when the step's last unit lies inside quotes, else 0.
-[[gnu::always_inline]] inline std::uint64_t QuotingAfter(std::uint64_t inside) {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
-}
-
 // The quoting of the step of 64 units (fewer at the text's end) that starts at `step`, from the
 // exact state `s`. Returns the field ends still to be copied into `e.at` (then AfterCopy
 // follows), or 0 when there are none left to copy.
@@ -95,41 +60,31 @@ struct StepGuess {
 }
 
 // The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
-// block are found first. Then the ends are listed supposing that every step is regular (each
+// block are found first. Then the ends are guessed supposing that every step is regular (each
 // opening quote starts a field or follows a closing one, and no line feed lies inside quotes),
-// without a branch per step; a block where that does not hold is listed again step by step from
-// its start.
+// without a branch per step, and copied; a block where that does not hold is listed again step by
+// step from its start.
 void ListBlock(FieldEnds& e, std::size_t blockEnd) {
     ChunkBits bits[FieldEnds::kBlockUnits / 64];
+    std::uint64_t guessed[FieldEnds::kBlockUnits / 64];
     const std::size_t units = blockEnd - e.listed;
     const std::size_t steps = (units + 63) / 64;
     FindBits(e.text + e.listed, units, e.sep, bits);
-    {
-        std::uint64_t inQuotes = e.state.inQuotes;
-        std::uint64_t mayOpenFirst = e.state.fieldStart == e.listed || e.state.quotedField;
-        std::uint64_t irregular = 0;
+    for (std::size_t i = 0; i < steps; ++i) e.quoteOrLineFeed[i] = bits[i].quote | bits[i].lineFeed;
+    e.quoteOrLineFeed[steps] = 0;
+    Quoting quoting{e.state.inQuotes, e.state.fieldStart == e.listed || e.state.quotedField};
+    if (GuessSteps(bits, steps, quoting, guessed)) {
         std::size_t count = e.state.count;
         for (std::size_t i = 0; i < steps; ++i) {
-            const ChunkBits& b = bits[i];
-            e.quoteOrLineFeed[i] = b.quote | b.lineFeed;
-            const StepGuess guess = GuessStep(b, PrefixParity(b.quote), inQuotes, mayOpenFirst);
-            const std::uint64_t ends = guess.ends;
-            inQuotes = QuotingAfter(guess.inside);
-            irregular |= guess.broken;
-            mayOpenFirst = (ends | guess.closing) >> 63;
-            count +=
-                CopyEnds(e.at + count, ends, ends & b.lineFeed, static_cast<std::uint32_t>(i * 64));
+            count += CopyEnds(e.at + count, guessed[i], guessed[i] & bits[i].lineFeed,
+                              static_cast<std::uint32_t>(i * 64));
         }
-        e.quoteOrLineFeed[steps] = 0;
-        if (irregular == 0) {
-            e.state.inQuotes = inQuotes;
-            if (count != e.state.count) e.state.fieldStart = e.EndAt(count - 1) + 1;
-            e.state.count = count;
-            e.state.quotedField =
-                e.state.fieldStart < blockEnd && e.text[e.state.fieldStart] == u'"';
-            e.regular = true;
-            return;
-        }
+        e.state.inQuotes = quoting.inQuotes;
+        if (count != e.state.count) e.state.fieldStart = e.EndAt(count - 1) + 1;
+        e.state.count = count;
+        e.state.quotedField = e.state.fieldStart < blockEnd && e.text[e.state.fieldStart] == u'"';
+        e.regular = true;
+        return;
     }
     FieldEnds::State s = e.state;
     for (std::size_t i = 0; i < steps; ++i) {

@@ -85,18 +85,95 @@ __attribute__((target("sse2"))) void FindBitsSse2(const char16_t* text, std::siz
 }
 #endif
 
-using FindBitsFunction = void (*)(const char16_t*, std::size_t, char16_t, ChunkBits*);
+// One step after another.
+bool GuessStepsPortable(const ChunkBits* bits, std::size_t steps, Quoting& quoting,
+                        std::uint64_t* ends) {
+    std::uint64_t inQuotes = quoting.inQuotes;
+    std::uint64_t mayOpenFirst = quoting.mayOpenFirst;
+    std::uint64_t broken = 0;
+    for (std::size_t i = 0; i < steps; ++i) {
+        const StepGuess guess =
+            GuessStep(bits[i], PrefixParity(bits[i].quote), inQuotes, mayOpenFirst);
+        ends[i] = guess.ends;
+        inQuotes = QuotingAfter(guess.inside);
+        broken |= guess.broken;
+        mayOpenFirst = (guess.ends | guess.closing) >> 63;
+    }
+    quoting = {inQuotes, mayOpenFirst};
+    return broken == 0;
+}
+
+#if GLOSSMILL_CSV_SSE2
+// Two 64-bit words in one register, `first` in the low half.
+[[gnu::always_inline]] __attribute__((target("sse2"))) inline __m128i Pair(
+    const std::uint64_t& first, const std::uint64_t& second) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&first)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&second)));
+}
+
+// All ones in each half of `x` whose top bit is set, else 0.
+[[gnu::always_inline]] __attribute__((target("sse2"))) inline __m128i TopBitSpread(__m128i x) {
+    return _mm_shuffle_epi32(_mm_srai_epi32(x, 31), 0xF5);
+}
+
+// Two steps at a time, one in each half of a register: the second half takes the quoting the
+// first ends with (the sign of its inside, and whether its last unit ends a field or closes
+// quotes), so that both follow GuessStep exactly.
+__attribute__((target("sse2"))) bool GuessStepsSse2(const ChunkBits* bits, std::size_t steps,
+                                                    Quoting& quoting, std::uint64_t* ends) {
+    __m128i inQuotes = _mm_set1_epi32(static_cast<int>(quoting.inQuotes));
+    __m128i mayOpenFirst = _mm_cvtsi32_si128(static_cast<int>(quoting.mayOpenFirst));
+    __m128i broken = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 2 <= steps; i += 2) {
+        const __m128i quote = Pair(bits[i].quote, bits[i + 1].quote);
+        const __m128i lineFeed = Pair(bits[i].lineFeed, bits[i + 1].lineFeed);
+        const __m128i sepOrLineFeed =
+            _mm_or_si128(Pair(bits[i].separator, bits[i + 1].separator), lineFeed);
+        __m128i parity = quote;
+        parity = _mm_xor_si128(parity, _mm_slli_epi64(parity, 1));
+        parity = _mm_xor_si128(parity, _mm_slli_epi64(parity, 2));
+        parity = _mm_xor_si128(parity, _mm_slli_epi64(parity, 4));
+        parity = _mm_xor_si128(parity, _mm_slli_epi64(parity, 8));
+        parity = _mm_xor_si128(parity, _mm_slli_epi64(parity, 16));
+        parity = _mm_xor_si128(parity, _mm_slli_epi64(parity, 32));
+        // The second step is inside quotes at its start when the first ends inside them.
+        const __m128i inside =
+            _mm_xor_si128(_mm_xor_si128(parity, inQuotes), _mm_slli_si128(TopBitSpread(parity), 8));
+        const __m128i stepEnds = _mm_andnot_si128(inside, sepOrLineFeed);
+        const __m128i endsOrClosing = _mm_or_si128(stepEnds, _mm_andnot_si128(inside, quote));
+        const __m128i last = _mm_srli_epi64(endsOrClosing, 63);
+        const __m128i mayOpen = _mm_or_si128(_mm_slli_epi64(endsOrClosing, 1),
+                                             _mm_or_si128(mayOpenFirst, _mm_slli_si128(last, 8)));
+        broken = _mm_or_si128(broken,
+                              _mm_or_si128(_mm_andnot_si128(mayOpen, _mm_and_si128(quote, inside)),
+                                           _mm_and_si128(lineFeed, inside)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), stepEnds);
+        inQuotes = _mm_shuffle_epi32(TopBitSpread(inside), 0xEE);
+        mayOpenFirst = _mm_srli_si128(last, 8);
+    }
+    alignas(16) std::uint64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), inQuotes);
+    quoting.inQuotes = halves[0];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), mayOpenFirst);
+    quoting.mayOpenFirst = halves[0];
+    const bool regular = _mm_movemask_epi8(_mm_cmpeq_epi8(broken, _mm_setzero_si128())) == 0xFFFF;
+    // An odd step at the end, alone.
+    return GuessStepsPortable(bits + i, steps - i, quoting, ends + i) && regular;
+}
+#endif
 
 struct Kind {
     ScanKind kind;
-    FindBitsFunction findBits;
+    void (*findBits)(const char16_t*, std::size_t, char16_t, ChunkBits*);
+    bool (*guessSteps)(const ChunkBits*, std::size_t, Quoting&, std::uint64_t*);
 };
 
 // The kinds of this build, slowest first.
 constexpr Kind kKinds[] = {
-    {ScanKind::Portable, FindBitsPortable},
+    {ScanKind::Portable, FindBitsPortable, GuessStepsPortable},
 #if GLOSSMILL_CSV_SSE2
-    {ScanKind::Sse2, FindBitsSse2},
+    {ScanKind::Sse2, FindBitsSse2, GuessStepsSse2},
 #endif
 };
 
@@ -156,6 +233,10 @@ const char* ScanKindName(ScanKind kind) {
 
 void FindBits(const char16_t* text, std::size_t units, char16_t separator, ChunkBits* bits) {
     KindInUse().findBits(text, units, separator, bits);
+}
+
+bool GuessSteps(const ChunkBits* bits, std::size_t steps, Quoting& quoting, std::uint64_t* ends) {
+    return KindInUse().guessSteps(bits, steps, quoting, ends);
 }
 
 }  // namespace glossmill::sources::csv

@@ -34,12 +34,13 @@ for game in iii vc sa; do
       esac
     done
     grep -qi 'KERNEL32.dll' <<<"$imports" || problems+=("does not import KERNEL32.dll")
-    # Every SSE2 instruction is the CSV scan's SSE2 kind (the library's object names the function
-    # that holds each), which runs only where the processor check (cpuid) found SSE2.
+    # Every SSE2 instruction is the CSV scan's SSE2 kind, whose functions' names end in Sse2 (the
+    # library's object names the function that holds each); it runs only where the processor
+    # check (cpuid) found SSE2.
     code=$("$objdump" -d "$f" 2>&1)
     xmm=$(grep -c '%xmm' <<<"$code")
     sse2=$("$objdump" -d "$kinds" 2>/dev/null |
-      awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /%xmm/ && fn ~ /FindBitsSse2/ { n++ } END { print n + 0 }')
+      awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /%xmm/ && fn ~ /Sse2E/ { n++ } END { print n + 0 }')
     [ "$xmm" -gt 0 ] || problems+=("no SSE2 instruction")
     [ "$xmm" -eq "$sse2" ] ||
       problems+=("$xmm SSE2 instructions, $sse2 of them in the scan's SSE2 kind: the rest would run without the processor check")
