@@ -85,7 +85,6 @@ std::u16string DecodeWithCodePage(std::uint32_t codePage, const char* bytes, std
 // have none.
 int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit);
 
-
 #if UINTPTR_MAX > 0xFFFFFFFFu
 // Only the 64-bit builds (the tool, the tests) have what follows: the plug-ins leave it out, so
 // that they import no call they never make.

@@ -10,6 +10,12 @@ objdump=i686-w64-mingw32-objdump
 kinds="$dir/CMakeFiles/glossmill_lib.dir/src/sources/csv_scan_kinds.cpp.obj"
 failed=0
 passed=0
+sse2=$("$objdump" -d "$kinds" 2>/dev/null |
+  awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /%xmm/ && fn ~ /Sse2E/ { n++ } END { print n + 0 }')
+stray=$(find "$dir/CMakeFiles" -name '*.obj' | sort | while read -r o; do
+  "$objdump" -d "$o" 2>/dev/null |
+    awk -v o="${o##*/}" '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /%xmm/ && fn !~ /Sse2E/ { print o " " fn }'
+done | sort -u | tr '\n' ' ')
 for game in iii vc sa; do
   f="$dir/glossmill-$game.asi"
   problems=()
@@ -34,16 +40,16 @@ for game in iii vc sa; do
       esac
     done
     grep -qi 'KERNEL32.dll' <<<"$imports" || problems+=("does not import KERNEL32.dll")
-    # Every SSE2 instruction is the CSV scan's SSE2 kind, whose functions' names end in Sse2 (the
-    # library's object names the function that holds each); it runs only where the processor
-    # check (cpuid) found SSE2.
+    # Every SSE2 instruction of the plug-ins' own code is in the CSV scan's SSE2 kind, whose
+    # functions' names end in Sse2 (the objects name the function that holds each); it runs only
+    # where the processor check (cpuid) found SSE2. The image holds that kind whole; its own count
+    # is only a lower bound, since constant data inside the code section may read as instructions.
     code=$("$objdump" -d "$f" 2>&1)
     xmm=$(grep -c '%xmm' <<<"$code")
-    sse2=$("$objdump" -d "$kinds" 2>/dev/null |
-      awk '/^[0-9a-f]+ <.*>:$/ { fn = $2 } /%xmm/ && fn ~ /Sse2E/ { n++ } END { print n + 0 }')
-    [ "$xmm" -gt 0 ] || problems+=("no SSE2 instruction")
-    [ "$xmm" -eq "$sse2" ] ||
-      problems+=("$xmm SSE2 instructions, $sse2 of them in the scan's SSE2 kind: the rest would run without the processor check")
+    [ "$sse2" -gt 0 ] || problems+=("the scan's SSE2 kind holds no SSE2 instruction")
+    [ "$xmm" -ge "$sse2" ] ||
+      problems+=("$xmm SSE2 instructions, fewer than the $sse2 of the scan's SSE2 kind")
+    [ -z "$stray" ] || problems+=("SSE2 instructions outside the scan's SSE2 kind, run without the processor check: $stray")
     grep -qw 'cpuid' <<<"$code" || problems+=("no processor check (cpuid)")
     # The import tables list one function a line: hint, then name.
     for fn in $(grep -oiE '\b(CreateThread|CreateRemoteThread|CreateRemoteThreadEx|_beginthread|_beginthreadex)\b' <<<"$info" | sort -u); do
