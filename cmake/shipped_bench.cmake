@@ -17,7 +17,7 @@ file(GLOB GLOSSMILL_SHIPPED_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/
 foreach(src ${GLOSSMILL_SHIPPED_BENCHES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(bench_shipped_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/support/game_folder.cpp
-    $<TARGET_OBJECTS:glossmill_lib>)
+    $<TARGET_OBJECTS:glossmill_lib> $<TARGET_OBJECTS:glossmill_lib_replaceable>)
   target_include_directories(bench_shipped_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src
     ${CMAKE_SOURCE_DIR}/tests)
   # GCC 12 at -O3 warns falsely of overlapping copies in the catalogue's string concatenations.
