@@ -27,6 +27,16 @@ const char* SeparatorName(char16_t separator) {
     }
 }
 
+// Opens " (line 4" / " (lines 4, 9, ..." : the lines kept of `count` in all, "..." when more were
+// not kept. The caller closes the parenthesis.
+template <std::size_t N>
+void AppendLineList(LogLine& line, std::size_t count, const std::size_t (&lines)[N]) {
+    const std::size_t shown = std::min(count, N);
+    line << " (line" << (shown > 1 ? "s" : "");
+    for (std::size_t i = 0; i < shown; ++i) line << (i == 0 ? " " : ", ") << lines[i];
+    if (count > shown) line << ", ...";
+}
+
 }  // namespace
 
 void LogStartupHeader(PluginLog& log) {
@@ -145,14 +155,8 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
     if (report.encoding == sources::CsvReadReport::Encoding::Utf8 && report.strayBytes > 0) {
         LogLine line(log);
         line << "bytes not UTF-8: " << report.strayBytes << " on " << report.strayLines << " line"
-             << (report.strayLines == 1 ? "" : "s") << " (line";
-        const std::size_t shown =
-            std::min(report.strayLines, sources::CsvReadReport::kStrayLinesKept);
-        if (shown > 1) line << "s";
-        for (std::size_t i = 0; i < shown; ++i) {
-            line << (i == 0 ? " " : ", ") << report.strayLineNumbers[i];
-        }
-        if (report.strayLines > shown) line << ", ...";
+             << (report.strayLines == 1 ? "" : "s");
+        AppendLineList(line, report.strayLines, report.strayLineNumbers);
         line << "): each is read on its own in the ANSI code page " << report.codePage
              << ", the rest of the file as UTF-8";
     }
@@ -166,14 +170,8 @@ void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* join
     LogLine(log) << "rows read: " << report.rowsRead;
     if (report.rowsSkipped > 0) {
         LogLine line(log);
-        line << "rows skipped: " << report.rowsSkipped << " (line";
-        const std::size_t shown =
-            std::min(report.rowsSkipped, sources::CsvReadReport::kSkippedLinesKept);
-        if (shown > 1) line << "s";
-        for (std::size_t i = 0; i < shown; ++i) {
-            line << (i == 0 ? " " : ", ") << report.skippedLines[i];
-        }
-        if (report.rowsSkipped > shown) line << ", ...";
+        line << "rows skipped: " << report.rowsSkipped;
+        AppendLineList(line, report.rowsSkipped, report.skippedLines);
         line << "): fewer fields than the language column needs";
     }
     if (report.emptyCellsFilled > 0) {
