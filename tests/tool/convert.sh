@@ -64,6 +64,15 @@ printf 'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,Qu\xe9\r\n' >"$work/ansi.csv"
 "$tool" convert "$work/ansi.csv" -o "$work/ansi.out" --from ansi >/dev/null
 check "ansi input" grep -q "$(utf16 'Qué' | od -An -tx1 | tr -d ' \n')" <(hex "$work/ansi.out")
 
+# --from utf-16: little-endian with or without its mark, big-endian after its mark.
+plainText=$'Table,KeyHash,KeyName,spanish\r\nMAIN,,ES,"¡Qué, ""día""!"\r\nMAIN,,TK,~k~~PED_FIRE~ 1°\r\n'
+for form in "le-marked:\xff\xfe:UTF-16LE" "le-unmarked::UTF-16LE" "be-marked:\xfe\xff:UTF-16BE"; do
+    IFS=: read -r name mark encoding <<<"$form"
+    { printf "$mark"; printf '%s' "$plainText" | iconv -f UTF-8 -t "$encoding"; } >"$work/$name.csv"
+    "$tool" convert "$work/$name.csv" -o "$work/$name.out" --from utf-16 >/dev/null
+    check "--from utf-16, $name" cmp -s "$work/$name.out" "$work/plain.want"
+done
+
 status "no output" 2 "$tool" convert "$work/letters.csv"
 status "font table without a game" 2 "$tool" convert "$work/letters.csv" -o "$work/x.csv" --font-table on
 status "bad --from" 2 "$tool" convert "$work/letters.csv" -o "$work/x.csv" --from latin1
