@@ -142,6 +142,10 @@ WindowsApi StandInApi() {
         Typed<decltype(A::GetFileAttributesA)>("KERNEL32.dll", "GetFileAttributesA");
     api.DeleteFileA = Typed<decltype(A::DeleteFileA)>("KERNEL32.dll", "DeleteFileA");
     api.VirtualProtect = Typed<decltype(A::VirtualProtect)>("KERNEL32.dll", "VirtualProtect");
+    api.MultiByteToWideChar =
+        Typed<decltype(A::MultiByteToWideChar)>("KERNEL32.dll", "MultiByteToWideChar");
+    api.WideCharToMultiByte =
+        Typed<decltype(A::WideCharToMultiByte)>("KERNEL32.dll", "WideCharToMultiByte");
     api.GetLastError = Typed<decltype(A::GetLastError)>("KERNEL32.dll", "GetLastError");
     api.SetLastError = Typed<decltype(A::SetLastError)>("KERNEL32.dll", "SetLastError");
     api.fsopen = Typed<decltype(A::fsopen)>("msvcrt.dll", "_fsopen");

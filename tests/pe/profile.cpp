@@ -1,12 +1,15 @@
 // GetPrivateProfileStringA, GetPrivateProfileIntA and WritePrivateProfileStringA as Windows
 // implements them: sections and keys matched ignoring case, blanks around names and values
 // dropped, one pair of matching quotes around a value removed, the file edited in place with
-// CR LF line ends.
+// CR LF line ends. A file that starts with the UTF-16LE mark is read as UTF-16LE and written back
+// so; its characters outside ASCII reach the ANSI functions as '?' (this stand-in's code page
+// holds ASCII only).
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pe/stand_ins.h"
@@ -27,12 +30,31 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-std::optional<std::vector<std::string>> ReadLines(const char* file) {
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+// The file's text as the ANSI functions see it; `utf16` tells whether the file is UTF-16LE.
+std::optional<std::string> ReadText(const char* file, bool* utf16 = nullptr) {
     const auto host = HostPath(file);
     if (!host) return std::nullopt;
     std::ifstream in(*host, std::ios::binary);
     if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool wide = bytes.compare(0, kUtf16Mark.size(), kUtf16Mark) == 0;
+    if (utf16) *utf16 = wide;
+    if (!wide) return bytes;
+    std::string text;
+    for (std::size_t i = kUtf16Mark.size(); i + 1 < bytes.size(); i += 2) {
+        const unsigned unit =
+            static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+        text += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return text;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const char* file, bool* utf16 = nullptr) {
+    const auto read = ReadText(file, utf16);
+    if (!read) return std::nullopt;
+    const std::string& text = *read;
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -153,7 +175,8 @@ int GLOSSMILL_WINAPI WritePrivateProfileStringA(const char* section, const char*
         SetLastError(kErrorPathNotFound);
         return 0;
     }
-    std::vector<std::string> lines = ReadLines(file).value_or(std::vector<std::string>{});
+    bool utf16 = false;
+    std::vector<std::string> lines = ReadLines(file, &utf16).value_or(std::vector<std::string>{});
     const std::string entry = std::string(key) + "=" + value;
     if (const auto body = Body(lines, section)) {
         if (const auto line = KeyLine(lines, body->first, body->second, key)) {
@@ -169,6 +192,11 @@ int GLOSSMILL_WINAPI WritePrivateProfileStringA(const char* section, const char*
     }
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
+    if (utf16) {
+        std::string wide(kUtf16Mark);
+        for (const char c : text) wide += std::string{c, '\0'};
+        text = wide;
+    }
     std::ofstream out(*host, std::ios::binary | std::ios::trunc);
     if (!out) {
         SetLastError(kErrorPathNotFound);

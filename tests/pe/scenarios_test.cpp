@@ -102,6 +102,19 @@ protected:
                 << "the game's own unload was redirected";
         }
     }
+    // With `settings` as the settings file: nothing installed, no catalogue written, and the log
+    // saying why.
+    void ExpectDisabledBy(const std::string& settings) {
+        Prepare(kSettingsRelative, settings);
+        Start();
+        for (std::uint32_t f : {release_->lookup, release_->load, release_->unload})
+            EXPECT_EQ(JumpTarget(f), 0u) << std::hex << f;
+        EXPECT_FALSE(FileExists(Folder() + "/quarnby_mods/Glossmill/gxt.csv"));
+        EXPECT_NE(ReadFile(Folder() + "/quarnby_mods/Glossmill/glossmill.log")
+                      .find("\r\ntexts: not replaced: Enable=0 in the settings file"),
+                  std::string::npos);
+        EXPECT_TRUE(StopPlugin());
+    }
     unsigned Count(GameCall::Kind kind) const {
         unsigned n = 0;
         for (const GameCall& c : GameCalls()) n += c.kind == kind;
@@ -248,15 +261,15 @@ TEST_P(Installs, AllocationFailureInCsvRead) {
 
 // Enable=0 in an existing settings file: nothing is installed, no catalogue is written.
 TEST_P(Installs, Disabled) {
-    Prepare(kSettingsRelative, "[Settings]\r\nEnable=0\r\n");
-    Start();
-    for (std::uint32_t f : {release_->lookup, release_->load, release_->unload})
-        EXPECT_EQ(JumpTarget(f), 0u) << std::hex << f;
-    EXPECT_FALSE(FileExists(Folder() + "/quarnby_mods/Glossmill/gxt.csv"));
-    EXPECT_NE(ReadFile(Folder() + "/quarnby_mods/Glossmill/glossmill.log")
-                  .find("\r\ntexts: not replaced: Enable=0 in the settings file"),
-              std::string::npos);
-    EXPECT_TRUE(StopPlugin());
+    ExpectDisabledBy("[Settings]\r\nEnable=0\r\n");
+}
+
+// The same settings saved by Notepad as "Unicode": UTF-16LE after its mark.
+TEST_P(Installs, DisabledInUnicodeSettings) {
+    std::string settings = "\xFF\xFE";
+    for (const char c : std::string("; saved as Unicode\r\n[Settings]\r\nEnable=0\r\n"))
+        settings += std::string{c, '\0'};
+    ExpectDisabledBy(settings);
 }
 
 // The plug-in's preferred base is taken: it runs from elsewhere with its relocations applied.

@@ -193,6 +193,57 @@ int GLOSSMILL_WINAPI MultiByteToWideChar(std::uint32_t codePage, std::uint32_t f
     return static_cast<int>(n);
 }
 
+// Code page 1252's byte for `unit`, or -1 when it has none.
+int ByteOf1252(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return unit;
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh1252[i] == unit) return 0x80 + i;
+    }
+    return -1;
+}
+
+// Code page 1252 only, without best-fit letters: a character outside it stops the process when
+// best fit is not turned off (Windows would write a look-alike, which is not modelled here), and
+// becomes '?' (or the default character given) with WC_NO_BEST_FIT_CHARS.
+int GLOSSMILL_WINAPI WideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
+                                         const char16_t* wide, int size, char* out, int outSize,
+                                         const char* defaultChar, int* usedDefault) {
+    constexpr std::uint32_t kNoBestFit = 0x400;  // WC_NO_BEST_FIT_CHARS
+    if ((codePage != 0 && codePage != 1252) || (flags & ~kNoBestFit) != 0)
+        FailProcess("WideCharToMultiByte with code page " + std::to_string(codePage) +
+                        " and flags " + std::to_string(flags) + " (not modelled)",
+                    Caller(__builtin_return_address(0)));
+    if (!wide || size == 0 || outSize < 0) {
+        SetLastError(kErrorInvalidParameter);
+        return 0;
+    }
+    std::size_t n = static_cast<std::size_t>(size);
+    if (size < 0) {
+        n = 0;
+        while (wide[n] != 0) ++n;
+        ++n;
+    }
+    if (outSize != 0 && n > static_cast<std::size_t>(outSize)) {
+        SetLastError(kErrorInsufficientBuffer);
+        return 0;
+    }
+    bool defaulted = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        int byte = ByteOf1252(wide[i]);
+        if (byte < 0) {
+            if (!(flags & kNoBestFit))
+                FailProcess("WideCharToMultiByte's best fit for U+" + std::to_string(wide[i]) +
+                                " (not modelled)",
+                            Caller(__builtin_return_address(0)));
+            byte = static_cast<unsigned char>(defaultChar ? *defaultChar : '?');
+            defaulted = true;
+        }
+        if (outSize != 0) out[i] = static_cast<char>(byte);
+    }
+    if (usedDefault) *usedDefault = defaulted ? 1 : 0;
+    return static_cast<int>(n);
+}
+
 int GLOSSMILL_WINAPI IsDBCSLeadByteEx(std::uint32_t, std::uint8_t) {
     return 0;  // code page 1252 has no lead bytes
 }
@@ -312,6 +363,7 @@ std::vector<StandIn> SystemStandIns() {
         {"KERNEL32.dll", "VirtualQuery", Address(&VirtualQuery)},
         {"KERNEL32.dll", "GetACP", Address(&GetACP)},
         {"KERNEL32.dll", "MultiByteToWideChar", Address(&MultiByteToWideChar)},
+        {"KERNEL32.dll", "WideCharToMultiByte", Address(&WideCharToMultiByte)},
         {"KERNEL32.dll", "IsDBCSLeadByteEx", Address(&IsDBCSLeadByteEx)},
         {"KERNEL32.dll", "Sleep", Address(&Sleep)},
         {"KERNEL32.dll", "CreateSemaphoreW", Address(&CreateSemaphoreW)},

@@ -58,6 +58,13 @@ struct WindowsApi {
     int(GLOSSMILL_WINAPI* DeleteFileA)(const char* path);
     int(GLOSSMILL_WINAPI* VirtualProtect)(void* address, std::size_t size, std::uint32_t protection,
                                           std::uint32_t* old);
+    int(GLOSSMILL_WINAPI* MultiByteToWideChar)(std::uint32_t codePage, std::uint32_t flags,
+                                               const char* bytes, int size, char16_t* out,
+                                               int outSize);
+    int(GLOSSMILL_WINAPI* WideCharToMultiByte)(std::uint32_t codePage, std::uint32_t flags,
+                                               const char16_t* wide, int size, char* out,
+                                               int outSize, const char* defaultChar,
+                                               int* usedDefault);
     std::uint32_t(GLOSSMILL_WINAPI* GetLastError)();
     void(GLOSSMILL_WINAPI* SetLastError)(std::uint32_t value);
     std::FILE* (*fsopen)(const char* path, const char* mode, int share);

@@ -110,6 +110,45 @@ TEST_F(WindowsApiCase, ProfileWrites) {
               "[Settings]\r\nEnable=0\r\nGxtCsvPath=a\\b.csv\r\n[Second]\r\nKey=v\r\n");
 }
 
+// A profile saved as "Unicode" (UTF-16LE after its mark, as Notepad saves it) reads as any other,
+// and a write keeps it UTF-16LE.
+TEST_F(WindowsApiCase, ProfileInUtf16) {
+    const auto utf16 = [](const std::string& ascii) {
+        std::string bytes;
+        for (const char c : ascii) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    Write("p.ini", "\xFF\xFE" + utf16("[Settings]\r\nEnable=1\r\nGxtCsvPath=a\\b.csv\r\n"));
+    const std::string file = Path("p.ini");
+    EXPECT_EQ(Api().GetPrivateProfileIntA("Settings", "Enable", 5, file.c_str()), 1u);
+    EXPECT_EQ(ReadString("settings", "GXTCSVPATH", "d"), "a\\b.csv");
+    ASSERT_TRUE(Api().WritePrivateProfileStringA("Settings", "Enable", "0", file.c_str()));
+    EXPECT_EQ(Read("p.ini"),
+              "\xFF\xFE" + utf16("[Settings]\r\nEnable=0\r\nGxtCsvPath=a\\b.csv\r\n"));
+}
+
+// Code page 1252 both ways, as the settings scan and San Andreas's text encoding use it.
+TEST_F(WindowsApiCase, CodePage1252Conversions) {
+    const std::string bytes = "A\x80\xE9\x9F";
+    const std::u16string wide = u"A\u20AC\u00E9\u0178";
+    char16_t units[8] = {};
+    EXPECT_EQ(Api().MultiByteToWideChar(1252, 0, bytes.data(), 4, nullptr, 0), 4);
+    ASSERT_EQ(Api().MultiByteToWideChar(1252, 0, bytes.data(), 4, units, 8), 4);
+    EXPECT_EQ(std::u16string(units, 4), wide);
+    char out[8] = {};
+    EXPECT_EQ(Api().WideCharToMultiByte(1252, 0, wide.data(), 4, nullptr, 0, nullptr, nullptr), 4);
+    ASSERT_EQ(Api().WideCharToMultiByte(1252, 0, wide.data(), 4, out, 8, nullptr, nullptr), 4);
+    EXPECT_EQ(std::string(out, 4), bytes);
+    // A letter outside the code page, without best fit: the default character, and the flag.
+    const char16_t outside = u'\u0100';
+    int usedDefault = 0;
+    ASSERT_EQ(Api().WideCharToMultiByte(1252, 0x400 /* WC_NO_BEST_FIT_CHARS */, &outside, 1, out, 8,
+                                        nullptr, &usedDefault),
+              1);
+    EXPECT_EQ(out[0], '?');
+    EXPECT_EQ(usedDefault, 1);
+}
+
 TEST_F(WindowsApiCase, ListingPatternsAndOrder) {
     MakeFolder("t");
     // "d.fxtx" has the 8.3 short name D~XXXX.FXT, which "*.fxt" matches; the short name of

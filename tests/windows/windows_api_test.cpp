@@ -41,6 +41,8 @@ const WindowsApi& ApiUnderTest() {
         a.GetFileAttributesA = As<decltype(A::GetFileAttributesA)>(&::GetFileAttributesA);
         a.DeleteFileA = As<decltype(A::DeleteFileA)>(&::DeleteFileA);
         a.VirtualProtect = As<decltype(A::VirtualProtect)>(&::VirtualProtect);
+        a.MultiByteToWideChar = As<decltype(A::MultiByteToWideChar)>(&::MultiByteToWideChar);
+        a.WideCharToMultiByte = As<decltype(A::WideCharToMultiByte)>(&::WideCharToMultiByte);
         a.GetLastError = As<decltype(A::GetLastError)>(&::GetLastError);
         a.SetLastError = As<decltype(A::SetLastError)>(&::SetLastError);
         a.fsopen = &_fsopen;
