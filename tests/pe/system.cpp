@@ -170,12 +170,20 @@ constexpr char16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The conversions model code page 1252 (the ACP, 0, is 1252 here) and the flags `modelled` only:
+// any other call stops the process, naming the function and its caller.
+void RequireModelledConversion(const char* function, std::uint32_t codePage, std::uint32_t flags,
+                               std::uint32_t modelled, void* returnAddress) {
+    if ((codePage != 0 && codePage != 1252) || (flags & ~modelled) != 0)
+        FailProcess(std::string(function) + " with code page " + std::to_string(codePage) +
+                        " and flags " + std::to_string(flags) + " (not modelled)",
+                    Caller(returnAddress));
+}
+
 int GLOSSMILL_WINAPI MultiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
                                          const char* bytes, int size, char16_t* out, int outSize) {
-    if ((codePage != 0 && codePage != 1252) || flags != 0)
-        FailProcess("MultiByteToWideChar with code page " + std::to_string(codePage) +
-                        " and flags " + std::to_string(flags) + " (not modelled)",
-                    Caller(__builtin_return_address(0)));
+    RequireModelledConversion("MultiByteToWideChar", codePage, flags, 0,
+                              __builtin_return_address(0));
     if (!bytes || size == 0 || outSize < 0) {
         SetLastError(kErrorInvalidParameter);
         return 0;
@@ -209,10 +217,8 @@ int GLOSSMILL_WINAPI WideCharToMultiByte(std::uint32_t codePage, std::uint32_t f
                                          const char16_t* wide, int size, char* out, int outSize,
                                          const char* defaultChar, int* usedDefault) {
     constexpr std::uint32_t kNoBestFit = 0x400;  // WC_NO_BEST_FIT_CHARS
-    if ((codePage != 0 && codePage != 1252) || (flags & ~kNoBestFit) != 0)
-        FailProcess("WideCharToMultiByte with code page " + std::to_string(codePage) +
-                        " and flags " + std::to_string(flags) + " (not modelled)",
-                    Caller(__builtin_return_address(0)));
+    RequireModelledConversion("WideCharToMultiByte", codePage, flags, kNoBestFit,
+                              __builtin_return_address(0));
     if (!wide || size == 0 || outSize < 0) {
         SetLastError(kErrorInvalidParameter);
         return 0;
