@@ -35,28 +35,37 @@ namespace {
     s.quotedField = last < 63 && ((bits.quote >> (last + 1)) & 1) != 0;
 }
 
-// Copies the bits of `ends` into `out` as entries of FieldEnds::at: each position plus
-// `offset`, doubled, plus 1 where `rowEnds` has the bit. Returns the number of entries.
-[[gnu::always_inline]] inline std::size_t CopyEnds(std::uint32_t* out, std::uint64_t ends,
-                                                   std::uint64_t rowEnds, std::uint32_t offset) {
-    // Four entries whatever the count (those past it are overwritten later): most steps hold
-    // fewer ends, and a fixed count spares a branch that could not be foreseen. The count comes
-    // from the same walk through the bits.
-    std::uint64_t m = ends;
+// Copies the positions of the bits of `bits`, each plus `offset`, into `out`; returns their
+// number. The first kFixed entries are written whatever the count (those past it are overwritten
+// later): most steps hold no more, and a fixed count spares a branch that could not be foreseen.
+// The count comes from the same walk through the bits.
+template <int kFixed>
+[[gnu::always_inline]] inline std::size_t CopyPositions(std::uint32_t* out, std::uint64_t bits,
+                                                        std::uint32_t offset) {
+    std::uint64_t m = bits;
     std::size_t count = 0;
-    const auto entry = [offset, rowEnds](unsigned bit) {
-        return FieldEnds::Entry(offset + bit, ((rowEnds >> bit) & 1) != 0);
-    };
 #pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kFixed; ++i) {
         count += m != 0;
         // The top bit set, `m` is never 0: the processor's bit scan needs no test for 0 first
         // (without BMI1 a count of 0's trailing zeros costs a branch).
-        out[i] = entry(static_cast<unsigned>(std::countr_zero(m | std::uint64_t{1} << 63)));
+        out[i] = offset + static_cast<std::uint32_t>(std::countr_zero(m | std::uint64_t{1} << 63));
         m &= m - 1;
     }
-    for (; m != 0; m &= m - 1) out[count++] = entry(static_cast<unsigned>(std::countr_zero(m)));
+    for (; m != 0; m &= m - 1) {
+        out[count++] = offset + static_cast<std::uint32_t>(std::countr_zero(m));
+    }
     return count;
+}
+
+// Lists the field ends `ends` of the step at `offset` from `e.base`, and those of them that are
+// line feeds as row ends, after the `count` ends and `rows` row ends listed before.
+[[gnu::always_inline]] inline void CopyEnds(FieldEnds& e, std::size_t& count, std::size_t& rows,
+                                            std::uint64_t ends, std::uint64_t lineFeed,
+                                            std::uint32_t offset) {
+    // A step holds two or three ends on average, and a row end only now and then.
+    count += CopyPositions<4>(e.at + count, ends, offset);
+    rows += CopyPositions<1>(e.rowEnds + rows, ends & lineFeed, offset);
 }
 
 // The ends of the units from `e.listed` to `blockEnd` (at most a block). The bits of the whole
@@ -75,10 +84,12 @@ void ListBlock(FieldEnds& e, std::size_t blockEnd) {
     Quoting quoting{e.state.inQuotes, e.state.fieldStart == e.listed || e.state.quotedField};
     if (GuessSteps(bits, steps, quoting, guessed)) {
         std::size_t count = e.state.count;
+        std::size_t rows = e.state.rows;
         for (std::size_t i = 0; i < steps; ++i) {
-            count += CopyEnds(e.at + count, guessed[i], guessed[i] & bits[i].lineFeed,
-                              static_cast<std::uint32_t>(i * 64));
+            CopyEnds(e, count, rows, guessed[i], bits[i].lineFeed,
+                     static_cast<std::uint32_t>(i * 64));
         }
+        e.state.rows = rows;
         e.state.inQuotes = quoting.inQuotes;
         if (count != e.state.count) e.state.fieldStart = e.EndAt(count - 1) + 1;
         e.state.count = count;
@@ -91,8 +102,8 @@ void ListBlock(FieldEnds& e, std::size_t blockEnd) {
         const std::size_t step = e.listed + i * 64;
         const std::uint64_t ends = StepQuoting(e, s, bits[i], PrefixParity(bits[i].quote), step);
         if (ends != 0) {
-            s.count += CopyEnds(e.at + s.count, ends, ends & bits[i].lineFeed,
-                                static_cast<std::uint32_t>(step - e.base));
+            CopyEnds(e, s.count, s.rows, ends, bits[i].lineFeed,
+                     static_cast<std::uint32_t>(step - e.base));
             AfterCopy(s, bits[i], ends, step);
         }
     }
@@ -129,7 +140,9 @@ void FieldEnds::Follow(State& s, const ChunkBits& bits, std::size_t step) {
         }
         // Inside quotes a separator is content, and so is a line feed unless no quote follows.
         if (s.inQuotes != 0 && (((bits.separator >> bit) & 1) || QuoteAfter(pos))) continue;
-        at[s.count++] = Entry(offset + bit, ((bits.lineFeed >> bit) & 1) != 0);
+        at[s.count++] = offset + bit;
+        rowEnds[s.rows] = offset + bit;
+        s.rows += (bits.lineFeed >> bit) & 1;
         s.fieldStart = pos + 1;
         s.quotedField = false;
         s.inQuotes = 0;
@@ -152,7 +165,9 @@ bool RowScanner::ListEnds() {
     if (e.listed >= e.units) return false;
     e.base = e.listed;
     e.state.count = 0;
+    e.state.rows = 0;
     endsNext_ = 0;
+    rowEndsNext_ = 0;
     const std::size_t blockEnd = std::min(e.units, e.listed + FieldEnds::kBlockUnits);
     ListBlock(e, blockEnd);
     e.listed = blockEnd;
@@ -160,8 +175,11 @@ bool RowScanner::ListEnds() {
     const std::size_t fieldStart = e.state.fieldStart;
     if (e.listed == e.units &&
         (fieldStart < e.units || (fieldStart > e.start && e.text[fieldStart - 1] == e.sep))) {
-        e.at[e.state.count++] = FieldEnds::Entry(e.units - e.base, true);
+        const auto offset = static_cast<std::uint32_t>(e.units - e.base);
+        e.at[e.state.count++] = offset;
+        e.rowEnds[e.state.rows++] = offset;
     }
+    e.rowEnds[e.state.rows] = FieldEnds::kNoRowEnd;
     return true;
 }
 
@@ -204,11 +222,13 @@ std::size_t RowScanner::TakeRowEnds(std::size_t& rowStart, Keep keep) {
             const std::size_t available = ends_.state.count;
             std::size_t next = endsNext_;
             bool rowEnds = false;
+            const std::uint32_t rowEnd = ends_.rowEnds[rowEndsNext_];
             while (next < available) {
-                const bool last = ends_.IsRowEnd(next);
+                const bool last = ends_.at[next] == rowEnd;
                 end = ends_.EndAt(next++);
                 keep(count++, end);
                 if (last) {
+                    ++rowEndsNext_;
                     rowEnds = true;
                     break;
                 }

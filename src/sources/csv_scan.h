@@ -84,9 +84,9 @@ struct RowFields {
 // every quote of a step starts a quoted field or lies in one, the quoting of all 64 units follows
 // from the running parity of the quotes, and the ends are copied from the bits at once; other
 // steps (a quote inside an unquoted field, a line break inside quotes) are followed unit of
-// interest by unit of interest. Beside the ends it marks which of them end a row, and keeps the
-// block's quotes and line feeds. The second step cuts each row from its ends at once, finding
-// its last end from those marks. Apart, both run with few branches that the processor cannot
+// interest by unit of interest. Beside the ends it lists those that end a row, and keeps the
+// block's quotes and line feeds. The second step cuts each row from its ends at once, its last
+// end being the next row end listed. Apart, both run with few branches that the processor cannot
 // foresee.
 
 // The first step's state: how far the listing has come, the quoting there, and the field ends of
@@ -100,6 +100,7 @@ struct FieldEnds {
         std::uint64_t inQuotes = 0;  // all ones inside quotes, else 0
         bool quotedField = false;    // the field starts with a quote
         std::size_t count = 0;
+        std::size_t rows = 0;  // the row ends listed in the block
     };
 
     const char16_t* text;
@@ -111,28 +112,23 @@ struct FieldEnds {
     bool regular = false;       // the block listed last has no line feed inside quotes
     std::size_t nextQuote = 0;  // the first quote at or after some earlier place (units: none)
     bool nextQuoteKnown = false;
-    // The ends: entry i is the i-th end's offset from `base`, doubled, plus 1 when it ends a row
-    // (a line feed outside quotes, or the text's end). The copy from bits writes a few entries
-    // past the last end, hence the room beyond one per unit.
+    // The ends: entry i is the i-th end's offset from `base`. The copy from bits writes a few
+    // entries past the last end, hence the room beyond one per unit.
     std::size_t base = 0;
     std::uint32_t at[kBlockUnits + 16];
+    // The offsets of the ends that end a row (a line feed outside quotes, or the text's end), in
+    // order, and after the last kNoRowEnd. The copy writes one entry past the last, hence the room.
+    static constexpr std::uint32_t kNoRowEnd = ~std::uint32_t{0};
+    std::uint32_t rowEnds[kBlockUnits + 2];
     // The block's quotes and line feeds, a bit per unit from `base` on (one word more, of 0).
     std::uint64_t quoteOrLineFeed[kBlockUnits / 64 + 1];
 
-    static constexpr std::uint32_t Entry(std::size_t offset, bool rowEnd) {
-        // Added rather than or-ed: the compiler then forms the entry with one address computation.
-        return static_cast<std::uint32_t>((offset << 1) + (rowEnd ? 1 : 0));
-    }
-    // The offset from `base` that an entry holds.
-    static constexpr std::size_t OffsetOf(std::uint32_t entry) { return entry >> 1; }
     // Where the end at[index] lies in the text.
-    std::size_t EndAt(std::size_t index) const { return base + OffsetOf(at[index]); }
-    bool IsRowEnd(std::size_t index) const { return at[index] & 1; }
-    // The first row end at or after index `from` and before `count`, or `count`.
-    std::size_t NextRowEnd(std::size_t from, std::size_t count) const {
-        std::size_t i = from;
-        while (i < count && !IsRowEnd(i)) ++i;
-        return i;
+    std::size_t EndAt(std::size_t index) const { return base + at[index]; }
+    // The index of the end at `offset` from `base`, looked for from index `from` on; `count` when
+    // there is none before it.
+    std::size_t IndexOf(std::uint32_t offset, std::size_t from, std::size_t count) const {
+        return static_cast<std::size_t>(std::find(at + from, at + count, offset) - at);
     }
 
     // The ends of one step of 64 units (fewer at the text's end) that starts at `step`, one unit
@@ -153,17 +149,23 @@ public:
         // directly. Rows over a block's edge, and empty lines, take the longer way.
         if (endsNext_ < ends_.state.count) {
             const std::size_t first = endsNext_;
-            const std::size_t last = ends_.NextRowEnd(first, ends_.state.count);
+            const std::uint32_t rowEnd = ends_.rowEnds[rowEndsNext_];
+            // Rows mostly have as many fields as the one before: its last end is looked for
+            // there first.
+            std::size_t last = first + fields_ - 1;
+            if (last >= ends_.state.count || ends_.at[last] != rowEnd) {
+                last = ends_.IndexOf(rowEnd, first, ends_.state.count);
+            }
             const std::size_t count = last - first + 1;
             if (last < ends_.state.count && count > 1) {
                 const std::size_t rowStart = rowStart_;
                 const std::size_t base = ends_.base;
                 const std::uint32_t* const at = ends_.at + first;
                 endsNext_ = last + 1;
-                const auto endOf = [base, at](std::size_t index) {
-                    return base + FieldEnds::OffsetOf(at[index]);
-                };
-                rowStart_ = endOf(count - 1) + 1;
+                ++rowEndsNext_;
+                fields_ = count;
+                const auto endOf = [base, at](std::size_t index) { return base + at[index]; };
+                rowStart_ = base + rowEnd + 1;
                 CutRow(row, rowStart, count, endOf);
                 return true;
             }
@@ -227,8 +229,10 @@ private:
     std::size_t columns_[RowFields::kTextColumns];
     std::size_t lastColumn_ = 2;  // the highest column index kept
     FieldEnds ends_;
-    std::size_t endsNext_ = 0;  // the next end to take
-    std::size_t rowStart_;      // where the next row starts
+    std::size_t endsNext_ = 0;     // the next end to take
+    std::size_t rowEndsNext_ = 0;  // the next row end to take
+    std::size_t fields_ = 2;       // the fields of the row Next cut last
+    std::size_t rowStart_;         // where the next row starts
     // The ends of the current row's fields up to the last column kept; one more entry takes the
     // ends of the fields after it.
     std::vector<std::size_t> fieldEnds_;
