@@ -47,11 +47,11 @@ void FindBitsPortable(const char16_t* text, std::size_t units, char16_t separato
 }
 
 #if GLOSSMILL_CSV_SSE2
-// Sixteen units at a time, packed into sixteen bytes first. The packing saturates, so every unit
-// above 0x7F becomes a byte of 0x7F or above, never one of the units sought (all below 0x7F).
+// The bits of 64 units, sixteen at a time, packed into sixteen bytes first. The packing
+// saturates, so every unit above 0x7F becomes a byte of 0x7F or above, never one of the units
+// sought (all below 0x7F).
 [[gnu::always_inline]] __attribute__((target("sse2"))) inline ChunkBits Sse2Bits(
-    const char16_t* p, std::size_t units, char16_t separator) {
-    if (units < 64) return PortableBits(p, units, separator);
+    const char16_t* p, char16_t separator) {
     const __m128i sep = _mm_set1_epi8(static_cast<char>(separator));
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -76,12 +76,16 @@ void FindBitsPortable(const char16_t* text, std::size_t units, char16_t separato
     return bits;
 }
 
+// Whole steps in one loop, with nothing to test but its end; fewer units at the end one at a
+// time.
 __attribute__((target("sse2"))) void FindBitsSse2(const char16_t* text, std::size_t units,
                                                   char16_t separator, ChunkBits* bits) {
-    for (std::size_t i = 0; i < units; i += 64) {
-        PrefetchBlockAhead(text + i);
-        bits[i / 64] = Sse2Bits(text + i, units - i, separator);
+    const char16_t* const wholeEnd = text + units / 64 * 64;
+    for (const char16_t* p = text; p != wholeEnd; p += 64) {
+        PrefetchBlockAhead(p);
+        *bits++ = Sse2Bits(p, separator);
     }
+    if (units % 64 != 0) *bits = PortableBits(wholeEnd, units % 64, separator);
 }
 #endif
 
