@@ -74,13 +74,12 @@ template <int kFixed>
 // without a branch per step, and copied; a block where that does not hold is listed again step by
 // step from its start.
 void ListBlock(FieldEnds& e, std::size_t blockEnd) {
-    ChunkBits bits[FieldEnds::kBlockUnits / 64];
+    ChunkBits* const bits = e.bits;
     std::uint64_t guessed[FieldEnds::kBlockUnits / 64];
     const std::size_t units = blockEnd - e.listed;
     const std::size_t steps = (units + 63) / 64;
     FindBits(e.text + e.listed, units, e.sep, bits);
-    for (std::size_t i = 0; i < steps; ++i) e.quoteOrLineFeed[i] = bits[i].quote | bits[i].lineFeed;
-    e.quoteOrLineFeed[steps] = 0;
+    bits[steps] = ChunkBits{};
     Quoting quoting{e.state.inQuotes, e.state.fieldStart == e.listed || e.state.quotedField};
     if (GuessSteps(bits, steps, quoting, guessed)) {
         std::size_t count = e.state.count;
@@ -194,8 +193,11 @@ bool RowScanner::PlainQuoted(const RawField& field) const {
     for (; a < b; a += 64) {
         const std::size_t word = a / 64;
         const unsigned shift = a % 64;
-        std::uint64_t x = ends_.quoteOrLineFeed[word] >> shift;
-        if (shift != 0) x |= ends_.quoteOrLineFeed[word + 1] << (64 - shift);
+        const auto quoteOrLineFeed = [this](std::size_t i) {
+            return ends_.bits[i].quote | ends_.bits[i].lineFeed;
+        };
+        std::uint64_t x = quoteOrLineFeed(word) >> shift;
+        if (shift != 0) x |= quoteOrLineFeed(word + 1) << (64 - shift);
         if (b - a < 64) x &= (std::uint64_t{1} << (b - a)) - 1;
         if (x != 0) return false;
     }

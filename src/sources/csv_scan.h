@@ -85,9 +85,8 @@ struct RowFields {
 // from the running parity of the quotes, and the ends are copied from the bits at once; other
 // steps (a quote inside an unquoted field, a line break inside quotes) are followed unit of
 // interest by unit of interest. Beside the ends it lists those that end a row, and keeps the
-// block's quotes and line feeds. The second step cuts each row from its ends at once, its last
-// end being the next row end listed. Apart, both run with few branches that the processor cannot
-// foresee.
+// block's bits. The second step cuts each row from its ends at once, its last end being the next
+// row end listed. Apart, both run with few branches that the processor cannot foresee.
 
 // The first step's state: how far the listing has come, the quoting there, and the field ends of
 // the block listed last.
@@ -120,8 +119,8 @@ struct FieldEnds {
     // order, and after the last kNoRowEnd. The copy writes one entry past the last, hence the room.
     static constexpr std::uint32_t kNoRowEnd = ~std::uint32_t{0};
     std::uint32_t rowEnds[kBlockUnits + 2];
-    // The block's quotes and line feeds, a bit per unit from `base` on (one word more, of 0).
-    std::uint64_t quoteOrLineFeed[kBlockUnits / 64 + 1];
+    // The bits of the block's units, 64 to an entry from `base` on (one entry more, of 0).
+    ChunkBits bits[kBlockUnits / 64 + 1];
 
     // Where the end at[index] lies in the text.
     std::size_t EndAt(std::size_t index) const { return base + at[index]; }
