@@ -153,6 +153,13 @@ check "sa utf-8 says so ($out)" grep -q "(texts as written)" <<<"$out"
 # (convert on, then off) gives; the rows changed so are counted per file.
 realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}/gxt"
 rows() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | tail -n +3 | LC_ALL=C sort; }
+# One command of the round trip; a failure names the command, its status and what it printed.
+step() {
+    "$@" >"$r/step.out" 2>&1 && return 0
+    local status=$?
+    echo "FAIL real $name: status $status from $*: $(tr '\n' ' ' <"$r/step.out" | head -c 600)"
+    return 1
+}
 if [ -d "$realdata" ]; then
     files=0
     real=("$realdata"/III/*.gxt "$realdata"/VC/*.gxt "$realdata"/SA/*.gxt)
@@ -168,14 +175,14 @@ if [ -d "$realdata" ]; then
         rm -rf "$r"
         mkdir -p "$r/game/TEXT" "$r/back/TEXT"
         cp "$file" "$r/game/TEXT/american.gxt"
-        quiet "$tool" catalogue "$r/game" --game "$g" --font-table on -o "$r/letters.csv" &&
-            quiet "$tool" compile "$r/letters.csv" --game "$g" --language american --font-table on \
+        step "$tool" catalogue "$r/game" --game "$g" --font-table on -o "$r/letters.csv" &&
+            step "$tool" compile "$r/letters.csv" --game "$g" --language american --font-table on \
                 -o "$r/back/TEXT/american.gxt" &&
-            quiet "$tool" catalogue "$r/back" --game "$g" --font-table off -o "$r/back.csv" &&
-            quiet "$tool" catalogue "$r/game" --game "$g" --font-table off -o "$r/codes.csv" &&
-            quiet "$tool" convert "$r/codes.csv" --font-table on --game "$g" -o "$r/typed.csv" &&
-            quiet "$tool" convert "$r/typed.csv" --font-table off --game "$g" -o "$r/expected.csv" ||
-            { echo "FAIL real $name: a command failed"; fail=1; continue; }
+            step "$tool" catalogue "$r/back" --game "$g" --font-table off -o "$r/back.csv" &&
+            step "$tool" catalogue "$r/game" --game "$g" --font-table off -o "$r/codes.csv" &&
+            step "$tool" convert "$r/codes.csv" --font-table on --game "$g" -o "$r/typed.csv" &&
+            step "$tool" convert "$r/typed.csv" --font-table off --game "$g" -o "$r/expected.csv" ||
+            { fail=1; continue; }
         rows "$r/back.csv" >"$r/back.rows"
         rows "$r/expected.csv" >"$r/expected.rows"
         rows "$r/codes.csv" >"$r/codes.rows"
