@@ -46,17 +46,12 @@ std::u16string Decode(std::string_view bytes, const std::string& from) {
         return encoding::DecodeUtf8(bytes);
     }
     if (from == "utf-16") {
-        // Little-endian, as Windows saves "Unicode" text, unless a big-endian mark says otherwise.
-        const bool bigEndian = StartsWith(bytes, "\xFE\xFF");
-        if (bigEndian || StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
-        const std::size_t low = bigEndian ? 1 : 0;
-        std::u16string text;
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            text.push_back(
-                static_cast<char16_t>(static_cast<unsigned char>(bytes[i + low]) |
-                                      static_cast<unsigned char>(bytes[i + 1 - low]) << 8));
+        // With a mark in either byte order as the reader reads it; without one little-endian, as
+        // Windows saves "Unicode" text.
+        if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+            return sources::DecodeCsvContent(bytes);
         }
-        return text;
+        return sources::DecodeCsvContent("\xFF\xFE" + std::string(bytes));
     }
     if (from == "ansi") return os::AnsiToUtf16(bytes.data(), bytes.size());
     return sources::DecodeCsvContent(bytes);
