@@ -62,27 +62,34 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-}  // namespace
-
-int RunCatalogue(const std::vector<std::string>& args) {
+struct CatalogueOptions {
     std::string gameName, output;
     std::vector<std::string> nameSources;
     FontTableMode fontMode = FontTableMode::Settings;
     bool force = false;
-    CommandLine line(kName, kUsage, "writes the key catalogue of the game's GXT files");
-    line.AddGame(gameName);
-    line.AddOutput(output)->description(
+};
+
+void DefineCatalogue(CommandLine& line, CatalogueOptions& o) {
+    line.AddGame(o.gameName);
+    line.AddOutput(o.output)->description(
         "the file to write (default: the CSV file below GAME_DIR that the settings name)");
-    line.AddFontTable(fontMode);
-    line.AddFlag("--force", force, "replace an existing file, keeping it as FILE.bak");
+    line.AddFontTable(o.fontMode);
+    line.AddForce(o.force, "replace an existing file, keeping it as FILE.bak");
     line.App()
-        .add_option("--names", nameSources,
+        .add_option("--names", o.nameSources,
                     "San Andreas: key names from a list file or a game folder (repeatable)")
         ->type_name("FILE|GAME_DIR")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    if (const auto status = line.Parse(args)) return *status;
-    const std::vector<std::string>& positional = line.Arguments();
+}
+
+int RunCatalogue(const CommandLine& commandLine, const CatalogueOptions& o) {
+    const std::string& gameName = o.gameName;
+    const std::vector<std::string>& nameSources = o.nameSources;
+    const FontTableMode fontMode = o.fontMode;
+    const bool force = o.force;
+    std::string output = o.output;
+    const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.empty()) return UsageError("GAME_DIR is missing");
     if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
     const std::string gameDir = positional[0];
@@ -208,5 +215,11 @@ int RunCatalogue(const std::vector<std::string>& args) {
     }
     return 0;
 }
+
+const CommandRegistration<CatalogueOptions> kCatalogue(
+    {"catalogue", kUsage, "writes the key catalogue of the game's GXT files"}, DefineCatalogue,
+    RunCatalogue);
+
+}  // namespace
 
 }  // namespace glossmill::tool

@@ -168,19 +168,22 @@ CheckSettings SettingsBeside(const std::string& csv, std::string& ini) {
     return settings;
 }
 
-}  // namespace
-
-int RunCheck(const std::vector<std::string>& args) {
+struct CheckOptions {
     std::string gameName, language;
     FontTableMode fontMode = FontTableMode::Settings;
-    CommandLine line("glossmill check", kUsage,
-                     "lists the problems of a CSV file (and of a game folder's settings and CLEO "
-                     "texts), one line each");
-    line.AddGame(gameName);
-    line.AddLanguage(language);
-    line.AddFontTable(fontMode);
-    if (const auto status = line.Parse(args)) return *status;
-    const std::vector<std::string>& positional = line.Arguments();
+};
+
+void DefineCheck(CommandLine& line, CheckOptions& o) {
+    line.AddGame(o.gameName);
+    line.AddLanguage(o.language);
+    line.AddFontTable(o.fontMode);
+}
+
+int RunCheck(const CommandLine& commandLine, const CheckOptions& o) {
+    const std::string& gameName = o.gameName;
+    const std::string& language = o.language;
+    const FontTableMode fontMode = o.fontMode;
+    const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.size() > 1) return UsageError("more than one CSV file given");
     std::string file = positional.empty() ? std::string() : positional[0];
     if (file.empty()) return UsageError("no CSV file given");
@@ -257,5 +260,13 @@ int RunCheck(const std::vector<std::string>& args) {
                               " (columns read: " + (read.empty() ? "none" : read) + ")\n");
     return anyError ? 1 : 0;
 }
+
+const CommandRegistration<CheckOptions> kCheck(
+    {"check", kUsage,
+     "lists the problems of a CSV file (and of a game folder's settings and CLEO texts), one "
+     "line each"},
+    DefineCheck, RunCheck);
+
+}  // namespace
 
 }  // namespace glossmill::tool

@@ -1,12 +1,18 @@
-// The one option parser of the tool's commands (CLI11). Every command takes its options the same
-// way: anywhere on the line, as "--name value" or "--name=value", a value that starts with '-'
-// included; "--" ends the options, so that an argument that starts with '-' (a key, a text) can
-// follow it; "--help" prints the command's usage and options. A mistake prints one line naming
-// the command and the problem, then the command's usage line, and gives the status 2.
+// The tool's one command line (CLI11): every command is a subcommand of it, defined in its own
+// file, which names the command, gives its usage lines and a one-line summary, adds its options
+// and says what runs once the line is parsed. The overview (`glossmill --help`) and each
+// command's help are made from these same definitions.
+//
+// Every command takes its options the same way: anywhere on the line, as "--name value" or
+// "--name=value", a value that starts with '-' included; "--" ends the options, so that an
+// argument that starts with '-' (a key, a text) can follow it; "--help" prints the command's
+// usage and options. A mistake prints one line naming the command and the problem, then the
+// command's usage line, and gives the status 2.
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,40 +20,78 @@
 
 namespace glossmill::tool {
 
+// What the overview and the help say of a command.
+struct CommandSpec {
+    const char* name;     // as typed: "show"
+    const char* usage;    // its "usage: glossmill NAME ..." lines
+    const char* summary;  // one line on what it does
+};
+
+// One command's part of the command line: its subcommand, the options it adds there, the
+// arguments that are no option's.
 class CommandLine {
 public:
-    // `name` as the messages name the command ("glossmill show"), `usage` its "usage: ..." lines,
-    // `summary` one line on what it does (for --help).
-    CommandLine(const char* name, const char* usage, const char* summary);
+    CommandLine(CLI::App& app, const CommandSpec& spec);
 
     CLI::App& App() { return app_; }
+    const CommandSpec& Spec() const { return spec_; }
 
     // The arguments that are no option's, in order (after "--" too).
     std::vector<std::string>& Arguments() { return arguments_; }
+    const std::vector<std::string>& Arguments() const { return arguments_; }
 
-    // The options most commands share.
+    // The options most commands share; the overview lists them with these same words.
     CLI::Option* AddGame(std::string& game);
     CLI::Option* AddLanguage(std::string& language);
     CLI::Option* AddFontTable(FontTableMode& mode);
     CLI::Option* AddOutput(std::string& output);
+    CLI::Option* AddForce(bool& force, const std::string& description);
     // A flag: given or not, never with a value.
     CLI::Option* AddFlag(const std::string& names, bool& flag, const std::string& description);
 
-    // Parses `args` (those after the command's name). Empty when the command goes on; otherwise
-    // the status to exit with: 0 after --help, 2 after a usage error (already printed).
-    std::optional<int> Parse(const std::vector<std::string>& args);
-
-    // Prints "COMMAND: PROBLEM" and the usage line on standard error; returns 2.
+    // Prints "glossmill NAME: PROBLEM" and the usage lines on standard error; returns 2.
     int UsageError(const std::string& problem) const;
 
-    // What --help prints: the usage line, the summary and every option.
+    // What --help prints: the usage lines, the summary and every option.
     std::string Help() const;
 
 private:
-    const char* name_;
-    const char* usage_;
-    CLI::App app_;
+    CLI::App& app_;
+    CommandSpec spec_;
     std::vector<std::string> arguments_;
 };
+
+// What runs a command once its line is parsed; returns the exit status.
+using CommandRun = std::function<int()>;
+
+// A registered command: its spec, and what adds its options to its CommandLine and returns its
+// run. The options live as long as the run.
+struct Command {
+    CommandSpec spec;
+    std::function<CommandRun(CommandLine&)> define;
+};
+
+// Every command of the tool, by name.
+const std::vector<Command>& Commands();
+void RegisterCommand(Command command);
+
+// A command file registers its command with one object of this kind:
+//   const CommandRegistration<ShowOptions> kShow({"show", kUsage, kSummary}, DefineShow, RunShow);
+// `define` adds the options, bound to the fields of Options; `run` does the work.
+template <typename Options>
+struct CommandRegistration {
+    CommandRegistration(CommandSpec spec, void (*define)(CommandLine&, Options&),
+                        int (*run)(const CommandLine&, const Options&)) {
+        RegisterCommand({spec, [define, run](CommandLine& line) -> CommandRun {
+                             auto options = std::make_shared<Options>();
+                             define(line, *options);
+                             return [options, run, &line] { return run(line, *options); };
+                         }});
+    }
+};
+
+// Runs the tool on its arguments (those after the program's name): the overview, --version,
+// `help COMMAND`, or the command named, its line parsed. Returns the exit status.
+int RunCommandLine(const std::vector<std::string>& args);
 
 }  // namespace glossmill::tool

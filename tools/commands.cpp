@@ -7,6 +7,8 @@
 
 #include "encoding/utf8.h"
 #include "file_output.h"
+#include "game/key_hash.h"
+#include "gxt/gxt_reader.h"
 #include "platform/os.h"
 #include "sources/csv_reader.h"
 #include "sources/language_columns.h"
@@ -80,6 +82,24 @@ bool HasColumnNamed(const std::string& path, std::u16string_view name, std::stri
     problem = ShownPath(path) + " has no column " + encoding::EncodeUtf8(name) + " (its columns: " +
               (names.empty() ? std::string("none after KeyName") : PrintableText(names)) + ")";
     return false;
+}
+
+std::string TableKey(std::string_view table, std::string_view key, host::Game game) {
+    std::string out(table);
+    out += '/';
+    const auto hash = host::ParseKeyHash(key);
+    if (game == host::Game::SA && hash) {
+        out += gxt::FormatKeyHash(hash->value);
+    } else {
+        out += key;
+    }
+    return out;
+}
+
+KeyInTable ParseTableKey(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return {"MAIN", std::string(text)};
+    return {std::string(text.substr(0, slash)), std::string(text.substr(slash + 1))};
 }
 
 std::string WithThousands(std::size_t n) {

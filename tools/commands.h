@@ -1,6 +1,6 @@
-// The tool's commands; each takes the arguments after its name and returns the process exit
-// status: 0 done, 1 failed, 2 wrong usage. Every failure prints one line naming the problem.
-// Below them, what the commands share: their failure and usage lines, the --game and --language
+// What the tool's commands share (each command is defined in its own *_command.cpp file and
+// returns the process exit status: 0 done, 1 failed, 2 wrong usage; every failure prints one
+// line naming the problem): their failure and usage lines, the --game and --language
 // values, and paths in the platform's own form.
 #pragma once
 
@@ -11,14 +11,6 @@
 #include "game/games.h"
 
 namespace glossmill::tool {
-
-int RunCatalogue(const std::vector<std::string>& args);
-int RunCheck(const std::vector<std::string>& args);
-int RunCompile(const std::vector<std::string>& args);
-int RunFind(const std::vector<std::string>& args);
-int RunConvert(const std::vector<std::string>& args);
-int RunNames(const std::vector<std::string>& args);
-int RunShow(const std::vector<std::string>& args);
 
 // Prints "COMMAND: MESSAGE" on standard error and returns 1, the status of a failed command.
 int ReportFailure(const char* command, const std::string& message);
@@ -56,6 +48,19 @@ bool ParseLanguage(const std::string& text, const host::GameDescription& game, L
 // reader compares header names). False, with `problem` naming the file and its columns, only when
 // the file was read and has none; a file that cannot be read is the reader's to report.
 bool HasColumnNamed(const std::string& path, std::u16string_view name, std::string& problem);
+
+// A key of a table as the tool prints it and reads it: TABLE/KEY ("LAWYER1/LAW1_1",
+// "MAIN/INTRO"). In San Andreas the key is its name where the name is known, else its hash as 0x
+// and eight upper-case hexadecimal digits, however the row wrote it ("MAIN/0x0056529D").
+std::string TableKey(std::string_view table, std::string_view key, host::Game game);
+
+// A key as the command line gives it: TABLE/KEY, or KEY alone for a key of the main table. The
+// table is everything before the first '/' (the games' keys hold none); MAIN when there is none.
+struct KeyInTable {
+    std::string table;
+    std::string key;
+};
+KeyInTable ParseTableKey(std::string_view text);
 
 // A decimal number that is the whole of `text` and fits a long.
 bool ParseWholeNumber(const std::string& text, long& value);

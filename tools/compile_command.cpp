@@ -86,23 +86,30 @@ int Failure(const std::string& message) {
     return ReportFailure(kName, message);
 }
 
-}  // namespace
-
-int RunCompile(const std::vector<std::string>& args) {
+struct CompileOptions {
     std::string gameName, languageName, output, encodingName;
     FontTableMode fontMode = FontTableMode::Settings;
     bool force = false;
-    CommandLine commandLine(kName, kUsage,
-                            "writes one language of the CSV file as a GXT file of the game");
-    commandLine.AddGame(gameName);
-    commandLine.AddLanguage(languageName);
-    commandLine.AddOutput(output)->description("the GXT file to write");
-    commandLine.App()
-        .add_option("--encoding", encodingName, "San Andreas: the encoding of the texts")
+};
+
+void DefineCompile(CommandLine& line, CompileOptions& o) {
+    line.AddGame(o.gameName);
+    line.AddLanguage(o.languageName);
+    line.AddOutput(o.output)->description("the GXT file to write");
+    line.App()
+        .add_option("--encoding", o.encodingName, "San Andreas: the encoding of the texts")
         ->type_name("CODE_PAGE|utf-8");
-    commandLine.AddFontTable(fontMode);
-    commandLine.AddFlag("--force", force, "replace an existing OUT.gxt, keeping it as a backup");
-    if (const auto status = commandLine.Parse(args)) return *status;
+    line.AddFontTable(o.fontMode);
+    line.AddForce(o.force, "replace an existing OUT.gxt, keeping it as a backup");
+}
+
+int RunCompile(const CommandLine& commandLine, const CompileOptions& o) {
+    const std::string& gameName = o.gameName;
+    std::string languageName = o.languageName;
+    const std::string& output = o.output;
+    const std::string& encodingName = o.encodingName;
+    const FontTableMode fontMode = o.fontMode;
+    const bool force = o.force;
     const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
     const std::string csvPath = positional.empty() ? std::string() : positional[0];
@@ -250,5 +257,11 @@ int RunCompile(const std::vector<std::string>& args) {
     os::WriteText(stdout, line + "\n");
     return 0;
 }
+
+const CommandRegistration<CompileOptions> kCompile(
+    {"compile", kUsage, "writes one language of the CSV file as a GXT file of the game"},
+    DefineCompile, RunCompile);
+
+}  // namespace
 
 }  // namespace glossmill::tool

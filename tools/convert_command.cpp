@@ -83,26 +83,32 @@ void PutLine(std::string& out, const std::vector<std::u16string>& fields) {
     PutUnit(out, u'\n');
 }
 
-}  // namespace
-
-int RunConvert(const std::vector<std::string>& args) {
+struct ConvertOptions {
     std::string output, from, fontMode, gameName;
     bool inPlace = false, force = false;
-    CommandLine line(kName, kUsage,
-                     "writes a CSV file in the catalogue's form, its texts as letters or codes");
-    line.AddOutput(output);
-    line.AddFlag("--in-place", inPlace, "replace IN itself (keeping it as a backup)");
-    line.AddFlag("--force", force, "replace an existing OUT, keeping it as a backup");
+};
+
+void DefineConvert(CommandLine& line, ConvertOptions& o) {
+    line.AddOutput(o.output);
+    line.AddFlag("--in-place", o.inPlace, "replace IN itself (keeping it as a backup)");
+    line.AddForce(o.force, "replace an existing OUT, keeping it as a backup");
     line.App()
-        .add_option("--from", from, "read IN in this encoding (default: as the plug-in reads it)")
+        .add_option("--from", o.from, "read IN in this encoding (default: as the plug-in reads it)")
         ->type_name("utf-8|utf-16|ansi");
     line.App()
-        .add_option("--font-table", fontMode,
+        .add_option("--font-table", o.fontMode,
                     "turn the texts from font codes into letters (on) or back (off)")
         ->type_name("on|off");
-    line.AddGame(gameName);
-    if (const auto status = line.Parse(args)) return *status;
-    const std::vector<std::string>& positional = line.Arguments();
+    line.AddGame(o.gameName);
+}
+
+int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
+    std::string output = o.output;
+    const std::string& from = o.from;
+    const std::string& fontMode = o.fontMode;
+    const std::string& gameName = o.gameName;
+    const bool inPlace = o.inPlace, force = o.force;
+    const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
     const std::string input = positional.empty() ? std::string() : positional[0];
     if (input.empty()) return UsageError("IN is missing");
@@ -181,5 +187,11 @@ int RunConvert(const std::vector<std::string>& args) {
                               " rows" + mode + "\n");
     return 0;
 }
+
+const CommandRegistration<ConvertOptions> kConvert(
+    {"convert", kUsage, "writes a CSV file in the catalogue's form, its texts as letters or codes"},
+    DefineConvert, RunConvert);
+
+}  // namespace
 
 }  // namespace glossmill::tool

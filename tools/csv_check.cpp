@@ -389,9 +389,11 @@ private:
                         "character, and a value beyond 32 bits is 0xFFFFFFFF",
                     keyName.empty() ? 1 : 2);
             }
-            const std::string shown = keyAsHash ? gxt::FormatKeyHash(hash)
-                                                : Utf8(key) + " (" + gxt::FormatKeyHash(hash) + ")";
-            Remember(keys, gxt::FormatKeyHash(hash), shown, table, line);
+            // Named by its name where the row has one; two names of one hash are one key.
+            const std::string shown = keyAsHash ? gxt::FormatKeyHash(hash) : Utf8(key);
+            const std::string hashNote =
+                keyAsHash ? std::string() : " (key hash " + gxt::FormatKeyHash(hash) + ")";
+            Remember(keys, gxt::FormatKeyHash(hash), shown, table, line, hashNote);
             return;
         }
         std::string stored = KeptKey(game_, keyName);
@@ -409,7 +411,7 @@ private:
     };
 
     void Remember(TableKeys& keys, const std::string& kept, const std::string& shown,
-                  const std::u16string& table, std::size_t line) {
+                  const std::u16string& table, std::size_t line, const std::string& hashNote = {}) {
         if (game_ == host::Game::SA && keys.firstLine.size() >= kMaxKeysSA &&
             !keys.firstLine.count(kept)) {
             if (keys.leftOut++ == 0) keys.firstLeftOut = line;
@@ -417,7 +419,7 @@ private:
         auto [at, inserted] = keys.firstLine.emplace(kept, line);
         if (!inserted) {
             Add(line, true,
-                "key " + shown + " is already in table " + Utf8(table) + " at line " +
+                "key " + TableKey(Utf8(table), shown, game_) + hashNote + " is already at line " +
                     std::to_string(at->second) + ": the first row wins, this one is left out");
         } else {
             result_.keys.push_back({table, kept, shown, line});

@@ -55,7 +55,7 @@ struct CsvCheckOptions {
 struct CsvKey {
     std::u16string table;
     std::string kept;   // III, Vice City: its bytes (at most 8); San Andreas: its hash, 0x%08X
-    std::string shown;  // as messages name it
+    std::string shown;  // as messages name it: the name, else (San Andreas) the key hash
     std::size_t line = 0;
 };
 

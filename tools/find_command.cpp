@@ -102,7 +102,7 @@ std::string FoldedCleoKey(std::string_view key) {
     return out;
 }
 
-// "TABLE KEY" of the first CSV row that the CLEO entry `key` hides from the game (a lookup of
+// TABLE/KEY of the first CSV row that the CLEO entry `key` hides from the game (a lookup of
 // that key finds the CLEO entry first), else empty. San Andreas compares key hashes.
 std::string OverriddenRow(const std::string& key, const sources::TextRows& rows, host::Game game) {
     const std::string folded = FoldedCleoKey(key);
@@ -113,26 +113,31 @@ std::string OverriddenRow(const std::string& key, const sources::TextRows& rows,
         return game == host::Game::SA && rowHash && rowHash->value == hash;
     };
     for (const sources::TextRow& row : rows.Main()) {
-        if (hides(row)) return "MAIN " + PrintableText(row.key);
+        if (hides(row)) return TableKey("MAIN", PrintableText(row.key), game);
     }
     for (const sources::TextTable& table : rows.Missions()) {
         for (const sources::TextRow& row : table.rows) {
-            if (hides(row)) return PrintableText(table.name) + " " + PrintableText(row.key);
+            if (hides(row)) {
+                return TableKey(PrintableText(table.name), PrintableText(row.key), game);
+            }
         }
     }
     return {};
 }
 
-}  // namespace
-
-int RunFind(const std::vector<std::string>& args) {
+struct FindOptions {
     std::string gameName, languageText = "0";
-    CommandLine line(kName, kUsage,
-                     "prints table, key and text of every text the game shows that holds TEXT");
-    line.AddGame(gameName);
-    line.AddLanguage(languageText);
-    if (const auto status = line.Parse(args)) return *status;
-    const std::vector<std::string>& positional = line.Arguments();
+};
+
+void DefineFind(CommandLine& line, FindOptions& o) {
+    line.AddGame(o.gameName);
+    line.AddLanguage(o.languageText);
+}
+
+int RunFind(const CommandLine& commandLine, const FindOptions& o) {
+    const std::string& gameName = o.gameName;
+    const std::string& languageText = o.languageText;
+    const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.empty()) return UsageError("GAME_DIR is missing");
     if (positional.size() < 2 || positional[1].empty()) return UsageError("TEXT is missing");
     if (positional.size() > 2) {
@@ -208,8 +213,9 @@ int RunFind(const std::vector<std::string>& args) {
         for (const sources::TextRow& row : list) {
             if (MatchForm(row.text).find(needle) == std::u16string::npos) continue;
             ++found;
-            os::WriteText(stdout, PrintableText(table) + "\t" + PrintableText(row.key) + "\t" +
-                                      PrintableText(row.text) + "\n");
+            os::WriteText(
+                stdout, TableKey(PrintableText(table), PrintableText(row.key), game->game) + "\t" +
+                            PrintableText(row.text) + "\n");
         }
     };
     if (csvRead) {
@@ -227,5 +233,11 @@ int RunFind(const std::vector<std::string>& args) {
     return Failure("no text of " + ShownPath(csvPath) + " or of the CLEO texts holds \"" + wanted +
                    "\"");
 }
+
+const CommandRegistration<FindOptions> kFind(
+    {"find", kUsage, "prints table/key and text of every text the game shows that holds TEXT"},
+    DefineFind, RunFind);
+
+}  // namespace
 
 }  // namespace glossmill::tool

@@ -146,7 +146,7 @@ std::vector<CheckProblem> CompareWithGameKeys(const GameTextKeys& game, const Cs
         const std::string table = encoding::EncodeUtf8(key.table);
         const auto in = gameKeys.find(table);
         if (in == gameKeys.end() || !in->second.count(key.kept)) {
-            extra.push_back(table + " " + key.shown);
+            extra.push_back(TableKey(table, key.shown, which));
         }
     }
     if (!extra.empty()) {
@@ -173,8 +173,8 @@ std::optional<std::string> CsvRowsByKey::OverrideNote(const std::string& key,
     std::string where;
     for (auto it = first; it != last; ++it) {
         where += (where.empty() ? "" : ", ") + std::string("line ") +
-                 std::to_string(it->second->line) + " (" + encoding::EncodeUtf8(it->second->table) +
-                 " " + it->second->shown + ")";
+                 std::to_string(it->second->line) + " (" +
+                 TableKey(encoding::EncodeUtf8(it->second->table), it->second->shown, game_) + ")";
     }
     if (where.empty()) return std::nullopt;
     return "key " + shown + " takes the place of " + ShownPath(csvFile_) + " " + where +

@@ -36,26 +36,31 @@ void ReportAmbiguous(std::size_t keys) {
                 keys == 1 ? "key" : "keys", keys == 1 ? "it" : "each of them");
 }
 
-}  // namespace
-
-int RunNames(const std::vector<std::string>& args) {
+struct NamesOptions {
     std::string output, into;
     std::vector<std::string> lists;
     bool force = false;
-    CommandLine line(kName, kUsage,
-                     "finds San Andreas's key names in the game's files: a list, or into a CSV");
-    line.AddOutput(output);
-    line.AddFlag("--force", force, "replace an existing output, keeping it as a backup");
+};
+
+void DefineNames(CommandLine& line, NamesOptions& o) {
+    line.AddOutput(o.output);
+    line.AddForce(o.force, "replace an existing output, keeping it as a backup");
     line.App()
-        .add_option("--names", lists, "a list of key names, one per line (repeatable)")
+        .add_option("--names", o.lists, "a list of key names, one per line (repeatable)")
         ->type_name("FILE")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     line.App()
-        .add_option("--into", into, "fill the empty KeyName cells of this CSV file")
+        .add_option("--into", o.into, "fill the empty KeyName cells of this CSV file")
         ->type_name("CSV");
-    if (const auto status = line.Parse(args)) return *status;
-    const std::vector<std::string>& positional = line.Arguments();
+}
+
+int RunNames(const CommandLine& commandLine, const NamesOptions& o) {
+    const std::string& output = o.output;
+    const std::string& into = o.into;
+    const std::vector<std::string>& lists = o.lists;
+    const bool force = o.force;
+    const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
     const std::string gameDir = positional.empty() ? std::string() : positional[0];
     if (output.empty()) return UsageError("-o is missing");
@@ -117,5 +122,12 @@ int RunNames(const std::vector<std::string>& args) {
     os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + "\n");
     return 0;
 }
+
+const CommandRegistration<NamesOptions> kNames(
+    {"names", kUsage,
+     "finds San Andreas's key names in the game's files: a list, or into a CSV file"},
+    DefineNames, RunNames);
+
+}  // namespace
 
 }  // namespace glossmill::tool

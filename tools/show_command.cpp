@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glossmill show GAME_DIR --game iii|vc|sa [--language N|NAME] [--mission TABLE] "
-    "[--raw] [-v] [--] KEY...";
+    "[--raw] [-v] [--] KEY|TABLE/KEY...";
 
 constexpr const char* kName = "glossmill show";
 
@@ -45,7 +45,7 @@ std::string KeyToAskFor(const std::string& key) {
 }
 
 // For a key the game answers as missing: the mission tables of the CSV file that hold it (other
-// than the one loaded), or that it names, so that the user sees which --mission to add.
+// than the one loaded), or that it names, so that the user sees how to ask for it.
 void PrintMissionHint(const std::string& key, const std::string& loaded, host::Game game) {
     const auto hash = host::ParseKeyHash(key);
     const auto same = [&](std::u16string_view rowKey) {
@@ -59,13 +59,14 @@ void PrintMissionHint(const std::string& key, const std::string& loaded, host::G
         if (name == loaded) continue;
         if (name == key) {
             os::WriteText(stderr, std::string(kName) + ": " + key +
-                                      " is a mission table, not a key: add --mission " + key +
-                                      " and name one of its keys\n");
+                                      " is a mission table, not a key: ask for one of its keys "
+                                      "as " +
+                                      TableKey(key, "KEY", game) + "\n");
         }
         for (const sources::TextRow& row : table.rows) {
             if (!same(row.key)) continue;
             os::WriteText(stderr, std::string(kName) + ": " + key + " is in mission table " + name +
-                                      ": add --mission " + name + "\n");
+                                      ": ask for " + TableKey(name, key, game) + "\n");
             break;
         }
     }
@@ -77,23 +78,28 @@ std::string Hex(unsigned value, int digits) {
     return buf;
 }
 
-}  // namespace
-
-int RunShow(const std::vector<std::string>& args) {
+struct ShowOptions {
     std::string gameName, mission, languageText = "0";
     bool raw = false, verbose = false;
-    CommandLine line(kName, kUsage, "prints the texts the game would show for the keys");
-    line.AddGame(gameName);
-    line.AddLanguage(languageText);
-    CLI::Option* missionOption =
-        line.App()
-            .add_option("--mission", mission, "also load this mission table")
-            ->type_name("TABLE");
-    line.AddFlag("--raw", raw, "print the exact units or bytes the game receives");
-    line.AddFlag("-v,--verbose", verbose, "print the text load's log lines on standard error");
-    if (const auto status = line.Parse(args)) return *status;
-    const bool haveMission = missionOption->count() > 0;
-    std::vector<std::string> keys = line.Arguments();
+    CLI::Option* missionOption = nullptr;
+};
+
+void DefineShow(CommandLine& line, ShowOptions& o) {
+    line.AddGame(o.gameName);
+    line.AddLanguage(o.languageText);
+    o.missionOption = line.App()
+                          .add_option("--mission", o.mission, "also load this mission table")
+                          ->type_name("TABLE");
+    line.AddFlag("--raw", o.raw, "print the exact units or bytes the game receives");
+    line.AddFlag("-v,--verbose", o.verbose, "print the text load's log lines on standard error");
+}
+
+int RunShow(const CommandLine& commandLine, const ShowOptions& o) {
+    const std::string& gameName = o.gameName;
+    const std::string& mission = o.mission;
+    const bool raw = o.raw, verbose = o.verbose;
+    const bool haveMission = o.missionOption->count() > 0;
+    std::vector<std::string> keys = commandLine.Arguments();
     if (keys.empty()) return UsageError("no GAME_DIR given");
     const std::string folder = keys.front();
     keys.erase(keys.begin());
@@ -103,11 +109,22 @@ int RunShow(const std::vector<std::string>& args) {
     const host::GameDescription& description = *named;
     const host::Game game = description.game;
     LanguageChoice language;
-    if (!ParseLanguage(languageText, description, language, problem)) return UsageError(problem);
+    if (!ParseLanguage(o.languageText, description, language, problem)) return UsageError(problem);
     if (haveMission && !description.hasMissionTable) {
         return UsageError(std::string(description.title) + " has no mission tables");
     }
     if (keys.empty()) return UsageError("no KEY given");
+    // A key written TABLE/KEY names its table: the main table, or a mission table that is loaded
+    // for it (as --mission loads one).
+    std::vector<KeyInTable> asked;
+    for (const std::string& key : keys) {
+        asked.push_back(ParseTableKey(key));
+        if (asked.back().key.empty()) return UsageError("no KEY after the table in " + key);
+        if (asked.back().table != "MAIN" && !description.hasMissionTable) {
+            return UsageError(std::string(description.title) + " has no mission tables (" + key +
+                              ")");
+        }
+    }
     if (os::FileAttributes(folder.c_str()) != os::kAttributeDirectory) {
         return ReportFailure(kName, "no such folder: " + ShownPath(folder));
     }
@@ -147,12 +164,15 @@ int RunShow(const std::vector<std::string>& args) {
         for (std::size_t at; (at = lines.find('\r')) != std::string::npos;) lines.erase(at, 1);
         os::WriteText(stderr, lines);
     }
-    if (haveMission) {
+    std::string loaded;
+    const auto loadMission = [&](const std::string& table) {
         if (sa)
-            core::LoadMissionTextReplacementSA(nullptr, mission.c_str());
+            core::LoadMissionTextReplacementSA(nullptr, table.c_str());
         else
-            core::LoadMissionTextReplacement(nullptr, mission.c_str());
-    }
+            core::LoadMissionTextReplacement(nullptr, table.c_str());
+        loaded = table;
+    };
+    if (haveMission) loadMission(mission);
     if (!core::Settings().Enable) {
         std::string ini;
         core::SettingsFilePath(ini);
@@ -164,7 +184,8 @@ int RunShow(const std::vector<std::string>& args) {
     const core::PluginSettings& settings = core::Settings();
     const core::FontSetting font = core::FontTableOfSetting(settings.FontTable, description);
     const core::GameLetters letters(description, font.table, settings.SanAndreasTextEncoding());
-    for (const std::string& key : keys) {
+    for (const auto& [table, key] : asked) {
+        if (table != "MAIN" && table != loaded) loadMission(table);
         std::string line;
         bool missing = false;
         if (sa) {
@@ -185,9 +206,15 @@ int RunShow(const std::vector<std::string>& args) {
             }
         }
         os::WriteText(stdout, line + "\n");
-        if (missing && description.hasMissionTable) PrintMissionHint(key, mission, game);
+        if (missing && description.hasMissionTable) PrintMissionHint(key, loaded, game);
     }
     return 0;
 }
+
+const CommandRegistration<ShowOptions> kShow({"show", kUsage,
+                                              "prints the texts the game would show for the keys"},
+                                             DefineShow, RunShow);
+
+}  // namespace
 
 }  // namespace glossmill::tool

@@ -30,15 +30,28 @@ check "licence" cmp -s <(tr -d '\r' <"$x/LICENSE.txt") "$root/LICENSE"
 for f in README.txt translators-guide.txt LICENSE.txt; do
     check "$f has Windows line ends" [ "$(grep -c $'\r$' "$x/$f")" -eq "$(wc -l <"$x/$f")" ]
 done
+# The two texts are plain text for Notepad: no line over 80 characters, no Markdown markup.
+for f in README.txt translators-guide.txt; do
+    text=$(tr -d '\r' <"$x/$f" | sed '1s/^\xEF\xBB\xBF//')
+    long=$(awk 'length > 80' <<<"$text" | head -1)
+    check "$f: lines of at most 80 characters ($long)" [ -z "$long" ]
+    markup=$(grep -nE '\*\*|\|---|^```|^#+ ' <<<"$text" | head -1)
+    check "$f: no Markdown markup ($markup)" [ -z "$markup" ]
+done
 readme=$(tr -d '\r' <"$x/README.txt")
-for phrase in "Glossmill $version" "Copy the plug-in for your game into the game folder" \
-    "### Supported game releases" "| San Andreas |" "glossmill.ini" "Enable=0" \
-    "To remove Glossmill, delete the \`.asi\` file" 'quarnby_mods\Glossmill\glossmill.log'; do
+# Written for players: installing, checking, turning off and removing, and no hexadecimal number.
+for phrase in "Glossmill (version $version)" "Copy the plug-in file for your game into the game folder" \
+    "GTA San Andreas" "1.01, the Steam and Rockstar Launcher releases" "Definitive Editions" \
+    'quarnby_mods\Glossmill\glossmill.log' "game release: 1.0 (100)" "Enable=0" \
+    "Delete the plug-in file" "make test" "translators-guide.txt"; do
     check "README.txt: $phrase" grep -qF -- "$phrase" <<<"$readme"
 done
-check "README.txt stays short" [ "$(wc -c <"$x/README.txt")" -lt 12000 ]
+hex=$(grep -oE '0x[0-9A-Fa-f]{4,}' <<<"$readme" | head -1)
+check "README.txt: no hexadecimal number ($hex)" [ -z "$hex" ]
+check "README.txt stays short" [ "$(wc -c <"$x/README.txt")" -lt 8192 ]
 guide=$(tr -d '\r' <"$x/translators-guide.txt")
-for phrase in "### The CSV file" "### CLEO texts" "glossmill show GAME_DIR" "glossmill catalogue GAME_DIR"; do
+for phrase in "From the first run to a shipped translation" "The CSV file" "CLEO texts" \
+    "glossmill show GAME_DIR" "glossmill catalogue GAME_DIR" "Check findings"; do
     check "translators' guide: $phrase" grep -qF -- "$phrase" <<<"$guide"
 done
 

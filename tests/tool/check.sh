@@ -42,7 +42,7 @@ expect_line "trailing space" "$out" "$f:3: warning: trailing space in column ame
 expect_line "short row" "$out" "$f:4: error: the row has 3 fields, the language columns need 5: the game never reads it"
 expect_line "main" "$out" "$f:5: error: table 'main' is not the main table (only MAIN, in capitals, is)"
 expect_line "long key" "$out" "$f:6: error: key LONGKEY12 is longer than 8 characters: the game keeps LONGKEY1"
-expect_line "two keys become one" "$out" "$f:7: error: key LONGKEY1 is already in table MAIN at line 6: the first row wins, this one is left out"
+expect_line "two keys become one" "$out" "$f:7: error: key MAIN/LONGKEY1 is already at line 6: the first row wins, this one is left out"
 expect_line "formula" "$out" "$f:8: warning: '=SUM(A1)' in column american starts with '=': a spreadsheet that does not import the columns as text turns it into a formula"
 expect_line "error cell" "$out" "$f:8: error: 'Err:502' in column french is a spreadsheet's error value, not a text (the cell was taken for a formula: import the columns as text)"
 expect_line "unquoted comma" "$out" "$f:9: error: the row has 6 fields, the header 5: an unquoted comma moves the texts after it to the wrong columns"
@@ -57,7 +57,7 @@ f=$(shown_path "$sa")
 grep -F "$f:3: error: KeyName FEP_STB has the hash 0x" <<<"$out" |
     grep -q "not the row's KeyHash 0x12345678: the name wins, so the text goes to another key$" ||
     { echo "FAIL name and hash: $out"; fail=1; }
-expect_line "sa duplicate" "$out" "$f:4: error: key 0x0056529D is already in table MAIN at line 2: the first row wins, this one is left out"
+expect_line "sa duplicate" "$out" "$f:4: error: key MAIN/0x0056529D is already at line 2: the first row wins, this one is left out"
 expect_line "sa hash read in part" "$out" "$f:5: warning: key 0x12G4 is read as the key hash 0x00000012: only the hexadecimal digits after 0x count, up to the first other character, and a value beyond 32 bits is 0xFFFFFFFF"
 expect_line "sa letter without a code" "$out" "$f:3: error: letters the game shows as ? in column american: Ж → ? (the stock font table has no code for them)"
 out=$(run_with "$sa" sa --font-table off)
@@ -88,7 +88,7 @@ multi="$work/multi.csv"
 printf 'Table;KeyHash;KeyName;american;french\r\nMAIN;;A;"two\r\nlines; one cell";deux\r\nMAIN;;A;dup;x\r\nMAIN;;B;12" pizza;x \r\n' >"$multi"
 out=$(run "$multi" vc)
 f=$(shown_path "$multi")
-expect_line "row after a two-line cell" "$out" "$f:4: error: key A is already in table MAIN at line 2: the first row wins, this one is left out"
+expect_line "row after a two-line cell" "$out" "$f:4: error: key MAIN/A is already at line 2: the first row wins, this one is left out"
 expect_line "quote inside a field" "$out" "$f:5: warning: trailing space in column french"
 # The line break in the cell reaches Vice City as a space: nothing to warn of.
 [ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 2 ] || { echo "FAIL multi-line: not 2 problems:"; echo "$out"; fail=1; }
@@ -99,7 +99,7 @@ expect_line "semicolons" "$out" "$f:3: error: the row has 5 fields, the header 4
 printf 'Table\tKeyHash\tKeyName\tamerican\r\nMAIN\t\tA\t"two\r\nlines"\r\nMAIN\t\tA\tdup \r\n' |
     iconv -f UTF-8 -t UTF-16 >"$multi"
 out=$(run "$multi" vc)
-expect_line "UTF-16 with tabs: duplicate" "$out" "$f:4: error: key A is already in table MAIN at line 2: the first row wins, this one is left out"
+expect_line "UTF-16 with tabs: duplicate" "$out" "$f:4: error: key MAIN/A is already at line 2: the first row wins, this one is left out"
 expect_line "UTF-16 with tabs: trailing space" "$out" "$f:4: warning: trailing space in column american"
 
 # A file without a mark and without a UTF-8 letter is read in the ANSI code page: a warning at

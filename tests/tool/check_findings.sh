@@ -109,9 +109,9 @@ printf 'cleokey from CLEO\r\nOTHER from CLEO too\r\n' >"$game/CLEO/CLEO_TEXT/mod
 out=$("$tool" check "$game" --game vc 2>&1)
 status=$?
 expect_line "keys the game has" "$out" "$f:0: error: table MAIN lacks 2 of the 5 keys the game's GXT files have: GONE, WRECKED (the game shows these as KEY missing)"
-expect_line "keys the game lacks" "$out" "$f:0: note: 1 key of the file is in none of the game's GXT files (a mod's scripts may ask for them): MAIN MODKEY"
+expect_line "keys the game lacks" "$out" "$f:0: note: 1 key of the file is in none of the game's GXT files (a mod's scripts may ask for them): MAIN/MODKEY"
 c=$(shown_path "$game/CLEO/CLEO_TEXT/mod.fxt")
-expect_line "CLEO override" "$out" "$c:2: note: key OTHER takes the place of $f line 4 (MAIN OTHER): the game shows this text"
+expect_line "CLEO override" "$out" "$c:2: note: key OTHER takes the place of $f line 4 (MAIN/OTHER): the game shows this text"
 check "missing keys: status 1" [ $status -eq 1 ]
 
 # A catalogue of each real GXT file, untouched: no error, and less than a screenful of lines.

@@ -17,11 +17,11 @@ mkdir -p "$game/quarnby_mods/Glossmill"
 } >"$game/quarnby_mods/Glossmill/gxt.csv"
 
 expect "every table, any case, texts escaped as show escapes them" \
-    $'MAIN\tINTRO\tWelcome to Liberty City\nMAIN\tOUTRO\tGoodbye, city\\x09now\nM1\tM1_A\tGo to the CITY hall\nM1\tM1_CR\tInner\\rcity' \
+    $'MAIN/INTRO\tWelcome to Liberty City\nMAIN/OUTRO\tGoodbye, city\\x09now\nM1/M1_A\tGo to the CITY hall\nM1/M1_CR\tInner\\rcity' \
     "$tool" find "$game" --game vc city
 expect "the column of the language, letters beyond ASCII" \
-    $'MAIN\tINTRO\tBienvenue \xc3\xa0 Liberty City' "$tool" find --language 1 "$game" --game vc $'\xc3\x80 LIBERTY'
-expect "San Andreas: the key hash where the row has no name" $'MAIN\t0x0056529D\tStats' \
+    $'MAIN/INTRO\tBienvenue \xc3\xa0 Liberty City' "$tool" find --language 1 "$game" --game vc $'\xc3\x80 LIBERTY'
+expect "San Andreas: the key hash where the row has no name" $'MAIN/0x0056529D\tStats' \
     "$tool" find "$game" --game sa STATS
 status "nothing found" 1 "$tool" find "$game" --game iii nowhere
 expect "nothing found: one line" 1 bash -c "\"\$@\" 2>&1 | wc -l" _ "$tool" find "$game" --game iii nowhere
@@ -29,16 +29,16 @@ expect "nothing found: one line" 1 bash -c "\"\$@\" 2>&1 | wc -l" _ "$tool" find
 mkdir -p "$game/texts"
 printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\n' >"$game/quarnby_mods/Glossmill/glossmill.ini"
 printf 'Table,KeyHash,KeyName,american\nMAIN,,MINE,My own city\n' >"$game/texts/mine.csv"
-expect "the CSV file the settings name" $'MAIN\tMINE\tMy own city' "$tool" find "$game" --game iii CITY
+expect "the CSV file the settings name" $'MAIN/MINE\tMy own city' "$tool" find "$game" --game iii CITY
 # The column LanguageColumn names, whatever the language, with its empty cells filled from the
 # american column as the game fills them; EmptyTextFallback=0 leaves them empty.
 printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\nLanguageColumn=Russian\r\n' \
     >"$game/quarnby_mods/Glossmill/glossmill.ini"
 printf 'Table,KeyHash,KeyName,american,russian\nMAIN,,RU,city,gorod\nMAIN,,EMPTY,Empty city,\n' \
     >"$game/texts/mine.csv"
-expect "LanguageColumn, whatever the language" $'MAIN\tRU\tgorod' \
+expect "LanguageColumn, whatever the language" $'MAIN/RU\tgorod' \
     "$tool" find "$game" --game vc --language 1 GOROD
-expect "an empty cell filled from american" $'MAIN\tEMPTY\tEmpty city' "$tool" find "$game" --game vc CITY
+expect "an empty cell filled from american" $'MAIN/EMPTY\tEmpty city' "$tool" find "$game" --game vc CITY
 printf '[Settings]\r\nGxtCsvPath=texts\\mine.csv\r\nLanguageColumn=russian\r\nEmptyTextFallback=0\r\n' \
     >"$game/quarnby_mods/Glossmill/glossmill.ini"
 status "EmptyTextFallback=0 leaves it empty" 1 "$tool" find "$game" --game vc CITY
@@ -58,13 +58,13 @@ printf '\xef\xbb\xbf; mod texts\r\nfem_sta Statistiques (mod)\r\nMOD_1 Mes stati
 printf 'FEM_STA Never shown: mod.fxt comes first\r\n' >"$shown/CLEO/CLEO_TEXT/zz.fxt"
 fxt=$(shown_path "$shown/CLEO/CLEO_TEXT/mod.fxt")
 expect "CLEO texts first, marked when they hide a row" \
-    "$fxt:2"$'\tfem_sta\tStatistiques (mod)\t(overrides MAIN FEM_STA)\n'"$fxt:3"$'\tMOD_1\tMes statistiques\nMAIN\tFEM_STA\tStatistiques' \
+    "$fxt:2"$'\tfem_sta\tStatistiques (mod)\t(overrides MAIN/FEM_STA)\n'"$fxt:3"$'\tMOD_1\tMes statistiques\nMAIN/FEM_STA\tStatistiques' \
     "$tool" find "$shown" --game vc STATISTIQUES
 for typed in "n'est" "N’EST"; do
-    expect "$typed finds n’est" $'MAIN\tAPOS\tCe n\xe2\x80\x99est pas' "$tool" find "$shown" --game sa "$typed"
+    expect "$typed finds n’est" $'MAIN/APOS\tCe n\xe2\x80\x99est pas' "$tool" find "$shown" --game sa "$typed"
 done
 for typed in 'ŻÓŁĆ' 'Œil'; do
-    expect "$typed: any letter's case" $'MAIN\tPL\t\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 i \xc5\x93il' \
+    expect "$typed: any letter's case" $'MAIN/PL\t\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 i \xc5\x93il' \
         "$tool" find "$shown" --game iii "$typed"
 done
 # A file without a mark in Vice City: each byte is the font code of its value (0x98 the stock
@@ -90,8 +90,8 @@ if [ -d "$realdata" ]; then
         mkdir -p "$real/TEXT"
         cp "$realdata/$2" "$real/TEXT/american.gxt"
         "$tool" catalogue "$real" --game "$1" >/dev/null 2>&1 || { echo "FAIL real $1 catalogue"; fail=1; }
-        line=$("$tool" find "$real" --game "$1" "$3" 2>&1 | grep -m1 -P "^MAIN\t[^\t]+\t$3\$")
-        key=$(cut -f2 <<<"$line")
+        line=$("$tool" find "$real" --game "$1" "$3" 2>&1 | grep -m1 -P "^MAIN/[^\t]+\t$3\$")
+        key=$(cut -f1 <<<"$line")  # TABLE/KEY, as show takes it
         [ -n "$key" ] || { echo "FAIL real $1: no row holds $3"; fail=1; continue; }
         expect "real $1: show $key" "$3" "$tool" show "$real" --game "$1" "$key"
     done

@@ -35,10 +35,10 @@ printf '[Settings]\r\nFontTable=0\r\n' >"$glossmill/glossmill.ini"
 expect "show --language NAME" '\x{41D}\x{430}\x{447}\x{430}\x{442}\x{44C} \x{438}\x{433}\x{440}\x{443}
 - \x{41E} \x{43D}\x{435}\x{442}' "$tool" show "$game" --game vc --language Russian START OH
 expect "show --language N" 'Start game' "$tool" show "$game" --game vc --language 0 START
-expect "find --language NAME, a Cyrillic argument" $'MAIN\tSTART\tНачать игру' \
+expect "find --language NAME, a Cyrillic argument" $'MAIN/START\tНачать игру' \
     "$tool" find "$game" --game vc --language russian 'ИГРУ'
-expect "find: a text that starts with '-'" $'MAIN\tOH\t- OH no' "$tool" find "$game" --game vc "- OH"
-expect "find: -- before a text that starts with '-'" $'MAIN\tOH\t- О нет' \
+expect "find: a text that starts with '-'" $'MAIN/OH\t- OH no' "$tool" find "$game" --game vc "- OH"
+expect "find: -- before a text that starts with '-'" $'MAIN/OH\t- О нет' \
     "$tool" find "$game" --game vc --language russian -- "- О"
 expect "a value that starts with '-'" 'Start game' "$tool" show "$game" --game vc --language -1 START
 out=$("$tool" find "$game" --game vc --language polish x 2>&1)
@@ -84,10 +84,16 @@ check "an existing glossmill.ini is left alone ($out)" cmp -s "$sa/quarnby_mods/
 # standard error, which comes first here).
 printf '[Settings]\r\nFontTable=0\r\n' >"$glossmill/glossmill.ini"
 expect "show: the mission table that holds a key" \
-    $'glossmill show: LAW1_1 is in mission table LAWYER1: add --mission LAWYER1\nLAW1°1 missing' \
+    $'glossmill show: LAW1_1 is in mission table LAWYER1: ask for LAWYER1/LAW1_1\nLAW1°1 missing' \
     "$tool" show "$game" --game vc LAW1_1
 expect "show: a mission table asked for as a key" \
-    $'glossmill show: LAWYER1 is a mission table, not a key: add --mission LAWYER1 and name one of its keys\nLAWYER1 missing' \
+    $'glossmill show: LAWYER1 is a mission table, not a key: ask for one of its keys as LAWYER1/KEY\nLAWYER1 missing' \
     "$tool" show "$game" --game vc LAWYER1
 expect "show --mission: the key found" 'See the lawyer' "$tool" show "$game" --game vc --mission LAWYER1 LAW1_1
+# A key written TABLE/KEY, as find prints it: its mission table is loaded; MAIN/ may be left out.
+expect "show TABLE/KEY" $'See the lawyer\nStart game\nStart game' \
+    "$tool" show "$game" --game vc LAWYER1/LAW1_1 MAIN/START START
+expect "find prints what show takes" $'LAWYER1/LAW1_1\tSee the lawyer' "$tool" find "$game" --game vc lawyer
+status "show TABLE/KEY of a mission table in GTA III" 2 "$tool" show "$game" --game iii M1/KEY
+status "show TABLE/ without a key" 2 "$tool" show "$game" --game vc LAWYER1/
 finish
