@@ -58,6 +58,13 @@ grep -F "$f:3: error: KeyName FEP_STB has the hash 0x" <<<"$out" |
     grep -q "not the row's KeyHash 0x12345678: the name wins, so the text goes to another key$" ||
     { echo "FAIL name and hash: $out"; fail=1; }
 expect_line "sa duplicate" "$out" "$f:4: error: key MAIN/0x0056529D is already at line 2: the first row wins, this one is left out"
+# A named key after its hash: the key is spelled by its name, its hash said beside it; a hash
+# written in lower case is spelled as the catalogue writes it.
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,0x0056529d,,a\r\nMAIN,,FEP_STA,b\r\nMAIN,,FEP_STA,c\r\n' >"$work/sa2.csv"
+out2=$(run "$work/sa2.csv" sa)
+f2=$(shown_path "$work/sa2.csv")
+expect_line "sa named duplicate" "$out2" "$f2:3: error: key MAIN/FEP_STA (key hash 0x0056529D) is already at line 2: the first row wins, this one is left out"
+expect_line "sa named duplicate, twice" "$out2" "$f2:4: error: key MAIN/FEP_STA (key hash 0x0056529D) is already at line 2: the first row wins, this one is left out"
 expect_line "sa hash read in part" "$out" "$f:5: warning: key 0x12G4 is read as the key hash 0x00000012: only the hexadecimal digits after 0x count, up to the first other character, and a value beyond 32 bits is 0xFFFFFFFF"
 expect_line "sa letter without a code" "$out" "$f:3: error: letters the game shows as ? in column american: Ж → ? (the stock font table has no code for them)"
 out=$(run_with "$sa" sa --font-table off)
