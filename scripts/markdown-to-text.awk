@@ -1,9 +1,10 @@
 # Turns one of the project's Markdown documents into plain text that reads well in Notepad: no
 # Markdown markup, lines of at most 78 bytes (a word longer than a line excepted), fenced code
-# indented as it stands (a line too long broken at spaces), headings underlined, each table row as a block of "Column: value" lines, links as
-# their text (a link to another file followed by its target). The archive's README.txt and
-# translators-guide.txt are made with it from README.md and docs/translators.md, so that nothing
-# is written twice. Line ends are LF; scripts/make-dist.sh turns them into CR LF.
+# indented as it stands (a line too long broken at spaces), headings underlined, each table row
+# as a block of "Column: value" lines, links as their text (a link to another file followed by
+# its target), code spans as they stand (quoted when they hold a space). The archive's
+# README.txt and translators-guide.txt are made with it from README.md and docs/translators.md,
+# so that nothing is written twice. Line ends are LF; scripts/make-dist.sh turns them into CR LF.
 #   awk -f scripts/markdown-to-text.awk [-v version=X.Y.Z] FILE.md
 # With a version, the title (the first heading) says it: "Glossmill (version 0.1.0)".
 # Written for any POSIX awk (Debian's mawk included): no extensions.
@@ -14,7 +15,7 @@ BEGIN {
 }
 
 # The inline markup of `s` taken away: code spans, bold and emphasis, links, escapes.
-function inline(s,    out, text, url) {
+function inline(s,    out, text, url, code) {
     out = ""
     while (match(s, /\[[^]]*\]\([^)]*\)/)) {
         text = substr(s, RSTART + 1)
@@ -37,7 +38,16 @@ function inline(s,    out, text, url) {
         s = substr(s, RSTART + RLENGTH)
     }
     s = out s
-    gsub(/`/, "", s)
+    # A code span that holds a space (and no quote) is quoted, so that its ends show; any other
+    # loses its marks.
+    out = ""
+    while (match(s, /`[^`]*`/)) {
+        code = substr(s, RSTART + 1, RLENGTH - 2)
+        if (index(code, " ") && !index(code, "\"")) code = "\"" code "\""
+        out = out substr(s, 1, RSTART - 1) code
+        s = substr(s, RSTART + RLENGTH)
+    }
+    s = out s
     gsub(/\\\|/, "|", s)
     return s
 }
