@@ -60,7 +60,8 @@ std::vector<gxt::GxtWideKey> WideKeys(std::span<const sources::TextRow> rows,
         const bool wide =
             std::any_of(row.key.begin(), row.key.end(), [](char16_t u) { return u > 0xFF; });
         if (row.key.size() > kNameBytes || wide) {
-            out.warnings.push_back("table " + Printable(table) + ": key " + Printable(row.key) +
+            // The key as the tool names a key of a table everywhere: TABLE/KEY.
+            out.warnings.push_back("key " + Printable(table) + "/" + Printable(row.key) +
                                    " is kept as " +
                                    Printable(std::u16string(key.name.begin(), key.name.end())) +
                                    " (a key holds 8 bytes)");
