@@ -6,7 +6,13 @@ set -u
 tool="$1"
 source "$(dirname "$0")/support/common.sh"
 
+# Every command the overview lists (a new command is held to the same rules without a change
+# here).
+commands=$("$tool" --help | sed -n '/^commands:/,/^$/p' | awk '/^  [a-z]/ { print $1 }')
 for command in show check find catalogue convert compile names; do
+    grep -qx "$command" <<<"$commands" || { echo "FAIL the overview lacks $command"; fail=1; }
+done
+for command in $commands; do
     out=$("$tool" help "$command" 2>/dev/null)
     check "help $command: status" [ $? -eq 0 ]
     grep -q "^usage: glossmill $command " <<<"$out" || { echo "FAIL help $command: $out"; fail=1; }
