@@ -35,6 +35,37 @@ CommandLine::CommandLine(const char* name, const char* usage, const char* summar
     app_.formatter(std::make_shared<UsageFormatter>(usage));
     app_.get_formatter()->column_width(28);
     app_.add_option("ARGUMENTS", arguments_)->allow_extra_args(true);
+    AddAnsiCodePage();
+}
+
+CLI::Option* CommandLine::AddGameDir(std::string& gameDir) {
+    return app_
+        .add_option("--game-dir", gameDir,
+                    "read the CSV file with the settings of this game folder (default: the "
+                    "glossmill.ini beside it)")
+        ->type_name("DIR");
+}
+
+CLI::Option* CommandLine::AddAnsiCodePage() {
+    return app_
+        .add_option_function<std::string>(
+            "--ansi-code-page",
+            [](const std::string& value) {
+                if (!SetAnsiCodePageOption(value)) {
+                    throw CLI::ValidationError("--ansi-code-page takes " +
+                                               std::string(kAnsiCodePages) + ", not '" + value +
+                                               "'");
+                }
+            },
+            std::string("the player's ANSI code page, for files without a mark (") +
+                kAnsiCodePages + "; default: the system's, 1252 where there is none)")
+        ->type_name("N");
+}
+
+bool SetAnsiCodePageOption(const std::string& value) {
+    long number = 0;
+    return ParseWholeNumber(value, number) && number > 0 && number <= 0xFFFF &&
+           os::SetAnsiCodePage(static_cast<std::uint32_t>(number));
 }
 
 CLI::Option* CommandLine::AddGame(std::string& game) {
