@@ -46,7 +46,7 @@ constexpr Setting kSettings[] = {
     {"SACharEncoding", SettingType::Number, nullptr, &PluginSettings::SACharEncoding, nullptr,
      false, true, "texts in code page 1252"},
     {"FontTable", SettingType::FontTable, nullptr, nullptr, &PluginSettings::FontTable, false,
-     false, "the CSV file's letters are taken for font codes: every accented letter shows wrong"},
+     false, "letters become font codes: every accented letter shows wrong"},
     {"EmptyTextFallback", SettingType::Flag, &PluginSettings::EmptyTextFallback, nullptr, nullptr,
      false, false, "an empty cell shows the american text of its row"},
     {"LanguageColumn", SettingType::Text, nullptr, nullptr, &PluginSettings::LanguageColumn, true,

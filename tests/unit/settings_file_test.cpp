@@ -166,9 +166,7 @@ TEST(SettingsFile, MessagesNameTheCauseAndTheDefaults) {
               "[Setings]: section not read (Glossmill reads [Settings] only)");
     const std::string none = core::DescribeSettingsFinding(read.findings[2], vc);
     EXPECT_TRUE(core::IsSettingsError(read.findings[2].kind));
-    EXPECT_NE(none.find("FontTable=0 (the CSV file's letters are taken for font codes"),
-              std::string::npos)
-        << none;
+    EXPECT_NE(none.find("FontTable=0 (letters become font codes"), std::string::npos) << none;
     EXPECT_NE(none.find("Enable=1"), std::string::npos) << none;
     EXPECT_EQ(none.find("SACharEncoding"), std::string::npos) << none;
     EXPECT_NE(core::DescribeSettingsFinding(read.findings[2], sa).find("SACharEncoding=1"),
