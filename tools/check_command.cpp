@@ -1,4 +1,5 @@
-// glossmill check (CSV | GAME_DIR) --game iii|vc|sa [--language NAME|N] [--font-table on|off]: one
+// glossmill check (CSV | GAME_DIR) --game iii|vc|sa [--language NAME|N] [--font-table on|off]
+// [--game-dir DIR] [--ansi-code-page N]: one
 // line per problem, "FILE:LINE: error|warning|note: message", by line and, within a line, by
 // cell; then "check: N errors, M warnings, K notes in R rows (columns read: ...)". Given a game
 // folder: its settings file, the CSV file it names against the game's own GXT keys, and the CLEO
@@ -14,8 +15,9 @@
 #include "commands.h"
 #include "core/font_setting.h"
 #include "core/settings.h"
-#include "core/settings_scan.h"
+#include "core/settings_file.h"
 #include "csv_check.h"
+#include "csv_settings.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "font_table_option.h"
@@ -29,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glossmill check CSV|GAME_DIR --game iii|vc|sa [--language NAME|N] "
-    "[--font-table on|off]";
+    "[--font-table on|off] [--game-dir DIR] [--ansi-code-page N]";
 
 int UsageError(const std::string& problem) {
     return ReportUsageError("glossmill check", problem, kUsage);
@@ -61,26 +63,18 @@ bool Print(const std::string& file, const CheckProblem& p) {
     return Print(file, p.line, p.error, p.message, p.note);
 }
 
-// The settings a check takes its letters and columns from.
-struct CheckSettings {
-    std::string fontTable = core::kFirstRunFontTable;  // as a first run writes it
-    std::int32_t saCharEncoding = 1;
-    std::string languageColumn;
-};
-
 // The letters as the settings make the game draw them: the font table (a map file's problems
 // printed as warnings), San Andreas's encoding. `--font-table` overrides the setting as for
 // catalogue and compile. False (with an error printed) when the map file cannot be read.
-bool LetterRulesOf(const CheckSettings& settings, FontTableMode fontMode,
+bool LetterRulesOf(const core::PluginSettings& settings, FontTableMode fontMode,
                    const host::GameDescription& game, const std::string& settingsFile,
                    const char* mapFolder, LetterRules& rules, bool& anyError) {
     rules.game = game.game;
-    rules.encoding = text::SanAndreasEncodingOfSetting(settings.saCharEncoding);
-    const core::FontSetting font =
-        ChooseFontTable(fontMode, settings.fontTable.c_str(), game, mapFolder);
+    rules.encoding = settings.SanAndreasTextEncoding();
+    const core::FontSetting font = ChooseFontTable(fontMode, settings.FontTable, game, mapFolder);
     if (font.unreadable) {
         anyError |= Print(settingsFile, 0, true,
-                          "FontTable names the map file " + font.mapFile +
+                          "FontTable names the map file " + ShownPath(font.mapFile) +
                               ", which cannot be read: the game uses no font table");
         return false;
     }
@@ -93,31 +87,30 @@ bool LetterRulesOf(const CheckSettings& settings, FontTableMode fontMode,
     return true;
 }
 
+// What the settings file holds that the game does not use as its writer meant, from the settings
+// reader. Returns whether an error was printed.
+bool PrintSettingsFindings(const std::string& ini, const std::vector<core::SettingsFinding>& found,
+                           const host::GameDescription& game) {
+    bool anyError = false;
+    for (const core::SettingsFinding& finding : found) {
+        anyError |= Print(ini, finding.line, core::IsSettingsError(finding.kind),
+                          core::DescribeSettingsFinding(finding, game));
+    }
+    return anyError;
+}
+
 // A game folder: its settings file as the plug-in reads it. `csv` receives the CSV file it names
 // (empty when the game reads none). Returns whether an error was printed.
-bool CheckGameSettings(const std::string& folder, CheckSettings& out, std::string& ini,
-                       std::string& csv) {
+bool CheckGameSettings(const std::string& folder, const host::GameDescription& game,
+                       core::PluginSettings& out, std::string& ini, std::string& csv) {
     host::SetGameFolder(WithTrailingSeparator(folder).c_str());
     core::PluginSettings& settings = core::Settings();
     settings.Reset();
     bool anyError = false;
     const bool haveSettings = core::SettingsFilePath(ini) && settings.Read();
     if (haveSettings) {
-        std::string text;
-        ReadWholeFile(ini, text);
-        core::SettingsScanner scanner(text);
-        core::SettingsFinding finding;
-        while (scanner.Next(finding)) {
-            using Kind = core::SettingsFinding::Kind;
-            const bool error = finding.kind == Kind::Utf8MarkBeforeSection ||
-                               finding.kind == Kind::CommentAfterValue;
-            anyError |= Print(
-                ini, finding.line, error,
-                std::string(finding.name) + ": " + core::DescribeSettingsFinding(finding.kind));
-        }
-        out.fontTable = settings.FontTable;
-        out.saCharEncoding = settings.SACharEncoding;
-        out.languageColumn = settings.LanguageColumn;
+        anyError |= PrintSettingsFindings(ini, core::LastSettingsFindings(), game);
+        out = settings;
     }
     const char* path = settings.GxtCsvPath;
     if (core::IsAbsoluteSettingsPath(path)) {
@@ -152,24 +145,8 @@ bool CheckGameSettings(const std::string& folder, CheckSettings& out, std::strin
     return anyError;
 }
 
-// A lone CSV file: the settings file beside it, if there is one (as in the Glossmill folder),
-// else the settings a first run writes.
-CheckSettings SettingsBeside(const std::string& csv, std::string& ini) {
-    CheckSettings settings;
-    ini = FolderOf(csv) + "glossmill.ini";
-    if (os::FileAttributes(ini.c_str()) == os::kInvalidAttributes) return settings;
-    char value[core::kColumnNameSize];
-    // A missing FontTable key means none, as for the plug-in.
-    os::ProfileReadString("Settings", "FontTable", "0", value, sizeof value, ini.c_str());
-    settings.fontTable = value;
-    settings.saCharEncoding = os::ProfileReadInt("Settings", "SACharEncoding", 1, ini.c_str());
-    os::ProfileReadString("Settings", "LanguageColumn", "", value, sizeof value, ini.c_str());
-    settings.languageColumn = value;
-    return settings;
-}
-
 struct CheckOptions {
-    std::string gameName, language;
+    std::string gameName, language, gameDir;
     FontTableMode fontMode = FontTableMode::Settings;
 };
 
@@ -177,11 +154,15 @@ void DefineCheck(CommandLine& line, CheckOptions& o) {
     line.AddGame(o.gameName);
     line.AddLanguage(o.language);
     line.AddFontTable(o.fontMode);
+    line.AddGameDir(o.gameDir)->description(
+        "check a CSV file with the settings of this game folder (default: the glossmill.ini "
+        "beside it)");
 }
 
 int RunCheck(const CommandLine& commandLine, const CheckOptions& o) {
     const std::string& gameName = o.gameName;
     const std::string& language = o.language;
+    const std::string& gameDir = o.gameDir;
     const FontTableMode fontMode = o.fontMode;
     const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.size() > 1) return UsageError("more than one CSV file given");
@@ -195,19 +176,28 @@ int RunCheck(const CommandLine& commandLine, const CheckOptions& o) {
         const std::uint32_t attributes = os::FileAttributes(file.c_str());
         return attributes != os::kInvalidAttributes && (attributes & os::kAttributeDirectory);
     }();
-    CheckSettings settings;
-    std::string ini;
+    if (gameFolder && !gameDir.empty()) {
+        return UsageError("--game-dir goes with a CSV file, not a game folder");
+    }
+    core::PluginSettings settings = core::FirstRunSettings();
+    std::string ini, settingsSource;
+    CsvSettings lone;
     if (gameFolder) {
         std::string csv;
-        anyError = CheckGameSettings(file, settings, ini, csv);
+        anyError = CheckGameSettings(file, *game, settings, ini, csv);
         file = csv;
     } else {
-        settings = SettingsBeside(file, ini);
+        if (!ReadCsvSettings(file, gameDir, lone, problem)) {
+            return ReportFailure("glossmill check", problem);
+        }
+        settings = lone.values;
+        ini = lone.file.empty() ? lone.lookedFor : lone.file;
+        settingsSource = lone.Source();
+        if (!lone.file.empty()) anyError |= PrintSettingsFindings(lone.file, lone.findings, *game);
     }
     LetterRules letters;
-    const std::string mapFolder = FolderOf(file);
-    if (!LetterRulesOf(settings, fontMode, *game, ini, gameFolder ? nullptr : mapFolder.c_str(),
-                       letters, anyError)) {
+    if (!LetterRulesOf(settings, fontMode, *game, ini,
+                       gameFolder ? nullptr : lone.mapFolder.c_str(), letters, anyError)) {
         letters.table.reset();
     }
 
@@ -230,9 +220,8 @@ int RunCheck(const CommandLine& commandLine, const CheckOptions& o) {
         } else {
             options.language = encoding::DecodeUtf8(language);
         }
-        // As the plug-in takes it: the settings file holds it in the ANSI code page.
-        options.languageColumnSetting =
-            os::AnsiToUtf16(settings.languageColumn.data(), settings.languageColumn.size());
+        // As the plug-in takes it, from the settings reader.
+        options.languageColumnSetting = settings.LanguageColumnName();
         if (haveGameKeys) options.gameOriginals = &gameKeys.originals;
         csvResult = CheckCsv(bytes, options);
     }
@@ -251,6 +240,7 @@ int RunCheck(const CommandLine& commandLine, const CheckOptions& o) {
     }
     for (const CheckProblem& p : csvResult.problems) anyError |= Print(file, p);
     for (const FileProblem& p : cleoProblems) anyError |= Print(p.file, p.problem);
+    if (!settingsSource.empty()) os::WriteText(stdout, "check: read with " + settingsSource + "\n");
     std::string read;
     for (const std::string& name : csvResult.columnsRead) read += (read.empty() ? "" : ", ") + name;
     os::WriteText(stdout, "check: " + Plural(g_tally.errors, "error") + ", " +

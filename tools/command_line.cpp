@@ -25,6 +25,14 @@ constexpr SharedOption kFontTableOption{
     "texts as letters through the font table (on) or as font codes (off); without it as the "
     "settings say"};
 constexpr SharedOption kOutputOption{"-o,--output", "FILE", "the file to write"};
+constexpr SharedOption kGameDirOption{
+    "--game-dir", "DIR",
+    "read a lone CSV file with the settings of this game folder (default: the glossmill.ini "
+    "beside it, else those a first run writes)"};
+constexpr SharedOption kAnsiCodePageOption{
+    "--ansi-code-page", "N",
+    "the player's ANSI code page (874 or 1250 to 1258), for CSV, settings and San Andreas .fxt "
+    "files without a mark; default: the system's, 1252 where there is none"};
 constexpr SharedOption kForceOption{
     "--force", "", "replace an existing output of the command's kind, keeping it as NAME.bak"};
 
@@ -107,7 +115,8 @@ std::string Overview() {
     for (const Command& c : Commands()) out += Row(c.spec.name, c.spec.summary, 13);
     out += "\noptions several commands share (options may stand anywhere on the line):\n";
     for (const SharedOption* o :
-         {&kGameOption, &kLanguageOption, &kFontTableOption, &kOutputOption, &kForceOption}) {
+         {&kGameOption, &kLanguageOption, &kFontTableOption, &kOutputOption, &kForceOption,
+          &kGameDirOption, &kAnsiCodePageOption}) {
         out += SharedOptionRow(*o);
     }
     out +=
@@ -146,6 +155,32 @@ CommandLine::CommandLine(CLI::App& app, const CommandSpec& spec) : app_(app), sp
     app_.formatter(std::make_shared<UsageFormatter>(spec.usage));
     app_.get_formatter()->column_width(28);
     app_.add_option("ARGUMENTS", arguments_)->allow_extra_args(true);
+    AddAnsiCodePage();
+}
+
+CLI::Option* CommandLine::AddGameDir(std::string& gameDir) {
+    return AddShared(app_, kGameDirOption, gameDir);
+}
+
+CLI::Option* CommandLine::AddAnsiCodePage() {
+    return app_
+        .add_option_function<std::string>(
+            kAnsiCodePageOption.names,
+            [](const std::string& value) {
+                if (!SetAnsiCodePageOption(value)) {
+                    throw CLI::ValidationError("--ansi-code-page takes " +
+                                               std::string(kAnsiCodePages) + ", not '" + value +
+                                               "'");
+                }
+            },
+            kAnsiCodePageOption.description)
+        ->type_name(kAnsiCodePageOption.value);
+}
+
+bool SetAnsiCodePageOption(const std::string& value) {
+    long number = 0;
+    return ParseWholeNumber(value, number) && number > 0 && number <= 0xFFFF &&
+           os::SetAnsiCodePage(static_cast<std::uint32_t>(number));
 }
 
 CLI::Option* CommandLine::AddGame(std::string& game) {

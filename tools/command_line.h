@@ -46,6 +46,12 @@ public:
     CLI::Option* AddFontTable(FontTableMode& mode);
     CLI::Option* AddOutput(std::string& output);
     CLI::Option* AddForce(bool& force, const std::string& description);
+    // --game-dir DIR: the game folder whose settings a lone CSV file is read with.
+    CLI::Option* AddGameDir(std::string& gameDir);
+    // --ansi-code-page N: the player's ANSI code page, for files without a mark (CSV, settings,
+    // San Andreas's .fxt files), in place of the system's (1252 where there is none). Set for the
+    // whole process as the option is parsed. Every command has it (the constructor adds it).
+    CLI::Option* AddAnsiCodePage();
     // A flag: given or not, never with a value.
     CLI::Option* AddFlag(const std::string& names, bool& flag, const std::string& description);
 

@@ -62,6 +62,13 @@ struct KeyInTable {
 };
 KeyInTable ParseTableKey(std::string_view text);
 
+// The code pages --ansi-code-page (and convert --from) take.
+inline constexpr const char* kAnsiCodePages = "874 or 1250 to 1258";
+
+// Makes `value`, a code page number, the ANSI code page of the process (os::SetAnsiCodePage).
+// False, nothing changed, for anything else.
+bool SetAnsiCodePageOption(const std::string& value);
+
 // A decimal number that is the whole of `text` and fits a long.
 bool ParseWholeNumber(const std::string& text, long& value);
 

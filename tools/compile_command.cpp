@@ -1,5 +1,6 @@
 // glossmill compile CSV --game iii|vc|sa [--language N|NAME] -o OUT.gxt [--force]
-//                   [--encoding CODE_PAGE|utf-8] [--font-table on|off]
+//                   [--encoding CODE_PAGE|utf-8] [--font-table on|off] [--game-dir DIR]
+//                   [--ansi-code-page N]
 // Writes one language of a custom-text CSV file as a GXT file in the game's own layout: what the
 // plug-in would hand the game in that language, for players who do not use the plug-in.
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "commands.h"
 #include "core/font_setting.h"
 #include "core/settings.h"
+#include "csv_settings.h"
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
 #include "file_output.h"
@@ -76,7 +78,7 @@ std::string EncodingName(const text::SanAndreasEncodingChoice& choice) {
 
 constexpr const char* kUsage =
     "usage: glossmill compile CSV --game iii|vc|sa [--language N|NAME] -o OUT.gxt [--force] "
-    "[--encoding CODE_PAGE|utf-8] [--font-table on|off]";
+    "[--encoding CODE_PAGE|utf-8] [--font-table on|off] [--game-dir DIR] [--ansi-code-page N]";
 
 int UsageError(const std::string& problem) {
     return ReportUsageError(kName, problem, kUsage);
@@ -87,7 +89,7 @@ int Failure(const std::string& message) {
 }
 
 struct CompileOptions {
-    std::string gameName, languageName, output, encodingName;
+    std::string gameName, languageName, output, encodingName, gameDir;
     FontTableMode fontMode = FontTableMode::Settings;
     bool force = false;
 };
@@ -100,6 +102,7 @@ void DefineCompile(CommandLine& line, CompileOptions& o) {
         .add_option("--encoding", o.encodingName, "San Andreas: the encoding of the texts")
         ->type_name("CODE_PAGE|utf-8");
     line.AddFontTable(o.fontMode);
+    line.AddGameDir(o.gameDir);
     line.AddForce(o.force, "replace an existing OUT.gxt, keeping it as a backup");
 }
 
@@ -108,6 +111,7 @@ int RunCompile(const CommandLine& commandLine, const CompileOptions& o) {
     std::string languageName = o.languageName;
     const std::string& output = o.output;
     const std::string& encodingName = o.encodingName;
+    const std::string& gameDir = o.gameDir;
     const FontTableMode fontMode = o.fontMode;
     const bool force = o.force;
     const std::vector<std::string>& positional = commandLine.Arguments();
@@ -123,10 +127,17 @@ int RunCompile(const CommandLine& commandLine, const CompileOptions& o) {
         return UsageError("unknown encoding '" + encodingName + "' (" + kEncodings + ")");
     }
 
+    // The settings the CSV file is read with: the glossmill.ini beside it (where the plug-in's
+    // first run puts both), or that of --game-dir, else a first run's. They supply what no option
+    // gives: the column (LanguageColumn), San Andreas's encoding (SACharEncoding), the font table
+    // (FontTable, a map file looked for beside the settings file) and EmptyTextFallback.
+    CsvSettings settings;
+    if (!ReadCsvSettings(csvPath, gameDir, settings, problem)) return Failure(problem);
+
     // Writing the GXT file over the CSV file would lose the translation; an existing GXT file
     // (a game's own, or an earlier compile) is replaced only with --force, and kept as a backup.
-    const std::string settings = FolderOf(csvPath) + "glossmill.ini";
-    if (const std::string p = OutputProblem(output, {csvPath, settings}, OutputKind::Gxt, force);
+    if (const std::string p =
+            OutputProblem(output, {csvPath, settings.lookedFor}, OutputKind::Gxt, force);
         !p.empty()) {
         return Failure(p);
     }
@@ -136,32 +147,17 @@ int RunCompile(const CommandLine& commandLine, const CompileOptions& o) {
     const std::vector<std::u16string> header =
         sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
 
-    // The settings file beside the CSV file (where the plug-in's first run puts both) supplies
-    // what no option gives: the column (LanguageColumn), San Andreas's encoding (SACharEncoding)
-    // and the font table (FontTable, a map file looked for beside the CSV file).
-    const std::string shownSettings = ShownPath(settings);
-    const bool haveSettings = os::FileAttributes(settings.c_str()) != os::kInvalidAttributes;
     std::string columnFrom;  // where the column's name came from, when not from --language
-    if (languageName.empty() && haveSettings) {
-        char value[core::kColumnNameSize] = "";
-        os::ProfileReadString("Settings", "LanguageColumn", "", value, sizeof value,
-                              settings.c_str());
-        languageName = value;
-        columnFrom = "LanguageColumn in " + shownSettings;
-    }
-    if (languageName.empty()) {
-        return UsageError("--language is missing (nor does a glossmill.ini beside " +
-                          ShownPath(csvPath) + " name a LanguageColumn)");
-    }
     LanguageChoice language;
-    if (columnFrom.empty()) {
+    if (!languageName.empty()) {
         if (!ParseLanguage(languageName, *game, language, problem)) return UsageError(problem);
+    } else if (settings.values.LanguageColumn[0] != '\0') {
+        languageName = settings.values.LanguageColumn;
+        language.column = settings.values.LanguageColumnName();
+        columnFrom = settings.SourceOf("LanguageColumn");
     } else {
-        // The settings file holds its text in the ANSI code page, or as UTF-8.
-        const std::u16string asUtf8 = encoding::DecodeUtf8(languageName);
-        language.column = encoding::EncodeUtf8(asUtf8) == languageName
-                              ? asUtf8
-                              : os::AnsiToUtf16(languageName.data(), languageName.size());
+        return UsageError("--language is missing (nor does " + settings.Source() +
+                          " name a LanguageColumn)");
     }
     // The column the game reads: by name whatever the language, or that of the language number.
     // A game language's name that no column has reads as that language, as in the game.
@@ -186,40 +182,25 @@ int RunCompile(const CommandLine& commandLine, const CompileOptions& o) {
     const std::string columnName = PrintableText(header[columns.chosen]);
 
     PrepareStandInGame(game->game, language.number, "");
-    core::Settings().Reset();
-    std::string encodingFrom = "SACharEncoding in " + shownSettings;
+    core::Settings() = settings.values;
+    std::string encodingFrom = settings.SourceOf("SACharEncoding");
     if (encodingSetting != 0) {
         core::Settings().SACharEncoding = encodingSetting;
         encodingFrom = "--encoding";
-    } else if (haveSettings) {
-        core::Settings().SACharEncoding =
-            os::ProfileReadInt("Settings", "SACharEncoding", 1, settings.c_str());
-    } else {
-        encodingFrom = "the default";
     }
     // The texts through a font table, as the plug-in's text load would turn them: as the option
-    // says; else as the settings file says (a missing key: none); else, with no settings file, as
-    // a first run would write it.
-    char fontValue[core::kFontTableSize] = "0";
-    if (haveSettings) {
-        os::ProfileReadString("Settings", "FontTable", "0", fontValue, sizeof fontValue,
-                              settings.c_str());
-    }
-    const std::string fontFrom = fontMode != FontTableMode::Settings ? "--font-table"
-                                 : haveSettings ? "FontTable in " + shownSettings
-                                                : "the FontTable=1 of a first run";
-    const std::string mapFolder = FolderOf(csvPath);
+    // says, else as the settings say.
+    const std::string fontFrom =
+        fontMode != FontTableMode::Settings ? "--font-table" : settings.SourceOf("FontTable");
     const core::FontSetting font =
-        ChooseFontTable(fontMode, haveSettings ? fontValue : nullptr, *game, mapFolder.c_str());
+        ChooseFontTable(fontMode, settings.values.FontTable, *game, settings.mapFolder.c_str());
     if (!ReportFontMapFile(kName, font)) return 1;
     const text::SanAndreasEncodingChoice saEncoding = core::Settings().SanAndreasTextEncoding();
     text::UseSanAndreasEncoding(saEncoding);
 
     // Empty cells take their row's american, else english text, as in the plug-in, unless the
-    // settings file beside the CSV file turns that off.
-    const bool emptyTextFallback =
-        !haveSettings ||
-        os::ProfileReadInt("Settings", "EmptyTextFallback", 1, settings.c_str()) != 0;
+    // settings turn that off.
+    const bool emptyTextFallback = settings.values.EmptyTextFallback;
     sources::TextRows rows;
     if (!sources::ReadCustomTextCsvContent(
             bytes, {language.number, game->game, language.column, emptyTextFallback}, rows)) {

@@ -1,5 +1,5 @@
-// glossmill convert IN (-o OUT [--force] | --in-place) [--from utf-8|utf-16|ansi]
-//                   [--font-table on|off --game iii|vc|sa]
+// glossmill convert IN (-o OUT [--force] | --in-place) [--from utf-8|utf-16|ansi|CODE_PAGE]
+//                   [--font-table on|off --game iii|vc|sa] [--ansi-code-page N]
 // Writes a CSV file the reader accepts in the key catalogue's own form: UTF-16LE with its mark,
 // the "sep=," line, a second mark opening the header, every field quoted as the catalogue quotes
 // it, lines ending in CR LF. With --font-table the texts (every column after KeyName) are turned
@@ -24,8 +24,9 @@ namespace {
 constexpr const char* kName = "glossmill convert";
 
 constexpr const char* kUsage =
-    "usage: glossmill convert IN (-o OUT [--force] | --in-place) [--from utf-8|utf-16|ansi] "
-    "[--font-table on|off --game iii|vc|sa]";
+    "usage: glossmill convert IN (-o OUT [--force] | --in-place) "
+    "[--from utf-8|utf-16|ansi|CODE_PAGE] [--font-table on|off --game iii|vc|sa] "
+    "[--ansi-code-page N]";
 
 int UsageError(const std::string& problem) {
     return ReportUsageError(kName, problem, kUsage);
@@ -94,7 +95,7 @@ void DefineConvert(CommandLine& line, ConvertOptions& o) {
     line.AddForce(o.force, "replace an existing OUT, keeping it as a backup");
     line.App()
         .add_option("--from", o.from, "read IN in this encoding (default: as the plug-in reads it)")
-        ->type_name("utf-8|utf-16|ansi");
+        ->type_name("utf-8|utf-16|ansi|CODE_PAGE");
     line.App()
         .add_option("--font-table", o.fontMode,
                     "turn the texts from font codes into letters (on) or back (off)")
@@ -104,7 +105,7 @@ void DefineConvert(CommandLine& line, ConvertOptions& o) {
 
 int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
     std::string output = o.output;
-    const std::string& from = o.from;
+    std::string from = o.from;
     const std::string& fontMode = o.fontMode;
     const std::string& gameName = o.gameName;
     const bool inPlace = o.inPlace, force = o.force;
@@ -115,7 +116,12 @@ int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
     if (inPlace && !output.empty()) return UsageError("-o and --in-place exclude each other");
     if (!inPlace && output.empty()) return UsageError("-o OUT or --in-place is missing");
     if (!from.empty() && from != "utf-8" && from != "utf-16" && from != "ansi") {
-        return UsageError("--from takes utf-8, utf-16 or ansi, not '" + from + "'");
+        // A code page's number: the file in that code page, as --from ansi --ansi-code-page N.
+        if (!SetAnsiCodePageOption(from)) {
+            return UsageError("--from takes utf-8, utf-16, ansi or a code page (" +
+                              std::string(kAnsiCodePages) + "), not '" + from + "'");
+        }
+        from = "ansi";
     }
     if (!fontMode.empty() && fontMode != "on" && fontMode != "off") {
         return UsageError("--font-table takes on or off, not '" + fontMode + "'");

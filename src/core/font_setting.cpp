@@ -20,7 +20,7 @@ std::string Trimmed(const char* value) {
 }
 
 bool ReadFile(const char* path, std::string& out) {
-    std::FILE* file = os::OpenShared(path, "rb");
+    std::FILE* file = os::OpenSharedUtf8(path, "rb");
     if (!file) return false;
     char buffer[4096];
     std::size_t n = 0;
@@ -47,12 +47,12 @@ FontSetting FontTableOfSetting(const char* value, const host::GameDescription& g
         return setting;
     }
     const std::string relative = kGlossmillFolder + name;
-    const char* joined =
-        mapFolder ? nullptr : host::GameRelativePath(relative.c_str());  // a shared buffer
-    setting.mapFile = mapFolder ? mapFolder + name : joined ? joined : relative;
-    if (mapFolder) joined = setting.mapFile.c_str();
+    std::string joined;
+    const bool fits = mapFolder ? (joined = mapFolder + name, true)
+                                : host::GameRelativeUtf8Path(relative, joined);
+    setting.mapFile = fits ? joined : relative;
     std::string bytes;
-    if (!joined || !ReadFile(setting.mapFile.c_str(), bytes)) {
+    if (!fits || !ReadFile(setting.mapFile.c_str(), bytes)) {
         setting.unreadable = true;
         return setting;
     }

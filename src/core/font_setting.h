@@ -23,7 +23,7 @@ struct FontSetting {
 };
 
 // "0", an empty value and a missing key: no table. "1": the game's stock font table. Anything
-// else names a map file in the Glossmill folder below the game folder (GameRelativePath), or in
+// else names a map file (a name in UTF-8) in the Glossmill folder below the game folder, or in
 // `mapFolder` (ending in its separator) when one is given; a file that cannot be read gives no
 // table.
 FontSetting FontTableOfSetting(const char* value, const host::GameDescription& game,

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/settings_scan.h"
+#include "core/settings_file.h"
 #include "game/code_patch.h"
 #include "game/release.h"
 #include "platform/os.h"
 
 namespace glossmill::core {
 namespace {
-
-// The settings file is a few lines; a longer one is checked over its first part.
-constexpr std::size_t kSettingsScanBytes = 4096;
 
 // Broken lines of a map file named one by one; the rest are counted.
 constexpr std::size_t kMapProblemsShown = 5;
@@ -77,35 +74,24 @@ void LogSettings(PluginLog& log, const PluginSettings& settings, bool fileRead) 
     }
     {
         LogLine line(log);
-        line << "settings: Enable=" << (settings.Enable ? 1 : 0)
-             << " GxtCsvPath=" << AnsiText{settings.GxtCsvPath};
-        if (host::ActiveGame().writesCharEncodingSetting) {
-            line << " SACharEncoding=" << settings.SACharEncoding;
+        line << "settings:";
+        for (const SettingText& setting : SettingsAsText(settings, host::ActiveGame())) {
+            line << " " << setting.key << "=" << std::string_view(setting.value);
         }
-        line << " FontTable=" << AnsiText{settings.FontTable}
-             << " EmptyTextFallback=" << (settings.EmptyTextFallback ? 1 : 0)
-             << " LanguageColumn=" << AnsiText{settings.LanguageColumn};
     }
     if (!fileRead) return;
-    const char* path = host::GameRelativePath(kSettingsRelativePath);
-    if (!path) return;
-    std::FILE* file = os::OpenShared(path, "rb");
-    if (!file) return;
-    char text[kSettingsScanBytes];
-    const std::size_t size = std::fread(text, 1, sizeof text, file);
-    std::fclose(file);
-    SettingsScanner scanner(std::string_view(text, size));
-    SettingsFinding finding;
-    while (scanner.Next(finding)) {
-        LogLine(log) << "settings file line " << finding.line << ": " << finding.name << ": "
-                     << DescribeSettingsFinding(finding.kind);
+    for (const SettingsFinding& finding : LastSettingsFindings()) {
+        LogLine line(log);
+        line << "settings file";
+        if (finding.line > 0) line << " line " << finding.line;
+        line << ": " << std::string_view(DescribeSettingsFinding(finding, host::ActiveGame()));
     }
 }
 
 void LogCsvRead(PluginLog& log, const PluginSettings& settings, const char* joinedPath,
                 int languageNumber, const sources::CsvReadReport& report) {
     using Outcome = sources::CsvReadReport::Outcome;
-    const AnsiText csv{settings.GxtCsvPath};
+    const std::string_view csv(settings.GxtCsvPath);
     if (IsAbsoluteSettingsPath(settings.GxtCsvPath)) {
         LogLine(log) << "CSV file: none read: GxtCsvPath " << csv
                      << " is not relative to the game folder (write it as quarnby_mods\\...)";
@@ -196,10 +182,10 @@ void LogFontTable(PluginLog& log, const PluginSettings& settings, const FontSett
             line << "the stock font's (FontTable=1: the CSV file's letters become the game's "
                     "font codes)";
         } else if (font.table) {
-            line << "map file " << AnsiText{settings.FontTable} << " in quarnby_mods\\Glossmill, "
-                 << font.table->Size() << " codes";
+            line << "map file " << std::string_view(settings.FontTable)
+                 << " in quarnby_mods\\Glossmill, " << font.table->Size() << " codes";
         } else if (font.unreadable) {
-            line << "none: the map file " << AnsiText{settings.FontTable}
+            line << "none: the map file " << std::string_view(settings.FontTable)
                  << " in quarnby_mods\\Glossmill cannot be read (the CSV file's texts go to the "
                     "game as they are)";
         } else {
@@ -212,12 +198,12 @@ void LogFontTable(PluginLog& log, const PluginSettings& settings, const FontSett
     }
     const std::size_t shown = std::min(font.problems.size(), kMapProblemsShown);
     for (std::size_t i = 0; i < shown; ++i) {
-        LogLine(log) << "map file " << AnsiText{settings.FontTable} << " line "
+        LogLine(log) << "map file " << std::string_view(settings.FontTable) << " line "
                      << font.problems[i].line << ": " << font.problems[i].message
                      << "; the line is skipped";
     }
     if (font.problems.size() > shown) {
-        LogLine(log) << "map file " << AnsiText{settings.FontTable} << ": "
+        LogLine(log) << "map file " << std::string_view(settings.FontTable) << ": "
                      << font.problems.size() - shown << " more broken lines, skipped";
     }
 }

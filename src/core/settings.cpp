@@ -1,9 +1,12 @@
 #include "core/settings.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/profile_file.h"
+#include "core/settings_file.h"
+#include "encoding/utf8.h"
 #include "game/code_patch.h"
 #include "game/games.h"
 #include "platform/os.h"
@@ -13,22 +16,41 @@ namespace {
 
 constinit PluginSettings g_settings;
 
-constexpr const char* kSection = "Settings";
+// A settings file is a few lines: a larger one is read over its first part.
+constexpr std::size_t kLargestSettingsFile = 1u << 20;
 
-// Copies at most size - 1 characters and always terminates.
-void BoundedCopy(char* to, const char* from, std::size_t size) {
-    std::size_t n = 0;
-    while (n + 1 < size && from[n]) {
-        to[n] = from[n];
-        ++n;
+std::vector<SettingsFinding>& Findings() {
+    static std::vector<SettingsFinding> findings;
+    return findings;
+}
+
+bool ReadSettingsBytes(const char* path, std::string& out) {
+    std::FILE* file = os::OpenShared(path, "rb");
+    if (!file) return false;
+    char chunk[4096];
+    std::size_t n;
+    while (out.size() < kLargestSettingsFile &&
+           (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        out.append(chunk, n);
     }
-    to[n] = '\0';
+    std::fclose(file);
+    return true;
 }
 
 }  // namespace
 
 PluginSettings& Settings() {
     return g_settings;
+}
+
+PluginSettings FirstRunSettings() {
+    PluginSettings settings;
+    std::snprintf(settings.FontTable, sizeof settings.FontTable, "%s", kFirstRunFontTable);
+    return settings;
+}
+
+const std::vector<SettingsFinding>& LastSettingsFindings() {
+    return Findings();
 }
 
 bool SettingsFilePath(std::string& out) {
@@ -39,47 +61,35 @@ bool SettingsFilePath(std::string& out) {
 }
 
 void PluginSettings::Reset() {
-    Enable = true;
-    BoundedCopy(GxtCsvPath, kDefaultCsvPath, sizeof GxtCsvPath);
-    SACharEncoding = 1;
-    BoundedCopy(FontTable, "0", sizeof FontTable);
-    EmptyTextFallback = true;
-    LanguageColumn[0] = '\0';
+    *this = PluginSettings{};
 }
 
 bool PluginSettings::Read() {
+    Findings().clear();
     std::string name;
     if (!SettingsFilePath(name)) return false;
     const ProfileFile file(name);
     if (!file.Exists()) return false;
-    Enable = file.ReadInt(kSection, "Enable", Enable ? 1 : 0) != 0;
-    const std::string path = file.ReadString(kSection, "GxtCsvPath", GxtCsvPath);
-    BoundedCopy(GxtCsvPath, path.c_str(), sizeof GxtCsvPath);
-    SACharEncoding = file.ReadInt(kSection, "SACharEncoding", SACharEncoding);
-    const std::string font = file.ReadString(kSection, "FontTable", FontTable);
-    BoundedCopy(FontTable, font.c_str(), sizeof FontTable);
-    EmptyTextFallback = file.ReadInt(kSection, "EmptyTextFallback", EmptyTextFallback ? 1 : 0) != 0;
-    // An emptied key must turn the column choice off again, so its default is empty.
-    const std::string column = file.ReadString(kSection, "LanguageColumn", "");
-    BoundedCopy(LanguageColumn, column.c_str(), sizeof LanguageColumn);
+    std::string bytes;
+    if (!ReadSettingsBytes(name.c_str(), bytes)) return false;
+    Findings() = ReadSettingsFile(bytes, *this).findings;
     return true;
 }
 
 std::u16string PluginSettings::LanguageColumnName() const {
-    return os::AnsiToUtf16(LanguageColumn, std::strlen(LanguageColumn));
+    return encoding::DecodeUtf8(LanguageColumn);
 }
 
 void PluginSettings::WriteDefaults() const {
     std::string name;
     if (!SettingsFilePath(name)) return;
     const ProfileFile file(name);
-    file.WriteInt(kSection, "Enable", Enable ? 1 : 0);
-    file.WriteString(kSection, "GxtCsvPath", GxtCsvPath);
+    PluginSettings written = *this;
+    std::snprintf(written.FontTable, sizeof written.FontTable, "%s", kFirstRunFontTable);
     const host::GameDescription& game = host::ActiveGame();
-    if (game.writesCharEncodingSetting) file.WriteInt(kSection, "SACharEncoding", SACharEncoding);
-    file.WriteString(kSection, "FontTable", kFirstRunFontTable);
-    file.WriteInt(kSection, "EmptyTextFallback", EmptyTextFallback ? 1 : 0);
-    file.WriteString(kSection, "LanguageColumn", LanguageColumn);
+    for (const SettingText& setting : SettingsAsText(written, game)) {
+        file.WriteString(kSettingsSection, std::string(setting.key).c_str(), setting.value.c_str());
+    }
     file.RewriteWithHeader((std::string(game.settingsHeader) + kCommonSettingsComments).c_str());
 }
 

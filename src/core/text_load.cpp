@@ -49,8 +49,8 @@ TextLoadInput ReadTextLoadInput() {
     input.game = &host::ActiveGame();
     input.languageNumber = host::LanguageNumber();
     input.columnOverride = ColumnOverride();
-    if (const char* joined = host::GameRelativePath(input.settings.GxtCsvPath)) {
-        input.csvPath = joined;  // the joined path's buffer is shared: copied at once
+    if (std::string joined; host::GameRelativeUtf8Path(input.settings.GxtCsvPath, joined)) {
+        input.csvPath = std::move(joined);
     }
     return input;
 }

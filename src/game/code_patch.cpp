@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "encoding/utf8.h"
 #include "platform/os.h"
 
 namespace glossmill::host {
@@ -60,6 +61,16 @@ const char* GameRelativePath(const char* relative) {
     if (b) std::memcpy(g_joined + a, relative, b);
     g_joined[a + b] = '\0';
     return g_joined;
+}
+
+bool GameRelativeUtf8Path(std::string_view relative, std::string& out) {
+    out = os::PathToUtf8(GameFolderPath());
+    out.append(relative);
+    if (encoding::DecodeUtf8(out).size() > kMaxGamePath) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 GameAddress TranslateGameAddress(GameAddress address) {

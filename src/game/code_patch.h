@@ -30,6 +30,11 @@ void SetGameFolder(const char* folder);
 // different file): the result is nullptr, and callers read and write nothing for it.
 const char* GameRelativePath(const char* relative);
 
+// The game folder joined with `relative`, a path in UTF-8 that a setting names, as one path in
+// UTF-8 (for os::OpenSharedUtf8). False, with `out` empty, when it is longer than kMaxGamePath
+// characters.
+bool GameRelativeUtf8Path(std::string_view relative, std::string& out);
+
 // `address` + base of the game's main module − 0x400000.
 GameAddress TranslateGameAddress(GameAddress address);
 

@@ -43,6 +43,17 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension);
 // (_fsopen with _SH_DENYNO on Windows). `mode` is an fopen mode.
 std::FILE* OpenShared(const char* path, const char* mode);
 
+// Paths that a setting names are UTF-8 whatever the platform (the settings file is read as
+// Unicode). PathToUtf8 turns a path in this layer's own form (the game folder) into UTF-8: where
+// paths are UTF-8 already (the tool, every platform but Windows) itself, in the plug-ins on
+// Windows from the ANSI code page. OpenSharedUtf8 and FileAttributesUtf8 are OpenShared ("rb"
+// only) and FileAttributes for a path in UTF-8: in the plug-ins on Windows through the wide file
+// functions (CreateFileW, GetFileAttributesW), so that a name the ANSI code page cannot hold
+// opens too.
+std::string PathToUtf8(const char* path);
+std::FILE* OpenSharedUtf8(const char* utf8Path, const char* mode);
+std::uint32_t FileAttributesUtf8(const char* utf8Path);
+
 // Moves `from` onto `to`, replacing `to` when `replace` is true (MoveFileExA).
 bool MoveFile(const char* from, const char* to, bool replace);
 // Deletes a file (DeleteFileA).
@@ -64,11 +75,13 @@ bool RestoreProtection(void* address, std::size_t size, std::uint32_t oldProtect
 // MessageBoxA(GetActiveWindow(), text, caption, MB_ICONERROR); standard error elsewhere.
 void ShowErrorMessage(const char* text, const char* caption);
 
-// The system's ANSI code page (GetACP); 1252 on platforms without one.
+// The ANSI code page: the system's (GetACP) on Windows, 1252 on platforms without one, unless
+// the tool named another (SetAnsiCodePage).
 std::uint32_t AnsiCodePage();
 
 // Converts ANSI-code-page bytes to UTF-16 with the platform's conversion (MultiByteToWideChar
-// with CP_ACP on Windows; the project's code page 1252 table elsewhere).
+// with CP_ACP on Windows; the project's code page 1252 table elsewhere), or with the code page
+// SetAnsiCodePage named.
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size);
 
 // Converts UTF-16 to the system's ANSI code page (WideCharToMultiByte with CP_ACP, as the ANSI
@@ -100,6 +113,12 @@ struct FileIdentity {
 };
 // False when nothing (or nothing that can be opened) stands at `path`. Links are followed.
 bool IdentifyFile(const char* path, FileIdentity& identity);
+
+// From this call on, AnsiCodePage, AnsiToUtf16 and Utf16ToAnsi use `codePage` (one that
+// encoding::FindWindowsCodePage knows) in place of the system's: the player's code page, for
+// the files of a player whose system differs from the one the tool runs on. False, nothing
+// changed, for a code page it does not know.
+bool SetAnsiCodePage(std::uint32_t codePage);
 
 // From this call on, every path and profile text this layer takes or gives is UTF-8, on Windows
 // handed to the wide API, so that a file in any alphabet can be named (the tool calls it first;

@@ -28,6 +28,9 @@
 namespace glossmill::os {
 namespace {
 
+// The code page the tool named in place of 1252; none in the plug-ins.
+const encoding::WindowsCodePage* g_ansiCodePage = nullptr;
+
 std::string NativePath(const char* path) {
     return portable::ResolvePath(path ? path : "");
 }
@@ -154,6 +157,18 @@ std::FILE* OpenShared(const char* path, const char* mode) {
     return std::fopen(native.c_str(), mode);
 }
 
+std::string PathToUtf8(const char* path) {
+    return path ? path : "";
+}
+
+std::FILE* OpenSharedUtf8(const char* utf8Path, const char* mode) {
+    return OpenShared(utf8Path, mode);
+}
+
+std::uint32_t FileAttributesUtf8(const char* utf8Path) {
+    return FileAttributes(utf8Path);
+}
+
 bool MoveFile(const char* from, const char* to, bool replace) {
     const std::string src = NativePath(from), dst = NativePath(to);
     if (replace) return std::rename(src.c_str(), dst.c_str()) == 0;
@@ -199,14 +214,17 @@ void ShowErrorMessage(const char* text, const char* caption) {
 }
 
 std::uint32_t AnsiCodePage() {
-    return 1252;
+    return g_ansiCodePage ? g_ansiCodePage->number : 1252;
 }
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
+    if (g_ansiCodePage)
+        return encoding::DecodeCodePage(*g_ansiCodePage, std::string_view(bytes, size));
     return encoding::DecodeCodePage1252(std::string_view(bytes, size));
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
+    if (g_ansiCodePage) return encoding::EncodeCodePage(*g_ansiCodePage, text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -240,6 +258,14 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     if (!path || !*path || stat(NativePath(path).c_str(), &st) != 0) return false;
     identity.volume = static_cast<std::uint64_t>(st.st_dev);
     identity.index = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
+bool SetAnsiCodePage(std::uint32_t codePage) {
+    const encoding::WindowsCodePage* page = encoding::FindWindowsCodePage(codePage);
+    if (!page) return false;
+    // 1252 keeps the project's own table, which the plug-ins use.
+    g_ansiCodePage = codePage == 1252 ? nullptr : page;
     return true;
 }
 

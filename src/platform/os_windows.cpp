@@ -1,6 +1,7 @@
 // The Windows implementation of the OS layer: the only file that sees Windows types and calls.
 #if defined(_WIN32)
 
+#include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <windows.h>
@@ -32,6 +33,14 @@ std::u16string MultiByteToUtf16(UINT codePage, const char* bytes, std::size_t si
     MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(size),
                         reinterpret_cast<wchar_t*>(out.data()), n);
     return out;
+}
+
+// The code page of AnsiToUtf16 and Utf16ToAnsi: the system's (CP_ACP) unless the tool named one.
+UINT g_ansiCodePage = CP_ACP;
+
+std::wstring WideOfUtf8(const char* utf8) {
+    const std::u16string units = encoding::DecodeUtf8(utf8 ? utf8 : "");
+    return std::wstring(units.begin(), units.end());
 }
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
@@ -67,6 +76,12 @@ struct WideArgument {
 }  // namespace
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
+bool SetAnsiCodePage(std::uint32_t codePage) {
+    if (!encoding::FindWindowsCodePage(codePage)) return false;
+    g_ansiCodePage = codePage;
+    return true;
+}
+
 void UseUtf8Paths() {
     utf8Paths = true;
 }
@@ -176,6 +191,42 @@ std::FILE* OpenShared(const char* path, const char* mode) {
     return _fsopen(path, mode, _SH_DENYNO);
 }
 
+std::string PathToUtf8(const char* path) {
+    if (!path) return {};
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) return path;
+#endif
+    return encoding::EncodeUtf8(MultiByteToUtf16(CP_ACP, path, std::strlen(path)));
+}
+
+std::FILE* OpenSharedUtf8(const char* utf8Path, const char* mode) {
+    if (!utf8Path || !*utf8Path || !mode || std::strcmp(mode, "rb") != 0) return nullptr;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) return OpenShared(utf8Path, mode);
+#endif
+    // The plug-ins' C runtime opens only ANSI names: the file is opened wide and handed to it.
+    const HANDLE file = CreateFileW(WideOfUtf8(utf8Path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    std::FILE* stream = _fdopen(descriptor, mode);
+    if (!stream) _close(descriptor);
+    return stream;
+}
+
+std::uint32_t FileAttributesUtf8(const char* utf8Path) {
+    if (!utf8Path) return kInvalidAttributes;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    if (utf8Paths) return FileAttributes(utf8Path);
+#endif
+    return GetFileAttributesW(WideOfUtf8(utf8Path).c_str());
+}
+
 bool MoveFile(const char* from, const char* to, bool replace) {
     const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
 #if UINTPTR_MAX > 0xFFFFFFFFu
@@ -219,11 +270,11 @@ void ShowErrorMessage(const char* text, const char* caption) {
 }
 
 std::uint32_t AnsiCodePage() {
-    return GetACP();
+    return g_ansiCodePage == CP_ACP ? GetACP() : g_ansiCodePage;
 }
 
 std::u16string AnsiToUtf16(const char* bytes, std::size_t size) {
-    return MultiByteToUtf16(CP_ACP, bytes, size);
+    return MultiByteToUtf16(g_ansiCodePage, bytes, size);
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
@@ -231,10 +282,11 @@ std::string Utf16ToAnsi(std::u16string_view text) {
     if (text.empty() || text.size() > 0x7FFFFFFF) return out;
     const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
     const int length = static_cast<int>(text.size());
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(g_ansiCodePage, 0, wide, length, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return out;
     out.resize(static_cast<std::size_t>(n));
-    WideCharToMultiByte(CP_ACP, 0, wide, length, out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(g_ansiCodePage, 0, wide, length, out.data(), n, nullptr, nullptr);
     return out;
 }
 

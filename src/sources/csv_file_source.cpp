@@ -10,7 +10,7 @@ namespace {
 
 // Why a file could not be opened: nothing there, a folder, or something that refuses reading.
 CsvReadReport::Outcome OpenFailure(const char* path) {
-    const std::uint32_t attributes = os::FileAttributes(path);
+    const std::uint32_t attributes = os::FileAttributesUtf8(path);
     if (attributes == os::kInvalidAttributes) return CsvReadReport::Outcome::Missing;
     if (attributes & os::kAttributeDirectory) return CsvReadReport::Outcome::Folder;
     return CsvReadReport::Outcome::Unreadable;
@@ -39,7 +39,7 @@ bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& opti
 bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows) {
     if (options.report) *options.report = CsvReadReport{};
     if (!path) return false;
-    std::FILE* file = os::OpenShared(path, "rb");
+    std::FILE* file = os::OpenSharedUtf8(path, "rb");
     if (!file) {
         if (options.report) options.report->outcome = OpenFailure(path);
         return false;

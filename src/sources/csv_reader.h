@@ -45,9 +45,9 @@ struct CsvReadOptions {
 bool ReadCustomTextCsvContent(std::string_view bytes, const CsvReadOptions& options,
                               TextRows& rows);
 
-// Reads the file at `path` (absolute; nullptr reads nothing) whole, as ReadCustomTextCsvContent
-// does. Returns false, the rows left as they were, when the file cannot be opened or read whole,
-// is shorter than 2 bytes, or does not fit in memory.
+// Reads the file at `path` (absolute, in UTF-8: os::OpenSharedUtf8; nullptr reads nothing) whole,
+// as ReadCustomTextCsvContent does. Returns false, the rows left as they were, when the file cannot
+// be opened or read whole, is shorter than 2 bytes, or does not fit in memory.
 bool ReadCustomTextCsvFile(const char* path, const CsvReadOptions& options, TextRows& rows);
 
 // The bytes of a CSV file in order, for a read: Read(to, size) reads the next `size` of them into

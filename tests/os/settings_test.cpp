@@ -154,8 +154,8 @@ std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
     return bytes;
 }
 
-// A settings file saved as UTF-16 is read as Windows' profile calls read it: its values come out
-// in the ANSI code page; a key written to it keeps the file UTF-16.
+// A settings file saved as UTF-16 is read as Unicode (its values held as UTF-8); a key the
+// profile calls write to it keeps the file UTF-16.
 TEST(SettingsRead, AUtf16FileIsReadAndKeptAsUtf16) {
     for (const bool bigEndian : {false, true}) {
         TempGameFolder dir;
@@ -165,7 +165,7 @@ TEST(SettingsRead, AUtf16FileIsReadAndKeptAsUtf16) {
         Settings().Reset();
         EXPECT_TRUE(Settings().Read()) << bigEndian;
         EXPECT_FALSE(Settings().Enable) << bigEndian;
-        EXPECT_STREQ(Settings().GxtCsvPath, "mods\\caf\xE9.csv") << bigEndian;
+        EXPECT_STREQ(Settings().GxtCsvPath, "mods\\caf\xC3\xA9.csv") << bigEndian;
         EXPECT_EQ(Settings().SACharEncoding, 2) << bigEndian;
 
         const core::ProfileFile file(dir.Join(kIni));

@@ -133,6 +133,34 @@ TEST_P(Session, SpreadsheetSaveAndTheColumnSettings) {
     EXPECT_EQ(Get("CAFE"), "");
 }
 
+// The settings file in every encoding a player's editor saves it in: LanguageColumn=español names
+// the same column (as for every command of the tool), the ANSI file's in code page 1252 here.
+TEST_P(Session, LanguageColumnBeyondAsciiInEverySettingsEncoding) {
+    dir_.Write(kCsv, "Table,KeyHash,KeyName,american,espa\xC3\xB1ol\r\nMAIN,,GREET,Hello,Hola\r\n");
+    const std::u16string text = u"[Settings]\r\nLanguageColumn=espa\u00F1ol\r\n";
+    const auto utf16 = [&](bool big) {
+        std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t u : text) {
+            const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::string utf8 = "[Settings]\r\nLanguageColumn=espa\xC3\xB1ol\r\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8", utf8},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16LE", utf16(false)},
+        {"UTF-16BE", utf16(true)},
+        {"ANSI", "[Settings]\r\nLanguageColumn=espa\xF1ol\r\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        dir_.Write("quarnby_mods\\Glossmill\\glossmill.ini", bytes);
+        Load();
+        EXPECT_EQ(Get("GREET"), "Hola") << name;
+    }
+}
+
 TEST_P(Session, RepeatedLoadsGiveTheSameTexts) {
     Load();
     Load();

@@ -21,7 +21,7 @@ expect_line() { # description, output, line
 good="$work/good.csv"
 printf 'sep=,\r\nTable,KeyHash,KeyName,american,french\r\nMAIN,,HELLO,Hi,Salut\r\nM1,,M1_A,"a, b",c\r\n' >"$good"
 out=$(run "$good" vc)
-[ "$out" == $'check: 0 errors, 0 warnings, 0 notes in 2 rows (columns read: american, french)\nstatus 0' ] ||
+[ "$out" == "check: read with the settings of a first run (there is no $(shown_path "$work/glossmill.ini"))"$'\ncheck: 0 errors, 0 warnings, 0 notes in 2 rows (columns read: american, french)\nstatus 0' ] ||
     { echo "FAIL a sound file: $out"; fail=1; }
 
 bad="$work/bad.csv"

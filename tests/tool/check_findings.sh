@@ -66,6 +66,37 @@ for c in "${cases[@]}"; do
     [ "$got" -eq "$status" ] || { echo "FAIL $name: status $got, want $status"; echo "$out"; fail=1; }
 done
 
+# The settings file beside a lone CSV file, as the game reads it. Each case: name | game | the
+# settings file (printf format) | the line expected after "glossmill.ini:" | the status.
+defaults='Enable=1 (the texts are replaced); GxtCsvPath=quarnby_mods\Glossmill\gxt.csv (the CSV file of the Glossmill folder); FontTable=0 (letters become font codes: every accented letter shows wrong); EmptyTextFallback=1 (an empty cell shows the american text of its row); LanguageColumn= (the game'"'"'s language picks the column)'
+settings_cases=(
+    "misspelled section|vc|[Setings]\r\nFontTable=1\r\n|0: error: no [Settings] section (misspelled?): every setting takes its default: $defaults|1"
+    "misspelled section: the section named|vc|[Setings]\r\nFontTable=1\r\n|1: warning: [Setings]: section not read (Glossmill reads [Settings] only)|1"
+    "no section in San Andreas|sa|FontTable=1\r\n|0: error: no [Settings] section (misspelled?): every setting takes its default: ${defaults/FontTable=/SACharEncoding=1 (texts in code page 1252); FontTable=}|1"
+    "texts off|vc|[Settings]\r\nEnable=0\r\n|2: warning: Enable=0: the game shows its own texts|0"
+    "a word for off|vc|[Settings]\r\nEnable=no\r\n|2: error: Enable=no is read as 0 (write a number: 1 or 0): the game shows its own texts|1"
+    "a word for on|vc|[Settings]\r\nEnable=yes\r\n|2: error: Enable=yes is read as 0 (write a number: 1 or 0): the game shows its own texts|1"
+    "a word for a font table|vc|[Settings]\r\nFontTable=yes\r\n|2: error: FontTable=yes is read as the name of a map file, yes (write 1: letters through the stock font table, or 0: font codes)|1"
+    "a word for a number|sa|[Settings]\r\nSACharEncoding=utf-8\r\n|2: error: SACharEncoding=utf-8 is read as 0 (write a number)|1"
+    "a UTF-8 mark before the section is read|vc|\xef\xbb\xbf[Settings]\r\nFontTable=1\r\n||0"
+)
+for c in "${settings_cases[@]}"; do
+    IFS='|' read -r name game ini want status <<<"$c"
+    n=$((n + 1))
+    mkdir -p "$work/settings$n"
+    f="$work/settings$n/gxt.csv"
+    printf 'Table,KeyHash,KeyName,american\nMAIN,,A,a\n' >"$f"
+    printf "$ini" >"$work/settings$n/glossmill.ini"
+    out=$("$tool" check "$f" --game "$game" 2>&1)
+    got=$?
+    if [ -n "$want" ]; then
+        expect_line "$name" "$out" "$(shown_path "$work/settings$n/glossmill.ini"):$want"
+    else
+        grep -q 'glossmill.ini:' <<<"$out" && { echo "FAIL $name: problems reported:"; echo "$out"; fail=1; }
+    fi
+    [ "$got" -eq "$status" ] || { echo "FAIL $name: status $got, want $status"; echo "$out"; fail=1; }
+done
+
 # The output: problems by line and, within a row, cell by cell; the columns the game never reads
 # in one line each, then the summary.
 game="$work/game"

@@ -1,5 +1,4 @@
-// The plug-in's log: its fixed buffer, the settings file's findings and what the CSV reader
-// reports of a read.
+// The plug-in's log: its fixed buffer and what the CSV reader reports of a read.
 #include "core/log.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 
 #include "core/load_log.h"
 #include "core/settings.h"
-#include "core/settings_scan.h"
 #include "game/games.h"
 #include "sources/csv_reader.h"
 #include "support/csv_files.h"
@@ -18,7 +16,6 @@
 namespace glossmill {
 namespace {
 
-using Kind = core::SettingsFinding::Kind;
 using sources::CsvReadReport;
 
 TEST(PluginLog, EachLoadReplacesTheLastLoadsLinesAndKeepsTheStartups) {
@@ -59,81 +56,6 @@ TEST(PluginLog, NeverGrowsPastItsBufferAndSaysWhenLinesWereLeftOut) {
     log.BeginLoad();
     core::LogLine(log) << "load";
     EXPECT_EQ(log.LoadText(), "load\r\n");
-}
-
-struct ScanCase {
-    const char* name;
-    std::string text;
-    std::vector<std::pair<Kind, std::size_t>> findings;  // kind, line
-};
-
-// ASCII `text` as a file saved in UTF-16 with its mark.
-std::string Utf16SettingsFile(std::string_view text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char c : text) {
-        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-    }
-    return bytes;
-}
-
-TEST(SettingsScanner, FindsWhatTheProfileApiWouldIgnoreOrMisread) {
-    const ScanCase cases[] = {
-        {"the file as the first run writes it",
-         "; glossmill.ini\r\n[Settings]\r\nEnable=1\r\nGxtCsvPath=quarnby_mods\\g.csv\r\n"
-         "SACharEncoding=1\r\nFontTable=1\r\n",
-         {}},
-        {"a map file named by FontTable",
-         "[Settings]\nFontTable=cyrillic.txt ; mine\n",
-         {{Kind::CommentAfterValue, 2}}},
-        {"keys match ignoring case, blanks around them",
-         "[ settings ]\n  enable = 0\nGXTCSVPATH=a;b.csv\nFontTable\v=\fx.txt\x1A\n",
-         {}},
-        {"a mark before the section",
-         "\xEF\xBB\xBF[Settings]\r\nEnable=0\r\n",
-         {{Kind::Utf8MarkBeforeSection, 1}}},
-        {"a mark before a comment is harmless",
-         "\xEF\xBB\xBF; note\r\n[Settings]\r\nEnable=0\r\n",
-         {}},
-        {"unknown and repeated keys",
-         "[Settings]\nEnabled=0\nEnable=1\n;Foo=1\nenable=0\n",
-         {{Kind::UnknownKey, 2}, {Kind::RepeatedKey, 5}}},
-        {"keys before any section", "Enable=0\n[Settings]\n", {{Kind::KeyOutsideSection, 1}}},
-        {"a section without its ']' is none",
-         "[Settings\nEnable=0\n",
-         {{Kind::KeyOutsideSection, 2}}},
-        {"a CR alone ends a line", "[Settings]\rEnable=0\rFoo=1", {{Kind::UnknownKey, 3}}},
-        {"other sections and a second [Settings]",
-         "[Settings]\nEnable=1\n[Other]\nEnable=0\n[Settings]\nFoo=1\n",
-         {{Kind::OtherSection, 3}, {Kind::OtherSection, 5}}},
-        {"a comment after a text value; after a number it is harmless",
-         "[Settings]\nGxtCsvPath=my.csv ; mine\nEnable=0 ; off\n",
-         {{Kind::CommentAfterValue, 2}}},
-        {"a # after a blank counts as well",
-         "[Settings]\nGxtCsvPath=my.csv\t# mine\n",
-         {{Kind::CommentAfterValue, 2}}},
-        // Saved as "Unicode": the profile calls read its text, so the scan does too.
-        {"a UTF-16LE file",
-         Utf16SettingsFile("[Settings]\r\nEnable=0\r\nFoo=1\r\n", false),
-         {{Kind::UnknownKey, 3}}},
-        {"a UTF-16BE file",
-         Utf16SettingsFile("Enable=0\r\n[Settings]\r\n", true),
-         {{Kind::KeyOutsideSection, 1}}},
-    };
-    for (const ScanCase& c : cases) {
-        core::SettingsScanner scanner(c.text);
-        std::vector<std::pair<Kind, std::size_t>> found;
-        core::SettingsFinding finding;
-        while (scanner.Next(finding)) found.emplace_back(finding.kind, finding.line);
-        EXPECT_EQ(found, c.findings) << c.name;
-    }
-}
-
-TEST(SettingsPath, AbsolutePathsAreTold) {
-    EXPECT_TRUE(core::IsAbsoluteSettingsPath("C:\\texts\\gxt.csv"));
-    EXPECT_TRUE(core::IsAbsoluteSettingsPath("\\texts\\gxt.csv"));
-    EXPECT_TRUE(core::IsAbsoluteSettingsPath("/texts/gxt.csv"));
-    EXPECT_FALSE(core::IsAbsoluteSettingsPath("quarnby_mods\\Glossmill\\gxt.csv"));
-    EXPECT_FALSE(core::IsAbsoluteSettingsPath("..\\gxt.csv"));
 }
 
 class CsvReport : public ::testing::Test {
