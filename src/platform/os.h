@@ -48,6 +48,24 @@ bool MoveFile(const char* from, const char* to, bool replace);
 // Deletes a file (DeleteFileA).
 bool RemoveFile(const char* path);
 
+// The durable steps of a file replacement (file_replace.h).
+// Writes the stream's buffer, then the file's data to the disk: fflush, then fsync elsewhere,
+// FlushFileBuffers on Windows. The plug-ins, which only ever write a new file beside the game,
+// stop after fflush: their imports hold no FlushFileBuffers.
+bool FlushToDisk(std::FILE* file);
+// Gives the file at `path` the second name `backup`, replacing nothing that stands there: a hard
+// link (CreateHardLinkW on Windows), or where the file system has none a copy flushed to the disk
+// (CopyFileW failing on an existing file). Not in the plug-ins (false).
+bool KeepBackupOf(const char* path, const char* backup);
+// Moves `from` to `to` in one step, `to`'s name never missing when `replace` (rename; MoveFileEx
+// with MOVEFILE_WRITE_THROUGH), refusing an existing `to` otherwise; then flushes the folder's
+// entries (fsync of the folder; done by the write-through on Windows). The plug-ins move as
+// MoveFile does.
+bool PutInPlace(const char* from, const char* to, bool replace);
+// The path of the file that `path` leads to through symbolic links (readlink and realpath;
+// GetFinalPathNameByHandleW on Windows); `path` itself when it is no link or leads nowhere.
+std::string LinkedFilePath(const std::string& path);
+
 // GetModuleFileNameA(GetModuleHandleA(NULL)): the main executable's path; 0 when it failed.
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size);
 // GetModuleHandleA(NULL) as a number: the main module's base address; 0 when it failed. Asked
