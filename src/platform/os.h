@@ -128,9 +128,17 @@ void UseUtf8Paths();
 // (GetCommandLineW), so that an argument in any alphabet arrives whole; elsewhere argv itself.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Gives standard output and standard error a buffer of their own wherever they go but a Windows
+// console (a file, a pipe, a character device such as NUL), so that output leaves in blocks: the
+// Windows C runtime writes a character device unbuffered, a byte at a time. Elsewhere the C
+// library buffers already: nothing to do. The tool calls it first.
+void BufferStandardStreams();
+
 // Writes UTF-8 text to `stream` (standard output or standard error). On a Windows console it goes
 // out as wide characters (WriteConsoleW), so that every character shows whatever the console's
-// code page; anywhere else (a file, a pipe, another platform) as the bytes themselves.
+// code page; anywhere else (a file, a pipe, another platform) as the bytes themselves. What went
+// to the other standard stream before goes out first, and what goes to standard error goes out
+// at once, so that both keep their order where they meet (a console, one file).
 void WriteText(std::FILE* stream, std::string_view utf8);
 
 // Address space for the stand-in game of the 64-bit builds. ReserveMemory sets `size` bytes aside

@@ -328,6 +328,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return args;
 }
 
+void BufferStandardStreams() {}
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (stream) std::fwrite(utf8.data(), 1, utf8.size(), stream);
 }

@@ -374,13 +374,34 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     return true;
 }
 
+namespace {
+
+bool IsConsole(std::FILE* stream) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
+void BufferStandardStreams() {
+    // 64 KiB: a whole report of most commands in one block. A console keeps the runtime's own
+    // handling (WriteText writes it with WriteConsoleW).
+    constexpr std::size_t kBufferBytes = 64 * 1024;
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (!IsConsole(stream)) std::setvbuf(stream, nullptr, _IOFBF, kBufferBytes);
+    }
+}
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (!stream || utf8.empty()) return;
+    std::fflush(stream == stdout ? stderr : stdout);
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode) ||
         utf8.size() > 0x7FFFFFFF) {
         std::fwrite(utf8.data(), 1, utf8.size(), stream);
+        if (stream == stderr) std::fflush(stderr);
         return;
     }
     const std::u16string wide = MultiByteToUtf16(CP_UTF8, utf8.data(), utf8.size());
