@@ -114,9 +114,8 @@ std::string Overview() {
                       "commands:\n";
     for (const Command& c : Commands()) out += Row(c.spec.name, c.spec.summary, 13);
     out += "\noptions several commands share (options may stand anywhere on the line):\n";
-    for (const SharedOption* o :
-         {&kGameOption, &kLanguageOption, &kFontTableOption, &kOutputOption, &kForceOption,
-          &kGameDirOption, &kAnsiCodePageOption}) {
+    for (const SharedOption* o : {&kGameOption, &kLanguageOption, &kFontTableOption, &kOutputOption,
+                                  &kForceOption, &kGameDirOption, &kAnsiCodePageOption}) {
         out += SharedOptionRow(*o);
     }
     out +=

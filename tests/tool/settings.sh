@@ -32,7 +32,7 @@ for encoding in utf-8 utf-8-mark utf-16le utf-16be ansi; do
     grep -qF $'(columns read: espa\xc3\xb1ol)' <<<"$checked" || { echo "FAIL $encoding: check: $checked"; fail=1; }
     grep -q ': error: \|: warning: ' <<<"$checked" && { echo "FAIL $encoding: check found problems: $checked"; fail=1; }
     grep -qF $'column espa\xc3\xb1ol, 1 table, 1 key' <<<"$compiled" || { echo "FAIL $encoding: compile: $compiled"; fail=1; }
-    [ "$found" == $'MAIN\tGREET\tHola' ] || { echo "FAIL $encoding: find: $found"; fail=1; }
+    [ "$found" == $'MAIN/GREET\tHola' ] || { echo "FAIL $encoding: find: $found"; fail=1; }
 done
 
 # A lone CSV file: the settings beside it, else those of a first run, or with --game-dir those of
@@ -63,7 +63,7 @@ mkdir -p "$ru"
 printf 'Table,KeyHash,KeyName,american,russian\r\nMAIN,,GREET,Hello,\xcf\xf0\xe8\xe2\xe5\xf2\r\n' >"$ru/gxt.csv"
 printf '[Settings]\r\nSACharEncoding=1251\r\nFontTable=0\r\nLanguageColumn=russian\r\n' >"$ru/glossmill.ini"
 expect "show in 1251" $'\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82' "$tool" show "$work/ru" --game sa GREET --ansi-code-page 1251
-expect "find in 1251" $'MAIN\tGREET\t\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82' "$tool" find "$work/ru" --game sa $'\xd0\xbf\xd1\x80\xd0\xb8' --ansi-code-page 1251
+expect "find in 1251" $'MAIN/GREET\t\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82' "$tool" find "$work/ru" --game sa $'\xd0\xbf\xd1\x80\xd0\xb8' --ansi-code-page 1251
 status "check in 1251" 0 "$tool" check "$ru/gxt.csv" --game sa --ansi-code-page 1251
 out=$("$tool" check "$ru/gxt.csv" --game sa --ansi-code-page 1252 2>&1)
 check "check in 1252: letters lost ($out)" grep -q ": error: letters the game shows as ? in column russian" <<<"$out"
