@@ -4,12 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 
 #include "pe/stand_ins.h"
 #include "pe/thread_block.h"
 #include "pe/windows_memory.h"
 #include "pe/windows_paths.h"
+#include "support/game_key_search.h"
 
 namespace glossmill::pe {
 namespace {
@@ -21,7 +22,7 @@ constexpr std::uint32_t kEngineObject = 0x1700000;  // in the data range, away f
 const ReleaseFacts* g_release = nullptr;
 const GameFacts* g_game = nullptr;
 LoadedImage g_plugin;
-std::set<std::uint32_t> g_liveBlocks;
+std::map<std::uint32_t, std::uint32_t> g_liveBlocks;  // block -> size
 bool g_engineFails = false;
 std::string g_untouchedCode;
 
@@ -43,7 +44,7 @@ void* __attribute__((cdecl)) EngineAllocate(std::uint32_t size) {
     GameCalls().push_back({GameCall::Allocate, size});
     if (g_engineFails) return nullptr;
     void* p = std::malloc(size ? size : 1);
-    g_liveBlocks.insert(Address(p));
+    g_liveBlocks[Address(p)] = size;
     return p;
 }
 
@@ -56,9 +57,12 @@ void* __attribute__((cdecl)) EngineAllocateWithHint(std::uint32_t size, std::uin
 
 void __attribute__((cdecl)) EngineFree(void* p) {
     GameCalls().push_back({GameCall::Free, Address(p)});
-    if (!g_liveBlocks.erase(Address(p)))
+    const auto block = g_liveBlocks.find(Address(p));
+    if (block == g_liveBlocks.end())
         FailProcess("the engine was asked to free a block it never gave",
                     Address(__builtin_return_address(0)));
+    NoteFreed(block->first, block->second);
+    g_liveBlocks.erase(block);
     std::free(p);
 }
 
@@ -232,24 +236,44 @@ void GameLoadMission(const char* name) {
                                                  name);
 }
 
-std::string GameLookupRaw(const char* key) {
+std::uint32_t GameLookup(const char* key) {
     void* object = reinterpret_cast<void*>(g_release->textManager);
+    using Fn = const void*(__attribute__((thiscall))*)(void*, const char*);
+    return Address(reinterpret_cast<Fn>(g_release->lookup)(object, key));
+}
+
+std::string TextRaw(std::uint32_t text) {
     std::string line;
     char hex[8];
     if (g_game->textsAreBytes) {
-        using Fn = const unsigned char*(__attribute__((thiscall))*)(void*, const char*);
-        for (const unsigned char* p = reinterpret_cast<Fn>(g_release->lookup)(object, key); p && *p;
-             ++p) {
+        for (const auto* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
             std::snprintf(hex, sizeof hex, "%02X", *p);
             line += (line.empty() ? "" : " ") + std::string(hex);
         }
     } else {
-        using Fn = const char16_t*(__attribute__((thiscall))*)(void*, const char*);
-        for (const char16_t* p = reinterpret_cast<Fn>(g_release->lookup)(object, key); p && *p;
-             ++p) {
+        for (const auto* p = reinterpret_cast<const char16_t*>(text); p && *p; ++p) {
             std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(*p));
             line += (line.empty() ? "" : " ") + std::string(hex);
         }
+    }
+    return line;
+}
+
+std::string GameLookupRaw(const char* key) {
+    return TextRaw(GameLookup(key));
+}
+
+std::string GameSearchRaw(const char* key, bool mission) {
+    using KeyHash = std::uint32_t(__attribute__((cdecl))*)(const char*);
+    const std::uint32_t hash = reinterpret_cast<KeyHash>(g_release->keyHashFunction)(key);
+    const std::uint32_t text =
+        testing::GameKeyArraySearchSA(g_release->textManager + (mission ? 0x10 : 0x00), hash);
+    if (text == 0) return "(none)";
+    std::string line;
+    char hex[8];
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        std::snprintf(hex, sizeof hex, "%02X", *p);
+        line += (line.empty() ? "" : " ") + std::string(hex);
     }
     return line;
 }
