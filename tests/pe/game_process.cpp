@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 
+#include "pe/game_search.h"
 #include "pe/stand_ins.h"
 #include "pe/thread_block.h"
 #include "pe/windows_memory.h"
@@ -21,7 +22,7 @@ constexpr std::uint32_t kEngineObject = 0x1700000;  // in the data range, away f
 const ReleaseFacts* g_release = nullptr;
 const GameFacts* g_game = nullptr;
 LoadedImage g_plugin;
-std::set<std::uint32_t> g_liveBlocks;
+std::map<std::uint32_t, std::uint32_t> g_liveBlocks;  // block -> size
 bool g_engineFails = false;
 std::string g_untouchedCode;
 
@@ -43,7 +44,7 @@ void* __attribute__((cdecl)) EngineAllocate(std::uint32_t size) {
     GameCalls().push_back({GameCall::Allocate, size});
     if (g_engineFails) return nullptr;
     void* p = std::malloc(size ? size : 1);
-    g_liveBlocks.insert(Address(p));
+    g_liveBlocks[Address(p)] = size;
     return p;
 }
 
@@ -56,9 +57,13 @@ void* __attribute__((cdecl)) EngineAllocateWithHint(std::uint32_t size, std::uin
 
 void __attribute__((cdecl)) EngineFree(void* p) {
     GameCalls().push_back({GameCall::Free, Address(p)});
-    if (!g_liveBlocks.erase(Address(p)))
+    const auto block = g_liveBlocks.find(Address(p));
+    if (block == g_liveBlocks.end())
         FailProcess("the engine was asked to free a block it never gave",
                     Address(__builtin_return_address(0)));
+    // A text read after its block was freed shows as 0xDD.
+    std::memset(p, 0xDD, block->second);
+    g_liveBlocks.erase(block);
     std::free(p);
 }
 
@@ -129,6 +134,7 @@ void BuildImage() {
         PutJump(g_release->messagesFunction, reinterpret_cast<void*>(&GameClearMessages));
     if (g_release->gameUnload)
         PutJump(g_release->gameUnload, reinterpret_cast<void*>(&GameOwnUnload));
+    PlaceGameSearch(*g_release);
     // The game constructed its text manager with empty tables.
     if (g_release->textManager)
         std::memset(reinterpret_cast<void*>(g_release->textManager), 0, 0x40);
@@ -162,6 +168,7 @@ void StartGame(const GameSetup& setup, const std::string& driveRoot) {
     Check(SetUpThreadBlock());
     SetDriveRoot(driveRoot);
     BuildImage();
+    if (setup.beforePlugin) setup.beforePlugin();
     const char* exe = g_game->id == GameId::III  ? "gta3.exe"
                       : g_game->id == GameId::VC ? "gta-vc.exe"
                                                  : "gta_sa.exe";
