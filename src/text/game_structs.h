@@ -27,13 +27,17 @@ static_assert(sizeof(KeyEntry) == 12);
 static_assert(offsetof(KeyEntry, text) == 0x0);
 static_assert(offsetof(KeyEntry, key) == 0x4);
 
-// San Andreas key entry (8 bytes).
+// San Andreas key entry (8 bytes), as the game keeps it at run time: the GXT file stores the text's
+// offset from the start of the text block, and the game's own load turns it into the text's
+// address (CKeyArray::Update, 0x69F540) before anything searches the table. The game's search
+// (CKeyArray::Search, 0x6A0000), which other plug-ins call on the game's tables, returns this
+// field as the text.
 struct KeyEntrySA {
-    std::uint32_t textOffset;  // bytes from the start of the text block
-    std::uint32_t keyHash;     // the game's key hash of the key name
+    GameAddress text;       // the text's first byte inside the text block
+    std::uint32_t keyHash;  // the game's key hash of the key name
 };
 static_assert(sizeof(KeyEntrySA) == 8);
-static_assert(offsetof(KeyEntrySA, textOffset) == 0x0);
+static_assert(offsetof(KeyEntrySA, text) == 0x0);
 static_assert(offsetof(KeyEntrySA, keyHash) == 0x4);
 
 // III and Vice City: a key array and its text block (CKeyArray followed by CData).

@@ -24,7 +24,9 @@ struct CompiledGxt {
 // III: the key-block layout from the main rows (III has no mission tables: rows of other tables
 // are left out, with a warning). Vice City: the table layout, MAIN first, then the mission tables
 // in name order. San Andreas: the hashed-table layout in the same table order, keys by key hash,
-// texts converted as the plug-in hands them to the game.
+// texts converted as the plug-in hands them to the game. Each key entry of the file holds its
+// text's offset in the table's text block, as the GXT format has it; the plug-in's tables in the
+// game's memory hold the text's address there instead, as the game's own load leaves them.
 //
 // A table name the game cannot ask for (empty, longer than 8 characters, or holding a character
 // above U+00FF) cannot be written: its table is left out with a warning. A key of III or Vice

@@ -196,7 +196,7 @@ void BuildBytes(std::span<const sources::TextRow> rows, std::span<const KeyOrder
     std::memcpy(host::GamePtr<char>(block), texts.data(), texts.size());
     KeyEntrySA* entries = host::GamePtr<KeyEntrySA>(array);
     for (std::size_t k = 0; k < count; ++k) {
-        entries[k].textOffset = offsets[k];
+        entries[k].text = static_cast<GameAddress>(block + offsets[k]);
         entries[k].keyHash = static_cast<std::uint32_t>(sorted[k].key);
     }
 }

@@ -110,14 +110,11 @@ const char* FindInTablesSA(const TextManagerSA& m, const char* key) {
         }
         return FindEntrySA(pair, hash);
     };
-    const TablePairSA* pair = &m.main;
+    // An entry holds its text's address, as the game's own search reads it.
     const KeyEntrySA* entry = search(m.main);
-    if (!entry && m.missionLoaded != 0) {
-        pair = &m.mission;
-        entry = search(m.mission);
-    }
-    if (!entry) return nullptr;
-    return host::GamePtr<const char>(pair->textBlock + entry->textOffset);
+    if (!entry && m.missionLoaded != 0) entry = search(m.mission);
+    if (!entry || entry->text == 0) return nullptr;
+    return host::GamePtr<const char>(entry->text);
 }
 
 }  // namespace

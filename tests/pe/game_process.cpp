@@ -11,6 +11,7 @@
 #include "pe/thread_block.h"
 #include "pe/windows_memory.h"
 #include "pe/windows_paths.h"
+#include "support/game_key_search.h"
 
 namespace glossmill::pe {
 namespace {
@@ -257,6 +258,21 @@ std::string GameLookupRaw(const char* key) {
             std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(*p));
             line += (line.empty() ? "" : " ") + std::string(hex);
         }
+    }
+    return line;
+}
+
+std::string GameSearchRaw(const char* key, bool mission) {
+    using KeyHash = std::uint32_t(__attribute__((cdecl))*)(const char*);
+    const std::uint32_t hash = reinterpret_cast<KeyHash>(g_release->keyHashFunction)(key);
+    const std::uint32_t text =
+        testing::GameKeyArraySearchSA(g_release->textManager + (mission ? 0x10 : 0x00), hash);
+    if (text == 0) return "(none)";
+    std::string line;
+    char hex[8];
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        std::snprintf(hex, sizeof hex, "%02X", *p);
+        line += (line.empty() ? "" : " ") + std::string(hex);
     }
     return line;
 }

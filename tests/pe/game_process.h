@@ -63,6 +63,10 @@ void GameLoadMission(const char* name);
 // The text as the game receives it, as hexadecimal units (III, VC) or bytes (SA), the form of
 // `glossmill show --raw`.
 std::string GameLookupRaw(const char* key);
+// San Andreas: the game's own search (CKeyArray::Search) of the main or the mission table in the
+// text manager object, the key hashed by the game's key-hash function; the text at the address the
+// found entry holds, in the form of GameLookupRaw; "(none)" when no entry holds the key.
+std::string GameSearchRaw(const char* key, bool mission);
 void SetGameLanguage(int number);
 void SetEngineFails(bool fails);
 

@@ -399,6 +399,27 @@ TEST_P(Missions, MissionTables) {
     EXPECT_EQ(LiveEngineBlocks(), BlocksKeptAfterUnload());
 }
 
+// San Andreas: the game's own search of the tables in the text manager object (which other
+// plug-ins call) finds each key and reads the entry's first field as the text: the text the
+// lookup returns, or for a key that a CLEO text answers, the CSV file's row.
+class GameSearch : public Scenario {};
+TEST_P(GameSearch, FindsEveryText) {
+    PrepareTexts();
+    Start();
+    GameLoad();
+    GameLoadMission("M1");
+    for (const char* key : {"INTRO", "QUOTE"}) {
+        EXPECT_EQ(GameSearchRaw(key, false), GameLookupRaw(key)) << key;
+    }
+    EXPECT_EQ(GameSearchRaw("CLEOKEY", false), "66 72 6F 6D 20 74 68 65 20 63 73 76")
+        << "from the csv";
+    EXPECT_EQ(GameSearchRaw("M1_A", true), GameLookupRaw("M1_A"));
+    EXPECT_EQ(GameSearchRaw("M1_A", false), "(none)");
+    EXPECT_EQ(GameSearchRaw("NOPE", false), "(none)");
+    GameUnload();
+    EXPECT_TRUE(StopPlugin());
+}
+
 // Vice City 1.1 and Steam: the game's own unload stays in place. It clears the messages and hands
 // what the text manager object holds to the game's delete[]: nothing of the plug-in's, whose
 // tables live elsewhere. It retires the mission table (the flag it clears), and the next load
@@ -554,6 +575,9 @@ INSTANTIATE_TEST_SUITE_P(Release, BesideCleo,
 INSTANTIATE_TEST_SUITE_P(Release, Installs,
                          ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "vc_11",
                                            "vc_steam", "sa_1001", "sa_1002", "sa_1000", "sa_1011"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Release, GameSearch,
+                         ::testing::Values("sa_1001", "sa_1002", "sa_1000", "sa_1011"),
                          [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Release, GameOwnUnload, ::testing::Values("vc_11", "vc_steam"),
                          [](const auto& info) { return std::string(info.param); });

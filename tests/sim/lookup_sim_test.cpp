@@ -127,7 +127,7 @@ TEST_P(LookupSim, TablesAsTheGameReadsThemAndTheLookupAtTheGamesAddress) {
         std::sort(want.begin(), want.end());
         std::uint32_t offset = 0;
         for (GameAddress i = 0; i < 3; ++i) {
-            EXPECT_EQ(Bytes32(array + 8 * i), offset);
+            EXPECT_EQ(Bytes32(array + 8 * i), block + offset) << "the text's address";
             EXPECT_EQ(Bytes32(array + 8 * i + 4), want[i].first);
             EXPECT_EQ(BytesAt(block + offset, want[i].second.size() + 1),
                       want[i].second + std::string(1, '\0'));

@@ -184,7 +184,8 @@ TEST(KeyArraySA, EntriesAndTextsInTheGamesLayout) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const GameAddress entry = p.keyArray + 8 * static_cast<GameAddress>(i);
         EXPECT_EQ(TextGame::Get32(entry + 4), expected[i].first) << i;
-        EXPECT_EQ(TextGame::Get32(entry), offset) << i;
+        // The text's address inside the block, as the game's CKeyArray::Update leaves it.
+        EXPECT_EQ(TextGame::Get32(entry), p.textBlock + offset) << i;
         EXPECT_EQ(std::string(host::GamePtr<char>(p.textBlock + offset)), expected[i].second);
         offset += static_cast<std::uint32_t>(expected[i].second.size() + 1);
     }

@@ -281,10 +281,9 @@ GameAddress GameSearch(const char* key) {
         } else {
             c = std::strncmp(key, host::GamePtr<char>(entry + 4), 8);
         }
-        if (c == 0) {
-            if (!sa) return TextGame::Get32(entry);
-            return TextGame::Get32(TextGame::Manager() + 8) + TextGame::Get32(entry);
-        }
+        // Every game's entry starts with its text's address (San Andreas's once the game's load
+        // has turned the file's offset into it).
+        if (c == 0) return TextGame::Get32(entry);
         if (c > 0)
             lo = static_cast<std::int16_t>(mid + 1);
         else
