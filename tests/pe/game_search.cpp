@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/game_key_search.h"
+
 namespace glossmill::pe {
 namespace {
 
@@ -88,24 +90,10 @@ KeyArraySearchSA(void* keyArray, const char* key, bool* found) {
     const std::uint32_t hash = reinterpret_cast<Hash>(g_release->keyHashFunction)(key);
     const std::uint32_t entries = Read32(Address(keyArray));
     const std::uint16_t count = *reinterpret_cast<const std::uint16_t*>(Address(keyArray) + 4);
-    *found = false;
-    if (entries == 0 || count == 0) return nullptr;
-    std::int16_t lo = 0;
-    auto hi = static_cast<std::int16_t>(count - 1);
-    while (lo <= hi) {
-        const auto mid = static_cast<std::uint16_t>((lo + hi) >> 1);
-        const std::uint32_t entry = entries + 8u * mid;
-        const std::uint32_t h = Read32(entry + 4);
-        if (h == hash) {
-            *found = true;
-            return reinterpret_cast<const char*>(Read32(entry));
-        }
-        if (hash > h)
-            lo = static_cast<std::int16_t>(mid + 1);
-        else
-            hi = static_cast<std::int16_t>(mid - 1);
-    }
-    return nullptr;
+    const std::uint32_t text =
+        entries && count ? testing::GameKeyArraySearchSA(Address(keyArray), hash) : 0;
+    *found = text != 0;
+    return reinterpret_cast<const char*>(text);
 }
 
 // Vice City's body after the seven bytes: undo them (add esp, 40h; pop ebp; pop ebx), then the
