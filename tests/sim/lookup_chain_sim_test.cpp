@@ -26,6 +26,8 @@ using host::GameAddress;
 struct Other {
     GameAddress entry = 0;
     bool callEntry = false;
+    bool searchTables = false;  // answer every other key from the object's main table, as the
+                                // III/VC CLEO library does through the game's own search
     unsigned calls = 0;
     unsigned depth = 0;
     unsigned deepest = 0;
@@ -45,6 +47,20 @@ const char16_t* __attribute__((thiscall)) OtherWide(void* self, const char* key)
     static char16_t missing[25];
     if (std::strcmp(key, "OTHER") == 0) return u"other";
     if (g_other.callEntry) return sim::CallLookupWide(g_other.entry, host::HostToGame(self), key);
+    if (g_other.searchTables) {
+        // The main key array the object's first descriptor holds: 12-byte entries, text first.
+        const auto* object = static_cast<const unsigned char*>(self);
+        std::uint32_t entries, count;
+        std::memcpy(&entries, object, 4);
+        std::memcpy(&count, object + 4, 4);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto* entry = host::GamePtr<const unsigned char>(entries + 12 * i);
+            if (std::strncmp(key, reinterpret_cast<const char*>(entry + 4), 8) != 0) continue;
+            std::uint32_t text;
+            std::memcpy(&text, entry, 4);
+            return host::GamePtr<const char16_t>(text);
+        }
+    }
     if (std::strcmp(key, "EMPTY") == 0) return u"";
     if (std::strcmp(key, "NULLK") == 0) return nullptr;
     std::string text = std::string(key) + " missing";
@@ -163,6 +179,19 @@ TEST_P(ChainSim, RecursionStopsAtOneLevel) {
     EXPECT_EQ(Lookup("NOPE"), "NOPE missing");
     EXPECT_EQ(g_other.deepest, 1u);
     EXPECT_GE(g_other.calls, 3u);
+}
+
+// A text the other lookup found in Glossmill's own table (through the game's search) is not taken
+// as its answer: Glossmill answers in its own order, its .fxt reading before the CSV's text.
+TEST_P(ChainSim, OwnTableTextsKeepGlossmillsOrder) {
+    if (Sa()) GTEST_SKIP() << "the wide tables' case";
+    g_other.searchTables = true;
+    dir_.Write("CLEO\\CLEO_TEXT\\mod.fxt", "INTRO from the fxt\r\n");
+    WriteJump(release_->lookup, OtherLookup());
+    core::StartPlugin(GetParam());
+    Load();
+    EXPECT_EQ(Lookup("INTRO"), "from the fxt");
+    EXPECT_EQ(Lookup("OTHER"), "other");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGames, ChainSim, ::testing::Values(Game::III, Game::VC, Game::SA));
