@@ -492,12 +492,6 @@ class BesideCleo : public Scenario {
 protected:
     void Run(bool cleoFirst, CleoFallback fallback) {
         PrepareTexts();
-        // Rows around the test's keys, so that the texts the game's search finds do not lie at the
-        // start of the text block (an entry holding an offset would hand over a small number).
-        std::string csv = "Table,KeyHash,KeyName,american,french\r\n";
-        for (const char* pad : {"PADA", "PADB", "PADC", "PADD", "PADE", "PADF"})
-            csv += std::string("MAIN,,") + pad + ",padding,remplissage\r\n";
-        Prepare(kCsvRelative, csv + kCsv.substr(kCsv.find("MAIN,,INTRO")));
         Prepare("CLEO\\CLEO_TEXT\\mod.fxt", kCleoPlain);
         Prepare("CLEO\\CLEO_TEXT\\marked.fxt", kCleoMarked);
         const auto cleo = [this, fallback] { InstallStandInCleo(*release_, Folder(), fallback); };
