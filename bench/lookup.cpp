@@ -58,8 +58,9 @@ void PrepareGame(host::Game game, unsigned cleo) {
     testing::PlaceSupportedRelease(game);
     if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
         host::PlaceStandInFunction(
-            *keyHash, {nullptr, nullptr,
-                       [](const char* key) { return host::SanAndreasKeyHash(key); }, nullptr});
+            *keyHash,
+            {nullptr, nullptr, [](const char* key) { return host::SanAndreasKeyHash(key); },
+             nullptr, nullptr});
     }
     core::Settings().Reset();
     text::BuildKeyArray(Rows("MAIN", kMainRows), text::TablePairId::Main);

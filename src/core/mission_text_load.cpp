@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/lookup_entry.h"
 #include "core/text_load.h"
 #include "game/games.h"
 #include "text/game_structs.h"
@@ -34,6 +35,7 @@ const sources::TextTable* MissionRows(const char* name) {
 
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) {
     host::Guarded([table] {
+        RecheckLookupEntry();
         text::TableRelease(1).Free(text::TablePairId::Mission);
         const sources::TextTable* mission = MissionRows(table);
         if (!mission) return;  // the pair stays empty; the flag and the name keep their values
@@ -49,6 +51,7 @@ void GLOSSMILL_GAME_METHOD LoadMissionTextReplacement(void*, const char* table) 
 
 void GLOSSMILL_GAME_METHOD LoadMissionTextReplacementSA(void*, const char* table) {
     host::Guarded([table] {
+        RecheckLookupEntry();
         UnloadMissionTable(text::TableRelease(1));
         const sources::TextTable* mission = MissionRows(table);
         if (!mission) return;

@@ -8,6 +8,7 @@
 #include "core/font_setting.h"
 #include "core/load_log.h"
 #include "core/log.h"
+#include "core/lookup_entry.h"
 #include "core/settings.h"
 #include "core/text_load_steps.h"
 #include "game/code_patch.h"
@@ -31,6 +32,8 @@ std::u16string& ColumnOverride() {
 
 // Every game's text load, after its main table pair was freed.
 void ReloadMainTable() {
+    // Every plug-in has written its jump by the first text load: Glossmill's goes in front again.
+    RecheckLookupEntry();
     const TextLoadInput input = ReadTextLoadInput();
     sources::TextRows& rows = text::CustomTextRows();
     TextLoadResult result = LoadTexts(input, rows);
@@ -111,6 +114,7 @@ void LogTextLoad(PluginLog& log, const TextLoadInput& input, const TextLoadRepor
                input.languageNumber, report.csv);
     LogDuplicateKeys(log, report.duplicates, input.game->textsAreBytes);
     LogCleoRead(log, report.cleo);
+    LogLookupChain(log);
     log.WriteFile();
 }
 

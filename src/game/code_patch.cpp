@@ -94,4 +94,46 @@ void RedirectJump(GameAddress address, const void* target, bool protect) {
     WriteBytes(p + 1, jump.data() + 1, 4, protect);
 }
 
+DecodedJump DecodeJump(GameAddress at, const std::uint8_t* bytes) {
+    const auto read32 = [bytes](std::size_t from) {
+        return static_cast<std::uint32_t>(bytes[from]) |
+               static_cast<std::uint32_t>(bytes[from + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[from + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[from + 3]) << 24;
+    };
+    switch (bytes[0]) {
+        case 0xE9:
+            return {DecodedJump::Form::Relative, at + 5u + read32(1)};
+        case 0xEB:
+            return {DecodedJump::Form::Short,
+                    at + 2u + static_cast<std::uint32_t>(static_cast<std::int8_t>(bytes[1]))};
+        case 0xFF:
+            if (bytes[1] == 0x25) return {DecodedJump::Form::Indirect, read32(2)};
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+std::optional<GameAddress> FollowJumps(GameAddress at) {
+    constexpr int kMostJumps = 4;
+    std::optional<GameAddress> target;
+    for (int hop = 0; hop < kMostJumps; ++hop) {
+        const auto* bytes = GamePtr<const std::uint8_t>(at);
+        if (!bytes) break;
+        const DecodedJump jump = DecodeJump(at, bytes);
+        if (jump.form == DecodedJump::Form::None) break;
+        GameAddress next = jump.target;
+        if (jump.form == DecodedJump::Form::Indirect) {
+            const auto* slot = GamePtr<const unsigned char>(jump.target);
+            if (!slot) break;
+            std::memcpy(&next, slot, sizeof next);
+        }
+        target = next;
+        at = next;
+    }
+    return target;
+}
+
 }  // namespace glossmill::host

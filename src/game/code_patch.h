@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,19 @@ std::array<std::uint8_t, 5> EncodeJump(GameAddress at, GameAddress target);
 
 // Writes the jump to `target` over the first five bytes at TranslateGameAddress(address).
 void RedirectJump(GameAddress address, const void* target, bool protect);
+
+// A jump as other programs write them at a function's entry: E9 rel32 (what the plug-in kits
+// write), EB rel8 (the short jump of a hot-patch entry, into the five bytes before it) and
+// FF 25 [slot] (an absolute jump through a pointer, `slot` holding the target).
+struct DecodedJump {
+    enum class Form : std::uint8_t { None, Relative, Short, Indirect } form = Form::None;
+    GameAddress target = 0;  // Indirect: the slot's address
+};
+// What the six bytes `bytes` at `at` are.
+DecodedJump DecodeJump(GameAddress at, const std::uint8_t* bytes);
+
+// Where the jump at `at` (a translated address) leads, following up to four jumps in a row (a
+// hot-patch entry, an incremental-link thunk); nothing when the bytes at `at` are no jump.
+std::optional<GameAddress> FollowJumps(GameAddress at);
 
 }  // namespace glossmill::host

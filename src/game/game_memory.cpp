@@ -50,6 +50,12 @@ void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byt
     }
 }
 
+GameAddress CallGameLookup(GameAddress function, GameAddress object, const char* key) {
+    using Lookup = const void*(__attribute__((thiscall))*)(void*, const char*);
+    return HostToGame(
+        reinterpret_cast<Lookup>(static_cast<std::uintptr_t>(function))(GameToHost(object), key));
+}
+
 GameAddress OwnArrayAllocate(std::size_t bytes) {
     return HostToGame(new (std::nothrow) unsigned char[bytes]);
 }

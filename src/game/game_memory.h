@@ -33,6 +33,10 @@ std::uint32_t CallGameKeyHash(GameAddress function, const char* key);
 // The game's message-clearing function: no argument, or one byte (San Andreas).
 void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byte);
 
+// A text lookup of the game's shape (CText::Get: the object in ECX, the key on the stack, removed
+// by the callee), as another plug-in installs it: the text's address, 0 for none.
+GameAddress CallGameLookup(GameAddress function, GameAddress object, const char* key);
+
 // The plug-in's own array allocation for game tables; 0 when it failed.
 GameAddress OwnArrayAllocate(std::size_t bytes);
 void OwnArrayFree(GameAddress pointer);

@@ -130,7 +130,17 @@ struct GameRelease {
     // the same hash itself.
     std::optional<GameAddress> keyHash = {};
     std::optional<LanguageSetting> language = {};  // the front-end menu's language
+    // The first bytes of the game's own CText::Get, where a public source gives them. Bytes at
+    // the lookup that are neither these nor a jump belong to another program: then nothing is
+    // installed. Without them, any bytes that are no jump count as the game's.
+    std::optional<std::array<std::uint8_t, 7>> lookupEntry = {};
 };
+
+// Vice City's CText::Get begins push ebx; push ebp; mov ebx, ecx; sub esp, 40h on all three
+// releases: the III/VC CLEO library (Game.cpp, GtaGame::InitAndPatch) rebuilds exactly these
+// seven bytes before jumping back to the function's eighth byte (0x584F37 on 1.0).
+inline constexpr std::array<std::uint8_t, 7> kLookupEntryVC{0x53, 0x55, 0x8B, 0xD9,
+                                                            0x83, 0xEC, 0x40};
 
 // III: the bytes 55 89 E5 53 (a function's entry) at an address of each release's code; the first
 // matching row wins. No public source lists the language byte of 1.1 and Steam: theirs are 1.0's
@@ -198,7 +208,8 @@ inline constexpr std::array<GameRelease, 3> kReleasesVC{{
      .missingTextBuffer = {},
      .enginePointer = 0x7870C0,
      .keyHash = {},
-     .language = LanguageSetting{.object = 0x869630, .offset = 0x50}},
+     .language = LanguageSetting{.object = 0x869630, .offset = 0x50},
+     .lookupEntry = kLookupEntryVC},
     {.code = 110,
      .name = "1.1",
      .signatureAddress = 0x667C40,
@@ -212,7 +223,8 @@ inline constexpr std::array<GameRelease, 3> kReleasesVC{{
      .missingTextBuffer = {},
      .enginePointer = 0x7870C8,
      .keyHash = {},
-     .language = LanguageSetting{.object = 0x869638, .offset = 0x50}},
+     .language = LanguageSetting{.object = 0x869638, .offset = 0x50},
+     .lookupEntry = kLookupEntryVC},
     {.code = 120,
      .name = "Steam",
      .signatureAddress = 0x666BA0,
@@ -226,7 +238,8 @@ inline constexpr std::array<GameRelease, 3> kReleasesVC{{
      .missingTextBuffer = {},
      .enginePointer = 0x7860C8,
      .keyHash = {},
-     .language = LanguageSetting{.object = 0x868638, .offset = 0x50}},
+     .language = LanguageSetting{.object = 0x868638, .offset = 0x50},
+     .lookupEntry = kLookupEntryVC},
 }};
 
 // San Andreas: the value 0x94BF at a release's own address, or four bytes of the two 1.0 US

@@ -38,7 +38,7 @@ void PrepareStandInGame(host::Game game, int language, const char* gameFolder) {
     }
     host::ForgetRunningRelease();
     if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
-        host::PlaceStandInFunction(*keyHash, {nullptr, nullptr, &StandInKeyHash, nullptr});
+        host::PlaceStandInFunction(*keyHash, {nullptr, nullptr, &StandInKeyHash, nullptr, nullptr});
     }
     const auto languageAddress = host::LanguageNumberAddress();
     void* languageAt = languageAddress ? host::GameToHost(*languageAddress) : nullptr;

@@ -108,6 +108,11 @@ void CallGameClearMessages(GameAddress function, std::optional<std::uint8_t> byt
     if (f && f->clearMessages) f->clearMessages(byte);
 }
 
+GameAddress CallGameLookup(GameAddress function, GameAddress object, const char* key) {
+    const StandInFunction* f = FindFunction(function);
+    return f && f->lookup ? f->lookup(object, key) : 0;
+}
+
 GameAddress StandInHeapAllocate(std::size_t bytes) {
     StandIn& s = State();
     if (!Window()) return 0;

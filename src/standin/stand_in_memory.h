@@ -16,6 +16,7 @@ struct StandInFunction {
     std::function<void(GameAddress)> free;
     std::function<std::uint32_t(const char*)> keyHash;
     std::function<void(std::optional<std::uint8_t>)> clearMessages;
+    std::function<GameAddress(GameAddress object, const char* key)> lookup;  // another plug-in's
 };
 void PlaceStandInFunction(GameAddress address, StandInFunction function);
 void ResetStandInGame();

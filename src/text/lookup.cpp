@@ -1,8 +1,9 @@
-// The replacement of the game's text lookup (CText::Get): a key is answered from the CLEO text
-// list, then the main table pair, then (Vice City, San Andreas) the mission table pair while the
-// text manager object's mission-loaded flag is set, else with the missing-key text. The pairs are
-// the running release's (text/table_pairs.h). It runs many times a frame: it
-// allocates nothing and searches the tables in logarithmic time.
+// The replacement of the game's text lookup (CText::Get): a key is answered by another plug-in's
+// lookup behind Glossmill's when it has a text of its own (text/lookup_chain.h), else from the
+// CLEO text list, then the main table pair, then (Vice City, San Andreas) the mission table pair
+// while the text manager object's mission-loaded flag is set, else with the missing-key text. The
+// pairs are the running release's (text/table_pairs.h). It runs many times a frame: it allocates
+// nothing and searches the tables in logarithmic time.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "game/games.h"
 #include "game/key_hash.h"
 #include "text/game_structs.h"
+#include "text/lookup_chain.h"
 #include "text/replacements.h"
 #include "text/stores.h"
 #include "text/table_pairs.h"
@@ -114,8 +116,10 @@ const char* FindInTablesSA(const TextManagerSA& m, const char* key) {
 
 }  // namespace
 
-const char16_t* GLOSSMILL_GAME_METHOD GetTextReplacement(void*, const char* key) {
+const char16_t* GLOSSMILL_GAME_METHOD GetTextReplacement(void* self, const char* key) {
     if (!key) return MissingTextWide(nullptr);
+    // Another plug-in's lookup behind Glossmill's answers its own keys first.
+    if (const char16_t* other = ChainedTextWide(self, key)) return other;
     if (const char16_t* cleo = FindCleoText(key)) return cleo;
 
     const TablePair* main = WideTablePair(TablePairId::Main);
@@ -140,11 +144,12 @@ const char16_t* GLOSSMILL_GAME_METHOD GetTextReplacement(void*, const char* key)
     return MissingTextWide(key);
 }
 
-const char* GLOSSMILL_GAME_METHOD GetTextReplacementSA(void*, const char* key) {
+const char* GLOSSMILL_GAME_METHOD GetTextReplacementSA(void* self, const char* key) {
     if (!key) {
         FormatMissing(nullptr, g_missingSA, sizeof g_missingSA);
         return g_missingSA;
     }
+    if (const char* other = ChainedTextBytes(self, key)) return other;
     // Converted once at the text load: the game may keep this pointer as long as a table's text.
     if (const char* cleo = FindCleoTextBytes(key)) return cleo;
     if (const TextManagerSA* m = GameTextManager<const TextManagerSA>()) {

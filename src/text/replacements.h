@@ -1,6 +1,7 @@
 // The replacement of the game's text lookup. It is entered as the game enters the method it
-// replaces (object pointer in ECX, ignored; stack arguments removed by the callee) and works on
-// the text manager object at its fixed address. The loads and unloads are core's
+// replaces (object pointer in ECX; stack arguments removed by the callee) and works on the text
+// manager object at its fixed address; the object pointer is only passed on to another plug-in's
+// lookup behind Glossmill's (text/lookup_chain.h). The loads and unloads are core's
 // (core/text_load.h).
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "pe/game_search.h"
 #include "pe/stand_ins.h"
 #include "pe/thread_block.h"
 #include "pe/windows_memory.h"
@@ -61,6 +62,8 @@ void __attribute__((cdecl)) EngineFree(void* p) {
     if (block == g_liveBlocks.end())
         FailProcess("the engine was asked to free a block it never gave",
                     Address(__builtin_return_address(0)));
+    // A text read after its block was freed shows as 0xDD.
+    std::memset(p, 0xDD, block->second);
     NoteFreed(block->first, block->second);
     g_liveBlocks.erase(block);
     std::free(p);
@@ -133,6 +136,7 @@ void BuildImage() {
         PutJump(g_release->messagesFunction, reinterpret_cast<void*>(&GameClearMessages));
     if (g_release->gameUnload)
         PutJump(g_release->gameUnload, reinterpret_cast<void*>(&GameOwnUnload));
+    PlaceGameSearch(*g_release);
     // The game constructed its text manager with empty tables.
     if (g_release->textManager)
         std::memset(reinterpret_cast<void*>(g_release->textManager), 0, 0x40);
@@ -166,6 +170,7 @@ void StartGame(const GameSetup& setup, const std::string& driveRoot) {
     Check(SetUpThreadBlock());
     SetDriveRoot(driveRoot);
     BuildImage();
+    if (setup.beforePlugin) setup.beforePlugin();
     const char* exe = g_game->id == GameId::III  ? "gta3.exe"
                       : g_game->id == GameId::VC ? "gta-vc.exe"
                                                  : "gta_sa.exe";

@@ -1,12 +1,14 @@
 // The game's process around the loaded plug-in: the executable's image range at its real
 // addresses (code pages read+execute, data pages read+write, everything else 0xCC so that a
-// stray jump traps), the release's signature, the engine with its allocator, San Andreas's key
-// hash, the messages function and (Vice City 1.1 and Steam) the game's own text unload, each
-// recording its calls; then the plug-in loaded as the game's ASI loader loads it, and the game's
+// stray jump traps), the release's signature, the engine with its allocator (which fills freed
+// blocks with 0xDD), San Andreas's key hash, the messages function, the game's own text search
+// (pe/game_search.h) and (Vice City 1.1 and Steam) the game's own text unload, each recording
+// its calls; then the plug-in loaded as the game's ASI loader loads it, and the game's
 // text functions called as the game calls them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct GameSetup {
     const ReleaseFacts* release = nullptr;
     std::string dllFile;  // the .asi file to load
     bool avoidPreferredBase = false;
+    // Runs once the game's image stands, before the plug-in is loaded: another plug-in the
+    // loader loads first.
+    std::function<void()> beforePlugin;
 };
 
 // Builds the game's image, maps the drive, loads and starts the plug-in (DLL_PROCESS_ATTACH).

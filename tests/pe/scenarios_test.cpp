@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pe/crash_report.h"
 #include "pe/game_process.h"
 #include "pe/scenario.h"
+#include "pe/stand_in_cleo.h"
 #include "pe/stand_ins.h"
 
 namespace glossmill::pe {
@@ -47,11 +53,12 @@ protected:
         Prepare(kCsvRelative, kCsv);
         Prepare("CLEO\\CLEO_TEXT\\mod.fxt", kCleo);
     }
-    void Start(bool avoidPreferredBase = false) {
+    void Start(bool avoidPreferredBase = false, std::function<void()> beforePlugin = {}) {
         GameSetup setup;
         setup.release = release_;
         setup.dllFile = PluginFile(release_->game);
         setup.avoidPreferredBase = avoidPreferredBase;
+        setup.beforePlugin = std::move(beforePlugin);
         StartGame(setup, drive_.Root());
         SetGameLanguage(0);
     }
@@ -67,24 +74,32 @@ protected:
         if (release_->gameUnload) return 2u;
         return KeepsTexts() ? keptBlocks : 0u;
     }
-    // What the game receives for a key found nowhere, in the form of GameLookupRaw.
-    std::string MissingRaw(const std::string& key) const {
+    // What the game receives for the bytes `text` handed over as they stand (each byte a unit of
+    // its value in III and Vice City), in the form of GameLookupRaw.
+    std::string Raw(const std::string& text) const {
         std::string line;
         char hex[8];
-        for (char c : key + " missing") {
+        for (char c : text) {
             std::snprintf(hex, sizeof hex, game_->textsAreBytes ? "%02X" : "%04X",
-                          static_cast<unsigned>(c));
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
             line += (line.empty() ? "" : " ") + std::string(hex);
         }
         return line;
     }
+    // What the game receives for a key found nowhere, in the form of GameLookupRaw.
+    std::string MissingRaw(const std::string& key) const { return Raw(key + " missing"); }
 
     // What `glossmill show --raw` gives for the keys in this folder, one line each.
     std::string Shown(int language, const char* mission = nullptr) {
+        return ShownKeys(language, std::vector<std::string>(std::begin(kKeys), std::end(kKeys)),
+                         mission);
+    }
+    std::string ShownKeys(int language, const std::vector<std::string>& keys,
+                          const char* mission = nullptr) {
         std::string args = "show " + Quoted(Folder()) + " --game " + game_->shortName +
                            " --raw --language " + std::to_string(language);
         if (mission) args += std::string(" --mission ") + mission;
-        for (const char* key : kKeys) args += std::string(" ") + key;
+        for (const std::string& key : keys) args += " " + key;
         return RunTool(args);
     }
     std::string Looked() {
@@ -536,6 +551,103 @@ TEST_P(CrashReport, NamesTheAddress) {
     ADD_FAILURE() << "the game's unpatched load function did not trap";
 }
 
+// CLEO beside Glossmill: its jump at the same lookup, written before Glossmill's (CLEO loaded
+// first) or over it (loaded after). From the first text load on, Glossmill's jump is in front in
+// both orders and asks CLEO first: the keys CLEO answers show CLEO's reading of the .fxt files and
+// its run-time texts (one of them over a CSV key), every other key Glossmill's text. Freed blocks
+// of the engine and of CLEO are filled with 0xDD, so that a text read after its free shows.
+const std::string kCleoPlain =
+    "; comment\r\nCLEOKEY from cleo \xe9\r\nCK2\tsecond\r\nCK3  lead\r\n";
+// With a UTF-8 mark: CLEO takes the mark for part of the first key, and reads the bytes as they
+// stand; Glossmill decodes the letters.
+const std::string kCleoMarked =
+    "\xEF\xBB\xBF"
+    "CK4 first line\r\nCK5 caf\xC3\xA9\r\n";
+
+class BesideCleo : public Scenario {
+protected:
+    void Run(bool cleoFirst, CleoFallback fallback) {
+        PrepareTexts();
+        Prepare("CLEO\\CLEO_TEXT\\mod.fxt", kCleoPlain);
+        Prepare("CLEO\\CLEO_TEXT\\marked.fxt", kCleoMarked);
+        const auto cleo = [this, fallback] { InstallStandInCleo(*release_, Folder(), fallback); };
+        if (cleoFirst) {
+            Start(false, cleo);
+        } else {
+            Start();
+            cleo();
+            EXPECT_FALSE(Plugin().Contains(JumpTarget(release_->lookup))) << "CLEO's jump is last";
+        }
+        AddRunTimeTexts();
+        GameLoad();
+        EXPECT_TRUE(Plugin().Contains(JumpTarget(release_->lookup)))
+            << "Glossmill's jump is in front from the first text load";
+        ExpectTexts(0);
+        const std::string log = ReadFile(Folder() + "/quarnby_mods/Glossmill/glossmill.log");
+        EXPECT_NE(log.find("\r\ntext lookup: Glossmill's jump is at CText::Get and asks another "
+                           "plug-in's lookup (at 0x"),
+                  std::string::npos)
+            << log;
+        if (HasMissions()) {
+            GameLoadMission("M1");
+            EXPECT_EQ(GameLookupRaw("M1_A") + "\n", ShownKeys(0, {"M1_A"}, "M1"));
+        }
+        // A language change (the old table freed), and CLEO starting anew (its texts freed).
+        SetGameLanguage(1);
+        GameLoad();
+        StandInCleoReload();
+        AddRunTimeTexts();
+        ExpectTexts(1);
+        EXPECT_GT(StandInCleoCalls(), 0u) << "CLEO was never asked";
+        EXPECT_EQ(StandInCleoDeepest(), 1u) << "CLEO's lookup ran inside itself";
+        GameUnload();
+        EXPECT_EQ(Count(GameCall::GameDelete), 0u);
+        EXPECT_TRUE(StopPlugin());
+    }
+
+    static void AddRunTimeTexts() {
+        StandInCleoAddText("RUNKEY", "run time");
+        StandInCleoAddText("QUOTE", "script quote");  // over a key of the CSV file
+    }
+
+    // Every key as the game receives it: Glossmill's (as `glossmill show` prints it) for the keys
+    // CLEO does not answer, CLEO's reading for those it does.
+    void ExpectTexts(int language) {
+        const std::vector<std::string> keys = {"INTRO", "CLEOKEY", "CK2", "CK3",
+                                               "CK4",   "CK5",     "NOPE"};
+        std::istringstream shown(ShownKeys(language, keys));
+        std::string line;
+        for (const std::string& key : keys) {
+            std::getline(shown, line);
+            std::string want = line;
+            if (key == "CK3" && game_->textsAreBytes) want = Raw(" lead");  // CLEO 4 keeps it
+            if (key == "CK5") want = Raw("caf\xC3\xA9");                    // the bytes, undecoded
+            EXPECT_EQ(GameLookupRaw(key.c_str()), want) << key << ", language " << language;
+        }
+        EXPECT_EQ(GameLookupRaw("RUNKEY"), Raw("run time"));
+        EXPECT_EQ(GameLookupRaw("QUOTE"), Raw("script quote"));
+        EXPECT_EQ(GameLookupRaw("NOPE"), MissingRaw("NOPE"));
+    }
+};
+
+TEST_P(BesideCleo, LoadedBefore) {
+    Run(true, CleoFallback::Game);
+}
+
+TEST_P(BesideCleo, LoadedAfter) {
+    Run(false, CleoFallback::Game);
+}
+
+// A plug-in that asks the game's lookup at its entry for the keys it does not know, which is
+// Glossmill's jump: Glossmill answers those from its own stores, without asking it again.
+TEST_P(BesideCleo, CallsTheLookupEntry) {
+    Run(true, CleoFallback::GameEntry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Release, BesideCleo,
+                         ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "vc_11",
+                                           "vc_steam", "sa_1001", "sa_1002", "sa_1000", "sa_1011"),
+                         [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Release, Installs,
                          ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "vc_11",
                                            "vc_steam", "sa_1001", "sa_1002", "sa_1000", "sa_1011"),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/lookup_entry.h"
 #include "game/code_patch.h"
 #include "game/key_hash.h"
 #include "game/release.h"
@@ -150,6 +151,7 @@ void ResetGameProcess(GameAddress moduleBase) {
     text::PluginOwnedTablePairs() = {};
     text::CustomTextRows() = {};
     text::ClearCleoTexts();
+    core::ForgetLookupEntry();
     g_release = nullptr;
 }
 
@@ -169,6 +171,9 @@ const testing::ReleaseFacts& PlaceRelease(host::Game game, int code) {
     }
     if (r->gameUnload) {
         PlaceJump(Moved(r->gameUnload), reinterpret_cast<const void*>(&GameOwnUnload));
+    }
+    if (const std::uint8_t* entry = testing::LookupEntryBytes(*r)) {
+        std::memcpy(host::GamePtr<void>(Moved(r->lookup)), entry, testing::kLookupEntryVC.size());
     }
     // The game constructed its text manager with empty tables, and its menu in English.
     if (r->textManager) std::memset(host::GamePtr<void>(Moved(r->textManager)), 0, 0x2C);

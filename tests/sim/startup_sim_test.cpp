@@ -27,6 +27,12 @@ protected:
     std::vector<core::Redirection> Rows() const {
         return core::RedirectionTable(GetParam(), sim::FunctionsOf(*release_));
     }
+    // The byte at `offset` of the game's own code at `address`: Vice City's lookup begins with the
+    // game's known bytes, every other function of the stand-in game is the filler 0xCC.
+    unsigned char GameByte(host::GameAddress address, std::size_t offset) const {
+        const std::uint8_t* entry = testing::LookupEntryBytes(*release_);
+        return entry && address == release_->lookup ? entry[offset] : 0xCC;
+    }
     const testing::ReleaseFacts* release_ = nullptr;
 };
 
@@ -42,7 +48,8 @@ TEST_P(StartupSim, FirstRunWritesFilesAndEveryJump) {
     for (const core::Redirection& row : rows) {
         EXPECT_EQ(testing::JumpTarget(row.address), testing::JumpAddressOf(row.replacement))
             << row.gameFunction;
-        EXPECT_EQ(host::GamePtr<unsigned char>(row.address)[5], 0xCC) << "the jump is five bytes";
+        EXPECT_EQ(host::GamePtr<unsigned char>(row.address)[5], GameByte(row.address, 5))
+            << "the jump is five bytes";
     }
 }
 
@@ -51,7 +58,8 @@ TEST_P(StartupSim, DisabledLeavesTheGameUntouched) {
     dir.Write("quarnby_mods\\Glossmill\\glossmill.ini", "[Settings]\r\nEnable=0\r\n");
     core::StartPlugin(GetParam());
     for (const core::Redirection& row : Rows()) {
-        EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), 0xCC) << row.gameFunction;
+        EXPECT_EQ(*host::GamePtr<unsigned char>(row.address), GameByte(row.address, 0))
+            << row.gameFunction;
     }
 }
 

@@ -89,6 +89,34 @@ inline const GameFacts& FactsOf(GameId game) {
     return kGames[static_cast<std::size_t>(game)];
 }
 
+// The first bytes of the release's own CText::Get, where a public source gives them: Vice City's
+// push ebx; push ebp; mov ebx, ecx; sub esp, 40h, which the III/VC CLEO library rebuilds before
+// jumping back into the function (Game.cpp, GtaGame::InitAndPatch). Empty elsewhere.
+inline constexpr std::array<std::uint8_t, 7> kLookupEntryVC{0x53, 0x55, 0x8B, 0xD9,
+                                                            0x83, 0xEC, 0x40};
+inline const std::uint8_t* LookupEntryBytes(const ReleaseFacts& r) {
+    return r.game == GameId::VC && r.lookup ? kLookupEntryVC.data() : nullptr;
+}
+
+// The game's CKeyArray::Search, which CLEO calls when it does not know a key: III's (thiscall on
+// the key array, the text manager's first member: plugin-sdk CKeyArray.cpp, the III/VC CLEO
+// library's pfGetText) and San Andreas's (0x6A0000, gta-reversed Text/KeyArray.cpp, CLEO 4's
+// MA_CTEXT_TKEY_LOCATE_FUNCTION). Vice City's CLEO re-enters CText::Get after its first seven
+// bytes instead. 0 where there is none to call.
+inline std::uint32_t GameKeyArraySearch(const ReleaseFacts& r) {
+    if (!r.lookup) return 0;
+    switch (r.code) {
+        case 100:
+            return r.game == GameId::III ? 0x52BFB0 : 0;
+        case 110:
+            return r.game == GameId::III ? 0x52C1F0 : 0;
+        case 120:
+            return r.game == GameId::III ? 0x52C180 : 0;
+        default:
+            return r.game == GameId::SA && r.installs ? 0x6A0000 : 0;
+    }
+}
+
 // The release labelled `label`; nullptr if none.
 inline const ReleaseFacts* FindRelease(const char* label) {
     for (const ReleaseFacts& r : kReleases) {

@@ -9,11 +9,15 @@
 namespace glossmill::testing {
 namespace {
 
-// The release's signature at its address, moved with the module base; the release detected
-// before is forgotten.
+// The release's signature at its address, moved with the module base, and the first bytes of its
+// text lookup where they are known; the release detected before is forgotten.
 void PlaceSignature(const host::GameRelease& release) {
     std::memcpy(host::GameToHost(host::TranslateGameAddress(release.signatureAddress)),
                 &release.signature, sizeof release.signature);
+    if (release.lookup && release.lookupEntry) {
+        std::memcpy(host::GameToHost(host::TranslateGameAddress(*release.lookup)),
+                    release.lookupEntry->data(), release.lookupEntry->size());
+    }
     host::ForgetRunningRelease();
 }
 

@@ -122,7 +122,7 @@ TEST(Lookup, SanAndreasKeysGoThroughTheGamesKeyHash) {
     TextGame g(Game::SA);
     const auto otherHash = [](const char* key) { return ~host::SanAndreasKeyHash(key); };
     host::PlaceStandInFunction(*host::KeyHashFunctionOfRunningRelease(),
-                               {nullptr, nullptr, otherHash, nullptr});
+                               {nullptr, nullptr, otherHash, nullptr, nullptr});
     char gameHash[16];
     std::snprintf(gameHash, sizeof gameHash, "0x%08X", otherHash("FEC_MSL"));
     const std::string hashKey = gameHash;

@@ -61,8 +61,9 @@ public:
         text::PluginOwnedTablePairs() = {};
         if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
             host::PlaceStandInFunction(
-                *keyHash, {nullptr, nullptr,
-                           [](const char* key) { return host::SanAndreasKeyHash(key); }, nullptr});
+                *keyHash,
+                {nullptr, nullptr, [](const char* key) { return host::SanAndreasKeyHash(key); },
+                 nullptr, nullptr});
         }
     }
     ~TextGame() {
@@ -92,14 +93,14 @@ public:
                  e.live.insert(at);
                  return at;
              },
-             nullptr, nullptr, nullptr});
+             nullptr, nullptr, nullptr, nullptr});
         host::PlaceStandInFunction(StandInEngine::kFreeFunction, {nullptr,
                                                                   [this](host::GameAddress at) {
                                                                       ++engine.frees;
                                                                       if (!engine.live.erase(at))
                                                                           ++engine.badFrees;
                                                                   },
-                                                                  nullptr, nullptr});
+                                                                  nullptr, nullptr, nullptr});
     }
     // The engine-global pointer becomes null: the game has no engine (yet, or any more).
     void RemoveEngine() { Put32(EnginePointer(), 0); }
