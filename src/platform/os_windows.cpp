@@ -434,6 +434,15 @@ bool IsConsole(std::FILE* stream) {
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
+// Whether a standard stream is a console, asked once: its place does not change while the tool
+// runs, and asking a character device's mode costs a call through the console layer each time.
+bool ConsoleStream(std::FILE* stream) {
+    static const bool out = IsConsole(stdout), err = IsConsole(stderr);
+    if (stream == stdout) return out;
+    if (stream == stderr) return err;
+    return IsConsole(stream);
+}
+
 }  // namespace
 
 void BufferStandardStreams() {
@@ -441,17 +450,14 @@ void BufferStandardStreams() {
     // handling (WriteText writes it with WriteConsoleW).
     constexpr std::size_t kBufferBytes = 64 * 1024;
     for (std::FILE* stream : {stdout, stderr}) {
-        if (!IsConsole(stream)) std::setvbuf(stream, nullptr, _IOFBF, kBufferBytes);
+        if (!ConsoleStream(stream)) std::setvbuf(stream, nullptr, _IOFBF, kBufferBytes);
     }
 }
 
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (!stream || utf8.empty()) return;
     std::fflush(stream == stdout ? stderr : stdout);
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode) ||
-        utf8.size() > 0x7FFFFFFF) {
+    if (!ConsoleStream(stream) || utf8.size() > 0x7FFFFFFF) {
         std::fwrite(utf8.data(), 1, utf8.size(), stream);
         if (stream == stderr) std::fflush(stderr);
         return;
@@ -459,6 +465,7 @@ void WriteText(std::FILE* stream, std::string_view utf8) {
     const std::u16string wide = MultiByteToUtf16(CP_UTF8, utf8.data(), utf8.size());
     if (wide.empty()) return;
     std::fflush(stream);  // what went out through the stream comes first
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     for (std::size_t done = 0; done < wide.size();) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));

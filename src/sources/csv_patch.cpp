@@ -44,9 +44,9 @@ struct CsvPatch::State {
     // stands where the reader sees it: UTF-16 units as they are, every other file's bytes one
     // unit each (a UTF-8 sequence never holds an ASCII byte), so that positions map straight back
     // to the bytes.
-    std::string_view prefix;  // a mark, kept as it is
+    std::string prefix;  // a mark, kept as it is
     std::u16string units;
-    std::string_view suffix;  // an odd last byte of a UTF-16 file
+    std::string suffix;  // an odd last byte of a UTF-16 file
     bool wide = false;
     bool bigEndian = false;
     CsvReadReport::Encoding encoding = CsvReadReport::Encoding::Utf8;

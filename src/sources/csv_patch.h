@@ -37,8 +37,8 @@ public:
     CsvPatch(CsvPatch&&) noexcept;
     CsvPatch& operator=(CsvPatch&&) noexcept;
 
-    // Reads the file's bytes (kept by the caller until the patch is written). False, with
-    // `problem` ("no header row"), when the file has no header row.
+    // Reads the file's bytes (the patch keeps what it needs of them). False, with `problem`
+    // ("no header row"), when the file has no header row.
     bool Open(std::string_view bytes, std::string& problem);
 
     // How the file was read: its encoding and separator.

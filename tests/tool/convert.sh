@@ -62,17 +62,21 @@ check "unchanged file: still whole" cmp -s "$work/lines.csv" "$work/lines.want"
 
 # --in-place through a symbolic link replaces the file it leads to, with the backup beside that
 # file; the link stays a link.
-mkdir -p "$work/real"
-printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n' >"$work/real/linked.csv"
-ln -s "$work/real/linked.csv" "$work/link.csv"
-"$tool" convert "$work/link.csv" --in-place >/dev/null 2>&1
-check "through a link: the link stays" test -L "$work/link.csv"
-{ printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'
-  utf16 $'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n'; } >"$work/linked.want"
-check "through a link: the linked file replaced" cmp -s "$work/real/linked.csv" "$work/linked.want"
-check "through a link: the backup beside the linked file" \
-    cmp -s "$work/real/linked.csv.bak" <(printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n')
-check "through a link: no backup beside the link" test ! -e "$work/link.csv.bak"
+# Under Wine a Linux link is no reparse point: the Windows tool sees the file it leads to as a
+# plain file there, so the Windows tool's link handling cannot be checked here.
+if [ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ]; then
+    mkdir -p "$work/real"
+    printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n' >"$work/real/linked.csv"
+    ln -s "$work/real/linked.csv" "$work/link.csv"
+    "$tool" convert "$work/link.csv" --in-place >/dev/null 2>&1
+    check "through a link: the link stays" test -L "$work/link.csv"
+    { printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'
+      utf16 $'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n'; } >"$work/linked.want"
+    check "through a link: the linked file replaced" cmp -s "$work/real/linked.csv" "$work/linked.want"
+    check "through a link: the backup beside the linked file" \
+        cmp -s "$work/real/linked.csv.bak" <(printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n')
+    check "through a link: no backup beside the link" test ! -e "$work/link.csv.bak"
+fi
 
 # Letters to Vice City's font codes and back.
 "$tool" convert "$work/letters.csv" -o "$work/codes.csv" --font-table off --game vc >/dev/null
