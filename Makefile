@@ -2,8 +2,8 @@
 #             dist/glossmill.exe (only those: the tests are built by make test)
 # make dist   the same, then the release archive dist/glossmill-VERSION.zip
 # make test   installs what is missing, builds every tier and runs all tests (one ctest summary)
-# make bench  builds and runs the benchmarks (the CSV load in a 32-bit build with the plug-ins'
-#             options)
+# make bench  builds and runs the benchmarks (the CSV load, and the memory kept over a translator's
+#             language changes, in a 32-bit build with the plug-ins' options)
 # make fuzz SECONDS=N  runs every fuzz target for N seconds
 SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -43,11 +43,11 @@ test: deps
 	@$(MAKE) --no-print-directory $(addprefix tier-,$(TIERS))
 	cd build/native && ctest -j $(JOBS) --output-on-failure --timeout 900
 
-# The CSV loads (bench/shipped) run in a 32-bit build with the plug-ins' options. Where the system
+# The CSV loads and the kept texts (bench/shipped) run in a 32-bit build with the plug-ins' options. Where the system
 # runs no 32-bit program natively, that build is only checked under qemu-i386 (an emulator's times
 # measure nothing), and the same programs built for x86-64 with the same options and scan kinds
 # are timed.
-SHIPPED_BENCHES := bench_shipped_csv_load bench_shipped_csv_utf8_load
+SHIPPED_BENCHES := bench_shipped_csv_load bench_shipped_csv_utf8_load bench_shipped_kept_texts
 bench: deps tier-native
 	@cmake --build --preset native --target benchmarks -j $(JOBS)
 	@for b in build/native/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 --benchmark_color=false || exit 1; done

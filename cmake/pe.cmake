@@ -48,7 +48,7 @@ foreach(release ${GLOSSMILL_PE_ONE_PER_GAME})
   endforeach()
 endforeach()
 # III 1.1 does not have the messages function at 1.0's address: nothing may be called there, and
-# its engine's blocks of a replaced table are freed one load later.
+# its texts are kept while the game runs (only the key arrays are freed).
 foreach(scenario MessagesClearedBeforeTablesFreed CallsIntoTheGame)
   glossmill_pe_test(iii_110.${scenario} Release/Installs.${scenario}/iii_110)
 endforeach()
@@ -67,6 +67,14 @@ foreach(release ${GLOSSMILL_PE_INSTALLING})
 endforeach()
 foreach(release iii_100 vc_10 vc_11 sa_1001)
   glossmill_pe_test(${release}.BesideCleo.CallsTheLookupEntry Release/BesideCleo.CallsTheLookupEntry/${release})
+endforeach()
+# What the game was given stays: III 1.1 and Steam never free a text the game may show (1.0, which
+# clears the messages first, shows that the watch sees frees); CLEO texts keep their place.
+foreach(release iii_100 iii_110 iii_120)
+  glossmill_pe_test(${release}.ShownTexts Release/ShownTexts.NeverFreedWhileTheGameMayShowThem/${release})
+endforeach()
+foreach(release iii_100 vc_10 sa_1001 sa_1011)
+  glossmill_pe_test(${release}.CleoTexts Release/CleoTexts.StayInPlaceAcrossLookups/${release})
 endforeach()
 # San Andreas's own search (which other plug-ins call) reads the plug-in's tables.
 foreach(release sa_1001 sa_1002 sa_1000 sa_1011)

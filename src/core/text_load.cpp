@@ -101,9 +101,7 @@ void InstallTexts(const TextLoadInput& input, const sources::TextRows& rows,
         text::BuildKeyArray(rows.Main(), text::TablePairId::Main);
     }
     text::ClearCleoTexts();
-    for (sources::CleoTextEntry& entry : result.cleoTexts) {
-        text::AppendCleoText(entry.key, std::move(entry.text));
-    }
+    text::AppendCleoTexts(result.cleoTexts);
 }
 
 void LogTextLoad(PluginLog& log, const TextLoadInput& input, const TextLoadReport& report) {

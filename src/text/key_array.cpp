@@ -12,55 +12,23 @@
 #include "game/key_hash.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
+#include "text/kept_texts.h"
+#include "text/table_allocator.h"
 #include "text/table_pairs.h"
 
 namespace glossmill::text {
 namespace {
 
 bool g_engineAllocated[2] = {false, false};
+// Whether a pair's text block belongs to the kept texts (text/kept_texts.h), which are never freed.
+bool g_textsKept[2] = {false, false};
 
 bool& EngineFlag(TablePairId which) {
     return g_engineAllocated[which == TablePairId::Main ? 0 : 1];
 }
 
-// The blocks of one build come from one allocator: the engine's when the game has set it up.
-class PairAllocator {
-public:
-    PairAllocator() : engine_(GameEngineFunctions()) {}
-    bool UsesEngine() const { return engine_.has_value(); }
-
-    // 0 when the allocation fails or the size does not fit the game's 32-bit sizes.
-    GameAddress Allocate(std::uint64_t bytes) const {
-        if (bytes == 0 || bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
-        const auto size = static_cast<std::uint32_t>(bytes);
-        if (!engine_) return host::OwnArrayAllocate(size);
-        const auto& hint = host::ActiveGame().engineAllocator.allocateHint;
-        return hint ? host::CallGameAllocateWithHint(engine_->allocate, size, *hint)
-                    : host::CallGameAllocate(engine_->allocate, size);
-    }
-
-    void Free(GameAddress block) const {
-        if (block == 0) return;
-        if (engine_)
-            host::CallGameFree(engine_->free, block);
-        else
-            host::OwnArrayFree(block);
-    }
-
-private:
-    std::optional<EngineFunctions> engine_;
-};
-
-// Frees a block with the allocator recorded for its pair.
-void FreeBlock(GameAddress block, bool engineAllocated) {
-    if (block == 0) return;
-    if (!engineAllocated) {
-        host::OwnArrayFree(block);
-        return;
-    }
-    // Without the engine object its free function is out of reach; handing the block to the
-    // plug-in's own deallocation would corrupt the heap, so it is let go.
-    if (const auto engine = GameEngineFunctions()) host::CallGameFree(engine->free, block);
+bool& TextsKeptFlag(TablePairId which) {
+    return g_textsKept[which == TablePairId::Main ? 0 : 1];
 }
 
 // The 8 key bytes of an entry: the low byte of each of the first 8 units, 0 after the key.
@@ -119,16 +87,56 @@ std::vector<KeyOrderEntry> FirstRowsOnly(std::span<const KeyOrderEntry> order, s
     return kept;
 }
 
+// A table whose texts are kept for as long as the game runs: the texts go to the kept texts (each
+// stored once), the key array points at them, and the text block descriptor names the block of
+// the texts this build added (none when all were kept before). Only the key array is freed later.
+// `texts[k]` is the text of entry k. False when memory ran out: then nothing was taken.
+template <class Text, class Pair>
+bool BuildKeptTable(std::span<const Text> texts, Pair& pair, TablePairId which,
+                    std::size_t entrySize, std::vector<GameAddress>& addresses) {
+    addresses.resize(texts.size());
+    const auto kept = KeepTexts(texts, addresses);
+    if (!kept) return false;
+    const TableAllocator allocator;
+    const GameAddress array = allocator.Allocate(std::uint64_t{texts.size()} * entrySize);
+    if (!array) return false;
+    EngineFlag(which) = allocator.UsesEngine();
+    TextsKeptFlag(which) = true;
+    pair.keyArray = array;
+    pair.keyCount = static_cast<decltype(pair.keyCount)>(texts.size());
+    pair.textBlock = kept->block;
+    pair.textSize = kept->units;
+    return true;
+}
+
 void BuildWide(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> sorted,
                TablePairId which) {
     TablePair* pair = WideTablePair(which);
     if (!pair) return;
 
+    if (KeepsShownTexts()) {
+        std::vector<std::u16string_view> texts(sorted.size());
+        for (std::size_t k = 0; k < sorted.size(); ++k) texts[k] = rows[sorted[k].row].text;
+        std::vector<GameAddress> addresses;
+        if (!BuildKeptTable<std::u16string_view>(texts, *pair, which, sizeof(KeyEntry),
+                                                 addresses)) {
+            *pair = TablePair{};
+            return;
+        }
+        KeyEntry* entries = host::GamePtr<KeyEntry>(pair->keyArray);
+        for (std::size_t k = 0; k < sorted.size(); ++k) {
+            KeyBytes(rows[sorted[k].row].key, entries[k].key);
+            entries[k].text = addresses[k];
+        }
+        return;
+    }
+
     std::uint64_t totalUnits = 0;
     for (const KeyOrderEntry& s : sorted) totalUnits += rows[s.row].text.size() + kWideTerminators;
 
-    const PairAllocator allocator;
+    const TableAllocator allocator;
     EngineFlag(which) = allocator.UsesEngine();
+    TextsKeptFlag(which) = false;
     const GameAddress block = allocator.Allocate(totalUnits * sizeof(char16_t));
     const GameAddress array = block ? allocator.Allocate(sorted.size() * sizeof(KeyEntry)) : 0;
     if (!block || !array) {
@@ -176,16 +184,36 @@ void BuildBytes(std::span<const sources::TextRow> rows, std::span<const KeyOrder
         texts.push_back('\0');
     }
 
-    const PairAllocator allocator;
-    EngineFlag(which) = allocator.UsesEngine();
-    const GameAddress block = allocator.Allocate(texts.size());
-    const GameAddress array = block ? allocator.Allocate(count * sizeof(KeyEntrySA)) : 0;
-    if (!block || !array) {
-        allocator.Free(block);
+    const auto emptyPair = [pair] {
         pair->keyArray = 0;
         pair->keyCount = 0;
         pair->textBlock = 0;
         pair->textSize = 0;
+    };
+    if (KeepsShownTexts()) {
+        std::vector<std::string_view> kept(count);
+        for (std::size_t k = 0; k < count; ++k) kept[k] = texts.c_str() + offsets[k];
+        std::vector<GameAddress> addresses;
+        if (!BuildKeptTable<std::string_view>(kept, *pair, which, sizeof(KeyEntrySA), addresses)) {
+            emptyPair();
+            return;
+        }
+        KeyEntrySA* entries = host::GamePtr<KeyEntrySA>(pair->keyArray);
+        for (std::size_t k = 0; k < count; ++k) {
+            entries[k].text = addresses[k];
+            entries[k].keyHash = static_cast<std::uint32_t>(sorted[k].key);
+        }
+        return;
+    }
+
+    const TableAllocator allocator;
+    EngineFlag(which) = allocator.UsesEngine();
+    TextsKeptFlag(which) = false;
+    const GameAddress block = allocator.Allocate(texts.size());
+    const GameAddress array = block ? allocator.Allocate(count * sizeof(KeyEntrySA)) : 0;
+    if (!block || !array) {
+        allocator.Free(block);
+        emptyPair();
         return;
     }
     pair->keyArray = array;
@@ -255,27 +283,15 @@ void BuildKeyArray(std::span<const sources::TextRow> rows, TablePairId which) {
 
 namespace {
 
-// Frees both blocks of a pair and empties it; the San Andreas pair's count is its 16-bit field.
+// Frees the pair's key array and, unless it belongs to the kept texts, its text block, and
+// empties the pair; the San Andreas pair's count is its 16-bit field.
 template <class Pair>
-void EmptyPair(Pair* pair, bool engine) {
+void EmptyPair(Pair* pair, TablePairId which) {
     if (!pair) return;
-    FreeBlock(pair->keyArray, engine);
+    const bool engine = EngineFlag(which);
+    FreeTableBlock(pair->keyArray, engine);
     pair->keyArray = 0;
-    FreeBlock(pair->textBlock, engine);
-    pair->textBlock = 0;
-    pair->keyCount = 0;
-    pair->textSize = 0;
-}
-
-template <class Pair>
-void RetirePair(Pair* pair, TablePairId which) {
-    if (!pair || (pair->keyArray == 0 && pair->textBlock == 0)) return;
-    RetiredBlocks& old =
-        which == TablePairId::Main ? RetiredTables().main : RetiredTables().mission;
-    FreeBlock(old.keyArray, old.engine);
-    FreeBlock(old.textBlock, old.engine);
-    old = {pair->keyArray, pair->textBlock, EngineFlag(which)};
-    pair->keyArray = 0;
+    if (!TextsKeptFlag(which)) FreeTableBlock(pair->textBlock, engine);
     pair->textBlock = 0;
     pair->keyCount = 0;
     pair->textSize = 0;
@@ -283,20 +299,11 @@ void RetirePair(Pair* pair, TablePairId which) {
 
 }  // namespace
 
-void RetireTablePair(TablePairId which) {
-    if (host::ActiveGame().textsAreBytes) {
-        RetirePair(ByteTablePair(which), which);
-    } else {
-        RetirePair(WideTablePair(which), which);
-    }
-}
-
 void FreeTablePair(TablePairId which) {
-    const bool engine = EngineFlag(which);
     if (host::ActiveGame().textsAreBytes) {
-        EmptyPair(ByteTablePair(which), engine);
+        EmptyPair(ByteTablePair(which), which);
     } else {
-        EmptyPair(WideTablePair(which), engine);
+        EmptyPair(WideTablePair(which), which);
     }
 }
 
@@ -307,11 +314,6 @@ std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows)
     order.reserve(sorted.size());
     for (const KeyOrderEntry& s : sorted) order.push_back(s.row);
     return order;
-}
-
-RetiredPairs& RetiredTables() {
-    static RetiredPairs retired;
-    return retired;
 }
 
 std::uint32_t KeyValue(std::u16string_view key) {

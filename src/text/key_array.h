@@ -30,6 +30,11 @@ inline constexpr std::size_t kWideTerminators = 2;
 // When an allocation fails, whatever was allocated is freed again and the pair stays empty (null
 // pointers, zero counts): every lookup in it then falls through to the next table.
 //
+// On a release that keeps every text it was given (text/kept_texts.h: III 1.1 and Steam), the texts
+// go to the kept texts, each distinct text stored once for as long as the game runs, and the
+// entries point there; the text block descriptor then names the block of the texts this build
+// added (null when every text was kept before), and only the key array is ever freed.
+//
 // Each key has one entry: of rows with the same key (III and Vice City: the same key bytes as the
 // game's search compares them; San Andreas: the same key hash) the first in `rows` is kept and
 // the later ones are left out, so that the first row wins wherever the search lands.
@@ -70,8 +75,9 @@ void OrderKeys(std::span<const sources::TextRow> rows, std::vector<KeyOrderEntry
 void BuildKeyArray(std::span<const sources::TextRow> rows, std::span<const KeyOrderEntry> order,
                    TablePairId which);
 
-// Frees the pair's key array and then its text block with the allocator that made them, sets the
-// pointers to null and the count and size to 0 (San Andreas: the 16-bit count only). When the
+// Frees the pair's key array and then its text block with the allocator that made them (a text
+// block of kept texts is never freed), sets the pointers to null and the count and size to 0 (San
+// Andreas: the 16-bit count only). When the
 // game has taken its engine away since the build, the engine's free function cannot be reached:
 // the blocks are let go without a free rather than handed to the wrong allocator.
 void FreeTablePair(TablePairId which);
@@ -81,27 +87,6 @@ void FreeTablePair(TablePairId which);
 // by key hash; of rows with equal keys only the first. San Andreas's limit of 65,535 keys per
 // table is the caller's to apply.
 std::vector<std::uint32_t> KeyArrayOrder(std::span<const sources::TextRow> rows);
-
-// For a release where the game's messages cannot be cleared before a table is freed: empties the
-// pair like FreeTablePair, but keeps its blocks alive, since a message the game still shows or
-// has queued may point into them. They are freed when the pair's next blocks are retired (the
-// next text load), so that at most one earlier table per pair stays behind. An empty pair
-// retires nothing and keeps the blocks retired before.
-void RetireTablePair(TablePairId which);
-
-// The blocks of a pair's last retirement, still alive; the engine flag says which allocator
-// frees them.
-struct RetiredBlocks {
-    std::uint32_t keyArray = 0;  // game addresses
-    std::uint32_t textBlock = 0;
-    bool engine = false;
-};
-// The blocks each pair retired last, freed at its next retirement; none at start.
-struct RetiredPairs {
-    RetiredBlocks main;
-    RetiredBlocks mission;
-};
-RetiredPairs& RetiredTables();
 
 // San Andreas: a row's key to its key hash: a key written as its hash (host::ParseKeyHash) is that
 // hash; any other key is hashed by the game's key-hash function.

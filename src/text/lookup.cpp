@@ -11,7 +11,6 @@
 #include "game/game_data.h"
 #include "game/games.h"
 #include "game/key_hash.h"
-#include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/lookup_chain.h"
 #include "text/replacements.h"
@@ -23,12 +22,10 @@ namespace {
 
 constexpr std::size_t kMissingScratchSize = 25;  // III and Vice City, then widened
 constexpr std::size_t kMissingSizeSA = 32;
-constexpr std::size_t kCleoBufferSizeSA = 512;
 
-// Vice City's missing-text buffer (III writes the game's own); San Andreas's two byte buffers.
+// Vice City's missing-text buffer (III writes the game's own); San Andreas's.
 char16_t g_missingWide[kMissingScratchSize];
 char g_missingSA[kMissingSizeSA];
-char g_cleoSA[kCleoBufferSizeSA];
 
 // "%s missing" with the key, or "NULL key" for a null key, as bounded formatting writes it: a key
 // too long for the buffer cuts the message at the buffer's end (24 characters for III and Vice
@@ -153,11 +150,8 @@ const char* GLOSSMILL_GAME_METHOD GetTextReplacementSA(void* self, const char* k
         return g_missingSA;
     }
     if (const char* other = ChainedTextBytes(self, key)) return other;
-    if (const char16_t* cleo = FindCleoText(key)) {
-        // A text too long for the buffer is cut after its last whole character and terminated.
-        EncodeGameTextInto(std::u16string_view(cleo), g_cleoSA, sizeof g_cleoSA);
-        return g_cleoSA;
-    }
+    // Converted once at the text load: the game may keep this pointer as long as a table's text.
+    if (const char* cleo = FindCleoTextBytes(key)) return cleo;
     if (const TextManagerSA* m = GameTextManager<const TextManagerSA>()) {
         if (const char* text = FindInTablesSA(*m, key)) return text;
     }

@@ -3,17 +3,33 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "encoding/letter_case.h"
+#include "game/games.h"
+#include "text/game_encoding.h"
+#include "text/kept_texts.h"
 
 namespace glossmill::text {
 namespace {
 
 struct CleoEntry {
     std::string key;
-    std::u16string text;
+    std::u16string wide;  // the entry's own 16-bit copy, ended by a second 0; empty when kept
+    std::string bytes;    // San Andreas: its own copy in the game's encoding; empty when kept
+    const char16_t* wideText = nullptr;  // what the lookup hands the game
+    const char* byteText = nullptr;      // San Andreas
 };
+
+// Texts longer than this in the game's encoding, terminator included, are cut.
+constexpr std::size_t kByteTextCapacity = 512;
+
+std::string ConvertedForGame(std::u16string_view text) {
+    char converted[kByteTextCapacity];
+    return std::string(converted, EncodeGameTextInto(text, converted, sizeof converted));
+}
 
 // Two keys match when they are equal over their first 8 characters, up to their terminators,
 // with A-Z taken as a-z (the runtime's case-insensitive bounded compare in the "C" locale). That
@@ -44,22 +60,62 @@ std::size_t SlotOf(std::uint64_t folded, unsigned shift) {
 // the list.
 class CleoList {
 public:
-    void Append(std::string_view key, std::u16string text) {
-        // A second 0 after the terminator, as the text blocks have (III and Vice City read one
-        // unit past a text that ends with a token).
-        text.push_back(u'\0');
-        entries_.push_back({std::string(key), std::move(text)});
-        if ((used_ + 1) * 4 > slots_.size()) Grow();
-        Insert(FoldedKey(key.data(), key.size()), static_cast<std::uint32_t>(entries_.size() - 1));
+    // Appends the entries in order, their texts made ready for the game (see stores.h).
+    void Append(std::span<sources::CleoTextEntry> in) {
+        const bool bytes = host::ActiveGame().textsAreBytes;
+        const bool keep = KeepsShownTexts();
+        std::vector<std::string> converted;
+        if (bytes) {
+            converted.reserve(in.size());
+            for (const sources::CleoTextEntry& e : in)
+                converted.push_back(ConvertedForGame(e.text));
+        }
+        std::vector<GameAddress> kept;
+        if (keep) {
+            kept.resize(in.size());
+            bool placed;
+            if (bytes) {
+                const std::vector<std::string_view> views(converted.begin(), converted.end());
+                placed = KeepTexts(std::span<const std::string_view>(views), kept).has_value();
+            } else {
+                std::vector<std::u16string_view> views;
+                views.reserve(in.size());
+                for (const sources::CleoTextEntry& e : in) views.push_back(e.text);
+                placed = KeepTexts(std::span<const std::u16string_view>(views), kept).has_value();
+            }
+            if (!placed) return;  // nothing the game could be given may be freed: left out
+        }
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            CleoEntry& entry = entries_.emplace_back();
+            entry.key = in[i].key;
+            if (keep && !bytes) {
+                entry.wideText = host::GamePtr<const char16_t>(kept[i]);
+            } else {
+                // A second 0 after the terminator, as the text blocks have (III and Vice City
+                // read one unit past a text that ends with a token).
+                entry.wide = std::move(in[i].text);
+                entry.wide.push_back(u'\0');
+                entry.wideText = entry.wide.c_str();
+            }
+            if (bytes && keep) {
+                entry.byteText = host::GamePtr<const char>(kept[i]);
+            } else if (bytes) {
+                entry.bytes = std::move(converted[i]);
+                entry.byteText = entry.bytes.c_str();
+            }
+            if ((used_ + 1) * 4 > slots_.size()) Grow();
+            Insert(FoldedKey(entry.key.data(), entry.key.size()),
+                   static_cast<std::uint32_t>(entries_.size() - 1));
+        }
     }
 
-    const char16_t* Find(const char* key) const {
+    const CleoEntry* Find(const char* key) const {
         if (used_ == 0) return nullptr;
         const std::uint64_t folded = FoldedKey(key, 8);
         for (std::size_t s = SlotOf(folded, shift_);; s = (s + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[s];
             if (slot.entry == kEmpty) return nullptr;
-            if (slot.folded == folded) return entries_[slot.entry].text.c_str();
+            if (slot.folded == folded) return &entries_[slot.entry];
         }
     }
 
@@ -125,11 +181,22 @@ sources::TextRows& CustomTextRows() {
 }
 
 void AppendCleoText(std::string_view key, std::u16string text) {
-    TheCleoList().Append(key, std::move(text));
+    sources::CleoTextEntry entry{std::string(key), std::move(text)};
+    TheCleoList().Append(std::span<sources::CleoTextEntry>(&entry, 1));
+}
+
+void AppendCleoTexts(std::span<sources::CleoTextEntry> entries) {
+    TheCleoList().Append(entries);
 }
 
 const char16_t* FindCleoText(const char* key) {
-    return key ? TheCleoList().Find(key) : nullptr;
+    const CleoEntry* entry = key ? TheCleoList().Find(key) : nullptr;
+    return entry ? entry->wideText : nullptr;
+}
+
+const char* FindCleoTextBytes(const char* key) {
+    const CleoEntry* entry = key ? TheCleoList().Find(key) : nullptr;
+    return entry ? entry->byteText : nullptr;
 }
 
 void ClearCleoTexts() {

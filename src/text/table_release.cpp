@@ -12,14 +12,10 @@ TableRelease::TableRelease(std::uint8_t byte) {
     if (!clear) return;
     host::CallGameClearMessages(
         clear->address, clear->takesByte ? std::optional<std::uint8_t>(byte) : std::nullopt);
-    cleared_ = true;
 }
 
 void TableRelease::Free(TablePairId which) const {
-    if (cleared_)
-        FreeTablePair(which);
-    else
-        RetireTablePair(which);
+    FreeTablePair(which);
 }
 
 }  // namespace glossmill::text

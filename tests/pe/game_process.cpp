@@ -62,8 +62,7 @@ void __attribute__((cdecl)) EngineFree(void* p) {
     if (block == g_liveBlocks.end())
         FailProcess("the engine was asked to free a block it never gave",
                     Address(__builtin_return_address(0)));
-    // A text read after its block was freed shows as 0xDD.
-    std::memset(p, 0xDD, block->second);
+    NoteFreed(block->first, block->second);
     g_liveBlocks.erase(block);
     std::free(p);
 }
@@ -240,26 +239,31 @@ void GameLoadMission(const char* name) {
                                                  name);
 }
 
-std::string GameLookupRaw(const char* key) {
+std::uint32_t GameLookup(const char* key) {
     void* object = reinterpret_cast<void*>(g_release->textManager);
+    using Fn = const void*(__attribute__((thiscall))*)(void*, const char*);
+    return Address(reinterpret_cast<Fn>(g_release->lookup)(object, key));
+}
+
+std::string TextRaw(std::uint32_t text) {
     std::string line;
     char hex[8];
     if (g_game->textsAreBytes) {
-        using Fn = const unsigned char*(__attribute__((thiscall))*)(void*, const char*);
-        for (const unsigned char* p = reinterpret_cast<Fn>(g_release->lookup)(object, key); p && *p;
-             ++p) {
+        for (const auto* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
             std::snprintf(hex, sizeof hex, "%02X", *p);
             line += (line.empty() ? "" : " ") + std::string(hex);
         }
     } else {
-        using Fn = const char16_t*(__attribute__((thiscall))*)(void*, const char*);
-        for (const char16_t* p = reinterpret_cast<Fn>(g_release->lookup)(object, key); p && *p;
-             ++p) {
+        for (const auto* p = reinterpret_cast<const char16_t*>(text); p && *p; ++p) {
             std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(*p));
             line += (line.empty() ? "" : " ") + std::string(hex);
         }
     }
     return line;
+}
+
+std::string GameLookupRaw(const char* key) {
+    return TextRaw(GameLookup(key));
 }
 
 std::string GameSearchRaw(const char* key, bool mission) {

@@ -1,10 +1,10 @@
 // The game's process around the loaded plug-in: the executable's image range at its real
 // addresses (code pages read+execute, data pages read+write, everything else 0xCC so that a
-// stray jump traps), the release's signature, the engine with its allocator (which fills freed
-// blocks with 0xDD), San Andreas's key hash, the messages function, the game's own text search
-// (pe/game_search.h) and (Vice City 1.1 and Steam) the game's own text unload, each recording
-// its calls; then the plug-in loaded as the game's ASI loader loads it, and the game's
-// text functions called as the game calls them.
+// stray jump traps), the release's signature, the engine with its allocator (whose freed blocks
+// are filled with 0xDD while a scenario watches), San Andreas's key hash, the messages function,
+// the game's own text search (pe/game_search.h) and (Vice City 1.1 and Steam) the game's own text
+// unload, each recording its calls; then the plug-in loaded as the game's ASI loader loads it,
+// and the game's text functions called as the game calls them.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +63,10 @@ void GameLoadMission(const char* name);
 // The text as the game receives it, as hexadecimal units (III, VC) or bytes (SA), the form of
 // `glossmill show --raw`.
 std::string GameLookupRaw(const char* key);
+// The address the game's lookup returns, as a message keeps it; the text at an address in the
+// form of GameLookupRaw.
+std::uint32_t GameLookup(const char* key);
+std::string TextRaw(std::uint32_t text);
 // San Andreas: the game's own search (CKeyArray::Search) of the main or the mission table in the
 // text manager object, the key hashed by the game's key-hash function; the text at the address the
 // found entry holds, in the form of GameLookupRaw; "(none)" when no entry holds the key.

@@ -1,6 +1,8 @@
 // The msvcrt functions the plug-ins import (cdecl). Memory and string functions are the C
 // library's; streams translate msvcrt's _iob entries to stdin, stdout and stderr; wide strings
 // are 16-bit as on Windows; allocations can be made to fail for a scenario.
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -44,14 +46,25 @@ void* GLOSSMILL_CDECL Malloc(std::size_t size) {
     }
     return std::malloc(size);
 }
+std::uint32_t BlockAddress(const void* p) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
 void GLOSSMILL_CDECL Free(void* p) {
+    if (p) NoteFreed(BlockAddress(p), static_cast<std::uint32_t>(malloc_usable_size(p)));
     std::free(p);
 }
 void* GLOSSMILL_CDECL Calloc(std::size_t n, std::size_t size) {
     return std::calloc(n, size);
 }
+// A growing block always moves, so that a watched scenario sees the old one go back.
 void* GLOSSMILL_CDECL Realloc(void* p, std::size_t size) {
-    return std::realloc(p, size);
+    if (!p || size == 0) return std::realloc(p, size);
+    void* moved = std::malloc(size);
+    if (!moved) return nullptr;
+    const std::size_t old = malloc_usable_size(p);
+    std::memcpy(moved, p, old < size ? old : size);
+    Free(p);
+    return moved;
 }
 void* GLOSSMILL_CDECL Memchr(const void* p, int c, std::size_t n) {
     return const_cast<void*>(std::memchr(p, c, n));
@@ -163,6 +176,38 @@ const void* Address(F f) {
 void NoteOpenedStream(std::FILE* f, const std::string& windowsPath) {
     const std::size_t n = windowsPath.size();
     if (f && n >= 4 && strcasecmp(windowsPath.c_str() + n - 4, ".csv") == 0) CsvStreams()[f] = true;
+}
+
+namespace {
+
+struct FreedRange {
+    std::uint32_t begin, end;
+};
+// A fixed record: noting a free allocates nothing.
+constexpr std::size_t kFreedRecorded = 1 << 16;
+FreedRange g_freed[kFreedRecorded];
+std::size_t g_freedCount = 0;
+bool g_watchingFrees = false;
+
+}  // namespace
+
+void WatchFrees() {
+    g_freedCount = 0;
+    g_watchingFrees = true;
+}
+
+void NoteFreed(std::uint32_t begin, std::uint32_t size) {
+    if (!g_watchingFrees) return;
+    std::memset(reinterpret_cast<void*>(std::uintptr_t{begin}), 0xDD, size);
+    if (g_freedCount == kFreedRecorded) FailProcess("too many frees to record", 0);
+    g_freed[g_freedCount++] = {begin, begin + size};
+}
+
+bool WasFreed(std::uint32_t address) {
+    for (std::size_t i = 0; i < g_freedCount; ++i) {
+        if (address >= g_freed[i].begin && address < g_freed[i].end) return true;
+    }
+    return false;
 }
 
 std::vector<StandIn> RuntimeStandIns() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -62,13 +63,16 @@ protected:
         SetGameLanguage(0);
     }
     bool HasMissions() const { return release_->loadMission != 0 && game_->id != GameId::III; }
-    // The engine blocks still alive after an unload: none; or, where the game's message-clearing
-    // function is not known, the key array and text block of the table replaced last, kept for
-    // a message the game may still show; or, where the game's own unload stays, those of the main
-    // table, which stays until the next load.
-    std::uint32_t BlocksKeptAfterUnload() const {
+    // Where the game's message-clearing function is not known, every text the game was given is
+    // kept while the game runs.
+    bool KeepsTexts() const { return !release_->messagesFunction && release_->enginePointer; }
+    // The engine blocks still alive after an unload: none; or, where the texts are kept, the blocks
+    // of kept texts (`keptBlocks`: each load that brought new texts added one for the CSV file's
+    // and one for the CLEO texts); or, where the game's own unload stays, the key array and text
+    // block of the main table, which stays until the next load.
+    std::uint32_t BlocksKeptAfterUnload(std::uint32_t keptBlocks = 0) const {
         if (release_->gameUnload) return 2u;
-        return release_->messagesFunction || !release_->enginePointer ? 0u : 2u;
+        return KeepsTexts() ? keptBlocks : 0u;
     }
     // What the game receives for the bytes `text` handed over as they stand (each byte a unit of
     // its value in III and Vice City), in the form of GameLookupRaw.
@@ -218,7 +222,8 @@ TEST_P(Installs, LoadAndLookups) {
     }
     EXPECT_EQ(Count(GameCall::GameDelete), 0u)
         << "the game's delete[] got a block of the plug-in's";
-    EXPECT_EQ(LiveEngineBlocks(), BlocksKeptAfterUnload()) << "every other engine block is freed";
+    // Kept: the american texts, the CLEO texts, the french texts (the CLEO texts did not change).
+    EXPECT_EQ(LiveEngineBlocks(), BlocksKeptAfterUnload(3)) << "every other engine block is freed";
     EXPECT_TRUE(StopPlugin());
 }
 
@@ -344,13 +349,16 @@ TEST_P(Installs, CallsIntoTheGame) {
             ++freed;
         }
     }
-    EXPECT_EQ(freed, given) << "the load frees every block of the table it lets go";
+    // Where the texts are kept, the load lets go of the key array alone (the texts did not change:
+    // nothing else is allocated).
+    EXPECT_EQ(freed, KeepsTexts() ? 1u : given)
+        << "the load frees every block of the table it lets go";
 }
 
 // The game's messages may point into the text tables: every load and unload clears them (through
 // CMessages::ClearAllMessagesDisplayedByGame) before it frees any table, and only on releases
-// where that function's address is known. Elsewhere no table is freed by the call that replaces
-// it: the unload frees only the table the load before it replaced.
+// where that function's address is known. Elsewhere the texts are kept and each call frees only
+// the key array it replaces.
 TEST_P(Installs, MessagesClearedBeforeTablesFreed) {
     PrepareTexts();
     Start();
@@ -362,6 +370,7 @@ TEST_P(Installs, MessagesClearedBeforeTablesFreed) {
         else
             GameUnload();
         bool cleared = false;
+        unsigned frees = 0;
         for (std::size_t i = from; i < GameCalls().size(); ++i) {
             const GameCall& c = GameCalls()[i];
             if (c.kind == GameCall::ClearMessages) {
@@ -374,9 +383,10 @@ TEST_P(Installs, MessagesClearedBeforeTablesFreed) {
                 EXPECT_TRUE(cleared) << (round ? "unload" : "load")
                                      << ": a table was freed before the messages were cleared";
             }
-            if (c.kind == GameCall::Free && !release_->messagesFunction) {
-                EXPECT_EQ(round, 1) << "the load freed the table it replaced at once";
-            }
+            frees += c.kind == GameCall::Free;
+        }
+        if (!release_->messagesFunction) {
+            EXPECT_EQ(frees, 1u) << (round ? "unload" : "load") << ": freed more than a key array";
         }
         if (release_->messagesFunction) {
             EXPECT_TRUE(cleared) << (round ? "unload" : "load") << ": messages not cleared";
@@ -417,6 +427,72 @@ TEST_P(GameSearch, FindsEveryText) {
     EXPECT_EQ(GameSearchRaw("M1_A", false), "(none)");
     EXPECT_EQ(GameSearchRaw("NOPE", false), "(none)");
     GameUnload();
+    EXPECT_TRUE(StopPlugin());
+}
+
+// A main text and a CLEO text the game was given, then three language changes in the menu, each
+// after the CSV file and the CLEO file were edited (the menu unloads the texts and loads them
+// again). Where the game's messages are cleared first (1.0), the old texts go then; where they
+// cannot be (1.1, Steam), no block holding a text the game was given is ever freed, by the engine
+// or by the C runtime, and both still read the same.
+class ShownTexts : public Scenario {};
+TEST_P(ShownTexts, NeverFreedWhileTheGameMayShowThem) {
+    PrepareTexts();
+    // Longer than a string keeps inside itself: the C runtime's heap holds the text.
+    Prepare("CLEO\\CLEO_TEXT\\mod.fxt", "CK2 a CLEO text on the heap\r\n");
+    Start();
+    GameLoad();
+    const std::uint32_t main = GameLookup("INTRO");
+    const std::uint32_t cleo = GameLookup("CK2");
+    const std::string mainText = TextRaw(main);
+    const std::string cleoText = TextRaw(cleo);
+    ASSERT_NE(mainText, MissingRaw("INTRO"));
+    ASSERT_NE(cleoText, MissingRaw("CK2"));
+    WatchFrees();
+    for (int change = 1; change <= 3; ++change) {
+        const std::string n = std::to_string(change);
+        WriteFile(Folder(), kCsvRelative,
+                  "Table,KeyHash,KeyName,american,french\r\nMAIN,,INTRO,edit " + n + ",modif " + n +
+                      "\r\n");
+        WriteFile(Folder(), "CLEO\\CLEO_TEXT\\mod.fxt", "CK2 edit " + n + "\r\n");
+        SetGameLanguage(change % 2);
+        GameUnload();
+        GameLoad();
+    }
+    EXPECT_EQ(GameLookupRaw("INTRO"), "006D 006F 0064 0069 0066 0020 0033") << "modif 3";
+    EXPECT_EQ(GameLookupRaw("CK2"), "0065 0064 0069 0074 0020 0033") << "edit 3";
+    if (release_->messagesFunction) {
+        // The record sees frees: here the old texts go, after the messages were cleared.
+        EXPECT_TRUE(WasFreed(main));
+        EXPECT_TRUE(WasFreed(cleo));
+    } else {
+        EXPECT_FALSE(WasFreed(main)) << "the block of a main text the game was given was freed";
+        EXPECT_FALSE(WasFreed(cleo)) << "the block of a CLEO text the game was given was freed";
+        EXPECT_EQ(TextRaw(main), mainText);
+        EXPECT_EQ(TextRaw(cleo), cleoText);
+    }
+    EXPECT_TRUE(StopPlugin());
+}
+
+// The game keeps the pointer a lookup returned (a brief on screen): a CLEO text still reads the
+// same after ten lookups of other CLEO texts (San Andreas converts each once, at the text load).
+class CleoTexts : public Scenario {};
+TEST_P(CleoTexts, StayInPlaceAcrossLookups) {
+    std::string fxt;
+    for (int i = 0; i <= 10; ++i)
+        fxt += "CK" + std::to_string(i) + " text " + std::to_string(i) + " \xe9\r\n";
+    Prepare(kCsvRelative, kCsv);
+    Prepare("CLEO\\CLEO_TEXT\\many.fxt", fxt);
+    Start();
+    GameLoad();
+    const std::uint32_t first = GameLookup("CK0");
+    const std::string firstText = TextRaw(first);
+    ASSERT_NE(firstText, MissingRaw("CK0"));
+    std::set<std::uint32_t> places{first};
+    for (int i = 1; i <= 10; ++i) places.insert(GameLookup(("CK" + std::to_string(i)).c_str()));
+    EXPECT_EQ(places.size(), 11u) << "each CLEO text has a place of its own";
+    EXPECT_EQ(TextRaw(first), firstText);
+    EXPECT_EQ(GameLookup("CK0"), first);
     EXPECT_TRUE(StopPlugin());
 }
 
@@ -502,6 +578,7 @@ protected:
             cleo();
             EXPECT_FALSE(Plugin().Contains(JumpTarget(release_->lookup))) << "CLEO's jump is last";
         }
+        WatchFrees();  // freed blocks of the engine and the C runtime are filled with 0xDD
         AddRunTimeTexts();
         GameLoad();
         EXPECT_TRUE(Plugin().Contains(JumpTarget(release_->lookup)))
@@ -575,6 +652,11 @@ INSTANTIATE_TEST_SUITE_P(Release, BesideCleo,
 INSTANTIATE_TEST_SUITE_P(Release, Installs,
                          ::testing::Values("iii_100", "iii_110", "iii_120", "vc_10", "vc_11",
                                            "vc_steam", "sa_1001", "sa_1002", "sa_1000", "sa_1011"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Release, ShownTexts, ::testing::Values("iii_100", "iii_110", "iii_120"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Release, CleoTexts,
+                         ::testing::Values("iii_100", "vc_10", "sa_1001", "sa_1011"),
                          [](const auto& info) { return std::string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Release, GameSearch,
                          ::testing::Values("sa_1001", "sa_1002", "sa_1000", "sa_1011"),

@@ -40,6 +40,13 @@ struct ProcessLog {
 };
 ProcessLog& Log();
 
+// The blocks freed while a scenario watches: the engine allocator's and the C runtime's, each
+// filled with 0xDD before it goes back (so that a text read after its free shows) and recorded (so
+// that a scenario can tell whether the block holding a text the game was given went back).
+void WatchFrees();
+void NoteFreed(std::uint32_t begin, std::uint32_t size);  // by the stand-in allocators
+bool WasFreed(std::uint32_t address);                     // since WatchFrees
+
 // Kernel object handles the DLL holds open.
 unsigned OpenHandles();
 

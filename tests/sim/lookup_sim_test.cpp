@@ -175,13 +175,42 @@ TEST_P(LookupSim, CleoAndMissionTextsThroughTheGamesCall) {
     text::BuildKeyArray(testing::RowList{Row(u"MAINKEY", u"main")}, TablePairId::Main);
     text::BuildKeyArray(testing::RowList{Row(u"MISSKEY", u"mission")}, TablePairId::Mission);
     if (GetParam() != Game::III) *host::GamePtr<std::uint8_t>(manager_ + (Sa() ? 0x23 : 0x22)) = 1;
-    text::AppendCleoText("MAINKEY", u"cleo \u00e9");
+    // The text load chooses the encoding before it lists the CLEO texts, which are converted then.
     text::UseSanAndreasEncoding(text::SanAndreasEncoding::Utf8);
+    text::AppendCleoText("MAINKEY", u"cleo \u00e9");
     EXPECT_EQ(GameLookup("mainkey"), Sa() ? u"cleo \u00c3\u00a9" : u"cleo \u00e9");
     EXPECT_EQ(GameLookup("MISSKEY"), GetParam() == Game::III ? u"MISSKEY missing" : u"mission");
     text::FreeTablePair(TablePairId::Main);
     text::FreeTablePair(TablePairId::Mission);
     EXPECT_TRUE(sim::TheEngine().live.empty());
+}
+
+// The game keeps the pointer a lookup returned (a brief on screen): a CLEO text still reads the
+// same after ten lookups of other CLEO texts, each of which has a place of its own.
+TEST_P(LookupSim, CleoTextsStayInPlaceAcrossLookups) {
+    for (int i = 0; i <= 10; ++i) {
+        text::AppendCleoText("CK" + std::to_string(i),
+                             u"cleo text number " + std::u16string(i + 1, u'x'));
+    }
+    const auto lookup = [&](const std::string& key) -> const void* {
+        if (Sa()) return sim::CallLookupBytes(Lookup(), manager_, key.c_str());
+        return sim::CallLookupWide(Lookup(), manager_, key.c_str());
+    };
+    const void* first = lookup("CK0");
+    const std::u16string firstText = GameLookup("CK0");
+    EXPECT_EQ(firstText, u"cleo text number x");
+    std::set<const void*> places{first};
+    for (int i = 1; i <= 10; ++i) places.insert(lookup("CK" + std::to_string(i)));
+    EXPECT_EQ(places.size(), 11u);
+    EXPECT_EQ(lookup("CK0"), first);
+    std::u16string now;
+    if (Sa()) {
+        for (const char* p = static_cast<const char*>(first); *p; ++p)
+            now.push_back(static_cast<unsigned char>(*p));
+    } else {
+        now = static_cast<const char16_t*>(first);
+    }
+    EXPECT_EQ(now, firstText);
 }
 
 TEST_P(LookupSim, WithoutEngineTheOwnAllocationServes) {
@@ -235,7 +264,8 @@ TEST_P(LookupSimIIIRelease, TablesAndMissingTextAtTheReleasesAddresses) {
     EXPECT_EQ(host::HostToGame(missing), release.missingText);
     EXPECT_EQ(std::u16string(missing), u"NOPE missing");
     text::FreeTablePair(TablePairId::Main);
-    EXPECT_TRUE(sim::TheEngine().live.empty());
+    // Where the game's messages cannot be cleared (1.1, Steam), the texts are kept.
+    EXPECT_EQ(sim::TheEngine().live.size(), release.messagesFunction ? 0u : 1u);
     EXPECT_EQ(Bytes32(release.textManager), 0u);
 }
 

@@ -1,8 +1,8 @@
 // Text loads on each release inside the 32-bit game process: III reads the language at the
 // running release's own address and takes its tables from the engine at the release's own
 // engine-global pointer; where the game's message-clearing function is known it is called at its
-// (translated) address, and where it is not (III 1.1 and Steam) the tables the game may still show
-// outlive the next load. Vice City 1.1 and Steam keep the game's own unload, which must free
+// (translated) address, and where it is not (III 1.1 and Steam) no text the game was given is ever
+// freed. Vice City 1.1 and Steam keep the game's own unload, which must free
 // nothing of the plug-in's. The addresses come from the tests' own table, not from the plug-in's,
 // so that a wrong row fails.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "core/startup.h"
 #include "game/code_patch.h"
+#include "sim/freed_blocks.h"
 #include "sim/sim_game.h"
 #include "support/game_folder.h"
 #include "support/main_module.h"
@@ -60,32 +61,60 @@ TEST_P(IIIReleaseTexts, LanguageAtTheReleasesOwnAddress) {
     EXPECT_EQ(sim::Utf8(Get("INTRO")), "Hallo");
 }
 
+// A main text and a CLEO text the game was given, then three language changes in the menu, each
+// after the translator edited the CSV file and the CLEO file: the menu unloads the texts and loads
+// them again. Where the game's messages are cleared first (1.0), the old texts go at once; where
+// they cannot be (1.1, Steam), no block holding a text the game was given is ever freed, and
+// both still read the same.
 TEST_P(IIIReleaseTexts, TextsTheGameMayStillShowStayValid) {
     const bool clears = Release().messagesFunction != 0;
-    dir_.Write(kCsv, "Table,KeyHash,KeyName,american\nMAIN,,INTRO,first text\n");
+    const auto csv = [](const std::string& intro) {
+        return "Table,KeyHash,KeyName,american,french,german\nMAIN,,INTRO," + intro + "," + intro +
+               " fr," + intro + " de\nMAIN,,SAME,unchanged,inchang\xc3\xa9,unver\xc3\xa4ndert\n";
+    };
+    const std::string cleoFile = "CLEO\\CLEO_TEXT\\mod.fxt";
+    dir_.Write(kCsv, csv("first text"));
+    dir_.Write(cleoFile, "CK1 cleo first\n");
     Load();
     EXPECT_EQ(sim::TheEngine().calls, clears ? Calls{"messages"} : Calls{});
-    EXPECT_EQ(sim::TheEngine().live.size(), 2u) << "the table's blocks come from the engine";
-    const char16_t* shown = Get("INTRO");  // as a message on screen keeps it
+    const char16_t* main = Get("INTRO");  // as a message on screen keeps them
+    const char16_t* cleo = Get("CK1");
+    const std::string mainText = sim::Utf8(main);
+    const std::string cleoText = sim::Utf8(cleo);
+    EXPECT_EQ(mainText, "first text de");
+    EXPECT_EQ(cleoText, "cleo first");
 
-    dir_.Write(kCsv, "Table,KeyHash,KeyName,american\nMAIN,,INTRO,second one\n");
+    sim::WatchFrees();
     sim::TheEngine().calls.clear();
-    Load();
-    EXPECT_EQ(sim::Utf8(Get("INTRO")), "second one");
-    if (clears) {
-        // The game's messages are gone before the engine frees the old table.
-        EXPECT_EQ(sim::TheEngine().calls, (Calls{"messages", "free", "free"}));
-    } else {
-        EXPECT_EQ(sim::TheEngine().calls, Calls{}) << "no function called at 1.0's address";
-        EXPECT_EQ(sim::Utf8(shown), "first text") << "the previous table outlives one load";
-        const char16_t* second = Get("INTRO");
+    for (int change = 1; change <= 3; ++change) {
+        dir_.Write(kCsv, csv("edit " + std::to_string(change)));
+        dir_.Write(cleoFile, "CK1 cleo edit " + std::to_string(change) + "\n");
+        *host::GamePtr<std::int8_t>(Release().languageAt) = static_cast<std::int8_t>(change % 3);
         Unload();
-        EXPECT_EQ(sim::TheEngine().calls, (Calls{"free", "free"})) << "the first table is freed";
-        EXPECT_EQ(sim::Utf8(Get("INTRO")), "INTRO missing");
-        EXPECT_EQ(sim::Utf8(second), "second one") << "and the second outlives the unload";
         Load();
-        EXPECT_EQ(sim::Utf8(Get("INTRO")), "second one");
     }
+    EXPECT_EQ(sim::Utf8(Get("INTRO")), "edit 3");
+    EXPECT_EQ(sim::Utf8(Get("CK1")), "cleo edit 3");
+    ASSERT_FALSE(sim::FreedRecordOverflowed());
+    if (clears) {
+        // The record sees frees: here the old texts go, after the messages were cleared.
+        EXPECT_TRUE(sim::WasFreed(main));
+        EXPECT_TRUE(sim::WasFreed(cleo));
+        EXPECT_EQ(sim::TheEngine().calls.front(), "messages");
+    } else {
+        EXPECT_FALSE(sim::WasFreed(main)) << "the block of a main text the game was given";
+        EXPECT_FALSE(sim::WasFreed(cleo)) << "the block of a CLEO text the game was given";
+        EXPECT_EQ(sim::Utf8(main), mainText);
+        EXPECT_EQ(sim::Utf8(cleo), cleoText);
+        for (const std::string& call : sim::TheEngine().calls) EXPECT_EQ(call, "free");
+        // Each text is kept once: loads of files already seen add no block of texts.
+        const std::size_t live = sim::TheEngine().live.size();
+        Load();
+        Unload();
+        Load();
+        EXPECT_EQ(sim::TheEngine().live.size(), live);
+    }
+    sim::StopWatchingFrees();
     Unload();
 }
 

@@ -11,7 +11,9 @@
 #include "game/key_hash.h"
 #include "game/release.h"
 #include "platform/os.h"
+#include "sim/freed_blocks.h"
 #include "support/main_module.h"
+#include "text/kept_texts.h"
 #include "text/key_array.h"
 #include "text/stores.h"
 #include "text/table_pairs.h"
@@ -31,6 +33,7 @@ void* __attribute__((cdecl)) EngineAllocate(std::uint32_t size) {
     void* p = std::malloc(size ? size : 1);
     ++e.allocations;
     e.live.insert(host::HostToGame(p));
+    e.sizes[host::HostToGame(p)] = size;
     return p;
 }
 
@@ -44,6 +47,11 @@ void __attribute__((cdecl)) EngineFree(void* p) {
     ++e.frees;
     e.calls.push_back("free");
     e.live.erase(host::HostToGame(p));
+    const auto size = e.sizes.find(host::HostToGame(p));
+    if (size != e.sizes.end()) {
+        NoteFreed(p, size->second);
+        e.sizes.erase(size);
+    }
     std::free(p);
 }
 
@@ -131,6 +139,7 @@ void ResetGameImage() {
     }
     std::memset(host::GameToHost(kImageBegin), 0xCC, kImageEnd - kImageBegin);
     TheEngine() = Engine{};
+    StopWatchingFrees();
     g_keyHashCalls = 0;
 }
 
@@ -138,7 +147,7 @@ void ResetGameProcess(GameAddress moduleBase) {
     ResetGameImage();
     testing::SetMainModuleBase(moduleBase);
     host::ForgetRunningRelease();
-    text::RetiredTables() = {};
+    text::ForgetKeptTexts();
     text::PluginOwnedTablePairs() = {};
     text::CustomTextRows() = {};
     text::ClearCleoTexts();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,7 +58,8 @@ const host::GameDescription& ResetSupportedGame(host::Game game, const std::stri
 // The engine of the game: an object with allocate and free function pointers at the game's
 // offsets, its address stored in the engine-global pointer.
 struct Engine {
-    std::set<GameAddress> live;  // blocks allocated by the engine and not freed
+    std::set<GameAddress> live;                  // blocks allocated by the engine and not freed
+    std::map<GameAddress, std::uint32_t> sizes;  // their sizes
     // The engine's frees ("free") and the message-clearing calls ("messages", San Andreas
     // "messages 0" / "messages 1"), in the order the game process saw them.
     std::vector<std::string> calls;

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "game/key_hash.h"
+#include "game/release.h"
+#include "support/release_image.h"
+#include "text/kept_texts.h"
 #include "text/replacements.h"
 #include "text/table_pairs.h"
 #include "text_stand_in.h"
@@ -295,35 +298,60 @@ TEST(KeyArray, EngineGoneBeforeTheFreeLetsTheBlocksGo) {
     EXPECT_EQ(ReadPair(TablePairId::Main).textBlock, 0xC0000000u);
 }
 
-// A retired pair is emptied for the game at once, but its blocks stay readable until the pair's
-// next blocks are retired; an empty pair retires nothing. Each game's pairs, with the engine.
-TEST(KeyArray, RetiredBlocksLiveUntilTheNextRetirement) {
-    for (Game game : {Game::III, Game::VC, Game::SA}) {
-        TextGame g(game);
-        g.InstallEngine();
-        const bool bytes = game == Game::SA;
-        text::BuildKeyArray(testing::RowList{Row(u"A", u"first")}, TablePairId::Main);
-        const RawPair first = ReadPair(TablePairId::Main);
-        text::RetireTablePair(TablePairId::Main);
-        const RawPair p = ReadPair(TablePairId::Main);
-        EXPECT_EQ(p.keyArray | p.textBlock | (p.count & 0xFFFF) | p.size, 0u);
-        EXPECT_EQ(g.engine.frees, 0u);
-        text::RetireTablePair(TablePairId::Main);  // empty: the retired blocks stay
-        EXPECT_EQ(g.engine.frees, 0u);
-        if (bytes)
-            EXPECT_STREQ(host::GamePtr<char>(first.textBlock), "first");
-        else
-            EXPECT_EQ(WideAt(first.textBlock), u"first");
+// III 1.1, whose messages the plug-in cannot clear: every text of a table is kept for as long as
+// the game runs, each distinct text (as far as the game reads it, up to its first 0) once. A build
+// points its entries at the copies kept before and adds a block of the texts that are new only;
+// the free gives back the key array alone.
+TEST(KeyArray, TextsKeptOnceWhereTheMessagesCannotBeCleared) {
+    TextGame g(Game::III);
+    TextGame::Put32(host::TranslateGameAddress(0x5C1E70), 0);  // 1.0's signature gone
+    testing::PlaceReleaseSignature(Game::III, 110);
+    host::ForgetRunningRelease();
+    ASSERT_EQ(host::GameVersion(), 110);
+    g.InstallEngine();
+    const auto textOf = [](const RawPair& p, std::size_t entry) {
+        return TextGame::Get32(p.keyArray + 12 * static_cast<GameAddress>(entry));
+    };
 
-        text::BuildKeyArray(testing::RowList{Row(u"A", u"second")}, TablePairId::Main);
-        const RawPair second = ReadPair(TablePairId::Main);
-        text::RetireTablePair(TablePairId::Main);
-        EXPECT_EQ(g.engine.live, (std::set<GameAddress>{second.keyArray, second.textBlock}))
-            << "the first table is freed, the second kept";
-        EXPECT_EQ(g.engine.badFrees, 0u);
-        text::RetiredTables() = {};
-        text::PluginOwnedTablePairs() = {};
-    }
+    text::BuildKeyArray(
+        testing::RowList{Row(u"A", u"first"), Row(u"B", u"same"), Row(u"C", u"same"),
+                         Row(u"D", std::u16string(u"same\0x", 6))},
+        TablePairId::Main);
+    const RawPair first = ReadPair(TablePairId::Main);
+    EXPECT_EQ(g.engine.allocations, 2u) << "a block of texts and a key array";
+    EXPECT_EQ(first.size, 5u + 2 + 4 + 2) << "\"same\" stored once, two 0 units after each";
+    EXPECT_EQ(textOf(first, 1), textOf(first, 2));
+    EXPECT_EQ(textOf(first, 1), textOf(first, 3)) << "the game reads \"same\" of both";
+    EXPECT_EQ(TextGame::Get16(textOf(first, 0) + 2 * 5 + 2), 0u) << "the second 0 unit";
+    const GameAddress firstText = textOf(first, 0);
+
+    text::FreeTablePair(TablePairId::Main);
+    EXPECT_EQ(g.engine.live, (std::set<GameAddress>{first.textBlock})) << "only the key array goes";
+    EXPECT_EQ(ReadPair(TablePairId::Main).textBlock, 0u);
+    EXPECT_EQ(WideAt(firstText), u"first");
+
+    text::BuildKeyArray(testing::RowList{Row(u"A", u"first"), Row(u"B", u"new")},
+                        TablePairId::Main);
+    const RawPair second = ReadPair(TablePairId::Main);
+    EXPECT_EQ(textOf(second, 0), firstText) << "a text kept before is pointed at again";
+    EXPECT_EQ(second.size, 3u + 2) << "the new block holds the new text only";
+    EXPECT_EQ(WideAt(textOf(second, 1)), u"new");
+    text::FreeTablePair(TablePairId::Main);
+
+    // Nothing new: no block of texts, the key array alone.
+    const unsigned before = g.engine.allocations;
+    text::BuildKeyArray(testing::RowList{Row(u"B", u"new"), Row(u"C", u"same")}, TablePairId::Main);
+    const RawPair third = ReadPair(TablePairId::Main);
+    EXPECT_EQ(g.engine.allocations, before + 1);
+    EXPECT_EQ(third.textBlock, 0u);
+    EXPECT_EQ(third.size, 0u);
+    EXPECT_EQ(WideAt(textOf(third, 0)), u"new");
+    EXPECT_EQ(textOf(third, 1), textOf(first, 1));
+    text::FreeTablePair(TablePairId::Main);
+    EXPECT_EQ(g.engine.frees, 3u);
+    EXPECT_EQ(g.engine.badFrees, 0u);
+    EXPECT_EQ(g.engine.live.size(), 2u) << "the two blocks of texts stay";
+    text::ForgetKeptTexts();
 }
 
 // A failed allocation leaves the pair empty and gives back what was taken.

@@ -23,6 +23,7 @@
 #include "support/text_rows.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
+#include "text/kept_texts.h"
 #include "text/key_array.h"
 #include "text/stores.h"
 #include "text/table_pairs.h"
@@ -56,7 +57,7 @@ public:
         text::UseSanAndreasEncoding(text::SanAndreasEncoding::CodePage1252);
         text::ClearCleoTexts();
         text::CustomTextRows() = {};
-        text::RetiredTables() = {};
+        text::ForgetKeptTexts();
         text::PluginOwnedTablePairs() = {};
         if (const auto keyHash = host::KeyHashFunctionOfRunningRelease()) {
             host::PlaceStandInFunction(
