@@ -8,7 +8,7 @@ set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 vc_11 vc_steam sa_1001
 set(GLOSSMILL_PE_ONE_PER_GAME iii_100 vc_10 sa_1001)
 set(GLOSSMILL_PE_REFUSING sa_1101 sa_1111 sa_3000 sa_3200 sa_3210 sa_unknown iii_unknown)
 set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups)
-set(GLOSSMILL_PE_ONE_RELEASE MessagesClearedBeforeTablesFreed SecondLoadAfterCsvChanged LargeUtf16CsvReadsWhole
+set(GLOSSMILL_PE_ONE_RELEASE MessagesClearedBeforeTablesFreed SecondLoadAfterCsvChanged LargeUtf16CsvReadsWhole UnicodeSettings
   AllocationFailureInCsvRead Disabled DisabledInUnicodeSettings
   AwayFromPreferredBase DetachWithTextsLoaded CallsIntoTheGame)
 
@@ -59,14 +59,6 @@ endforeach()
 foreach(release vc_11 vc_steam)
   glossmill_pe_test(${release}.GameOwnUnload Release/GameOwnUnload.FreesNothingOfThePlugins/${release})
 endforeach()
-# What the game was given stays: III 1.1 and Steam never free a text the game may show (1.0, which
-# clears the messages first, shows that the watch sees frees); CLEO texts keep their place.
-foreach(release iii_100 iii_110 iii_120)
-  glossmill_pe_test(${release}.ShownTexts Release/ShownTexts.NeverFreedWhileTheGameMayShowThem/${release})
-endforeach()
-foreach(release iii_100 vc_10 sa_1001 sa_1011)
-  glossmill_pe_test(${release}.CleoTexts Release/CleoTexts.StayInPlaceAcrossLookups/${release})
-endforeach()
 # CLEO's jump at the same lookup, written before and after Glossmill's, on every release.
 foreach(release ${GLOSSMILL_PE_INSTALLING})
   foreach(scenario LoadedBefore LoadedAfter)
@@ -75,6 +67,14 @@ foreach(release ${GLOSSMILL_PE_INSTALLING})
 endforeach()
 foreach(release iii_100 vc_10 vc_11 sa_1001)
   glossmill_pe_test(${release}.BesideCleo.CallsTheLookupEntry Release/BesideCleo.CallsTheLookupEntry/${release})
+endforeach()
+# What the game was given stays: III 1.1 and Steam never free a text the game may show (1.0, which
+# clears the messages first, shows that the watch sees frees); CLEO texts keep their place.
+foreach(release iii_100 iii_110 iii_120)
+  glossmill_pe_test(${release}.ShownTexts Release/ShownTexts.NeverFreedWhileTheGameMayShowThem/${release})
+endforeach()
+foreach(release iii_100 vc_10 sa_1001 sa_1011)
+  glossmill_pe_test(${release}.CleoTexts Release/CleoTexts.StayInPlaceAcrossLookups/${release})
 endforeach()
 # San Andreas's own search (which other plug-ins call) reads the plug-in's tables.
 foreach(release sa_1001 sa_1002 sa_1000 sa_1011)
@@ -92,8 +92,8 @@ set_tests_properties(pe.crash_report PROPERTIES
 # An import without a stand-in stops the scenario, naming the import and the code that called it.
 glossmill_pe_test(unimplemented_import Release/Installs.FirstRun/iii_100)
 set_tests_properties(pe.unimplemented_import PROPERTIES
-  ENVIRONMENT "${pe_environment};GLOSSMILL_PE_WITHHOLD=GetPrivateProfileIntA"
-  PASS_REGULAR_EXPRESSION "unimplemented import KERNEL32.dll!GetPrivateProfileIntA, called from glossmill-iii.asi\\+0x")
+  ENVIRONMENT "${pe_environment};GLOSSMILL_PE_WITHHOLD=WritePrivateProfileStringA"
+  PASS_REGULAR_EXPRESSION "unimplemented import KERNEL32.dll!WritePrivateProfileStringA, called from glossmill-iii.asi\\+0x")
 # A copy of the San Andreas plug-in with one byte of release 1001's signature changed must fail
 # that release's first run.
 add_test(NAME pe.broken_signature COMMAND bash ${CMAKE_SOURCE_DIR}/tests/pe/broken_signature.sh

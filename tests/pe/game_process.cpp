@@ -62,8 +62,6 @@ void __attribute__((cdecl)) EngineFree(void* p) {
     if (block == g_liveBlocks.end())
         FailProcess("the engine was asked to free a block it never gave",
                     Address(__builtin_return_address(0)));
-    // A text read after its block was freed shows as 0xDD.
-    std::memset(p, 0xDD, block->second);
     NoteFreed(block->first, block->second);
     g_liveBlocks.erase(block);
     std::free(p);

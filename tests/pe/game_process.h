@@ -1,10 +1,10 @@
 // The game's process around the loaded plug-in: the executable's image range at its real
 // addresses (code pages read+execute, data pages read+write, everything else 0xCC so that a
-// stray jump traps), the release's signature, the engine with its allocator (which fills freed
-// blocks with 0xDD), San Andreas's key hash, the messages function, the game's own text search
-// (pe/game_search.h) and (Vice City 1.1 and Steam) the game's own text unload, each recording
-// its calls; then the plug-in loaded as the game's ASI loader loads it, and the game's
-// text functions called as the game calls them.
+// stray jump traps), the release's signature, the engine with its allocator (whose freed blocks
+// are filled with 0xDD while a scenario watches), San Andreas's key hash, the messages function,
+// the game's own text search (pe/game_search.h) and (Vice City 1.1 and Steam) the game's own text
+// unload, each recording its calls; then the plug-in loaded as the game's ASI loader loads it,
+// and the game's text functions called as the game calls them.
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,6 +237,25 @@ TEST_P(Installs, SecondLoadAfterCsvChanged) {
     GameLoad();
     EXPECT_EQ(Looked(), Shown(0));
     EXPECT_NE(GameLookupRaw("NEW"), GameLookupRaw("NOPE")) << "the new row is there";
+}
+
+// A settings file saved as UTF-8 names, beyond what the ANSI code page holds, the CSV file
+// (opened through the wide file functions) and its column: the game shows what the tool shows.
+TEST_P(Installs, UnicodeSettings) {
+    const std::string csv = "quarnby_mods\\Glossmill\\\xD1\x80\xD1\x83\xD1\x81.csv";  // рус.csv
+    Prepare(csv, "Table,KeyHash,KeyName,american,espa\xC3\xB1ol\r\nMAIN,,INTRO,Hello,Hola\r\n");
+    Prepare(kSettingsRelative, "[Settings]\r\nGxtCsvPath=" + csv +
+                                   "\r\nLanguageColumn=espa\xC3\xB1ol\r\nFontTable=1\r\n");
+    Start();
+    GameLoad();
+    EXPECT_EQ(GameLookupRaw("INTRO"), game_->textsAreBytes ? "48 6F 6C 61" : "0048 006F 006C 0061");
+    EXPECT_EQ(Looked(), Shown(0));
+    bool openedWide = false;
+    for (const std::string& path : Log().fileOpens) {
+        openedWide |= path.find("\xD1\x80\xD1\x83\xD1\x81.csv") != std::string::npos;
+    }
+    EXPECT_TRUE(openedWide) << "the CSV file was not opened by its Unicode name";
+    EXPECT_TRUE(StopPlugin());
 }
 
 // A large UTF-16 CSV file reads whole, its last row included, and leaves no handle open.
@@ -578,6 +597,7 @@ protected:
             cleo();
             EXPECT_FALSE(Plugin().Contains(JumpTarget(release_->lookup))) << "CLEO's jump is last";
         }
+        WatchFrees();  // freed blocks of the engine and the C runtime are filled with 0xDD
         AddRunTimeTexts();
         GameLoad();
         EXPECT_TRUE(Plugin().Contains(JumpTarget(release_->lookup)))
