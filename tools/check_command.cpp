@@ -90,6 +90,7 @@ bool LetterRulesOf(const CheckSettings& settings, FontTableMode fontMode,
     rules.table = font.table;
     rules.tableName =
         font.mapFile.empty() ? "the stock font table" : "the map file " + font.mapFile;
+    rules.mapFile = !font.mapFile.empty();
     return true;
 }
 
