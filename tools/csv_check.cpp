@@ -474,7 +474,10 @@ private:
     bool IsGameOriginal(const std::u16string& cell) const {
         if (!gameOriginal_) return false;
         if (cell == *gameOriginal_) return true;
-        return codes_ && codes_->ToCodes(cell) == *gameOriginal_;
+        // Both ways: a file that mixes font codes with code page 1252 letters (ó as 0xA6 and as
+        // 0xF3) is written by the catalogue as letters that go back to the font's codes only.
+        return codes_ && (codes_->ToCodes(cell) == *gameOriginal_ ||
+                          codes_->ToLetters(*gameOriginal_) == cell);
     }
 
     void CheckCell(std::size_t line, const std::u16string& cell, std::size_t column,

@@ -373,11 +373,7 @@ std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& 
                                      const TextFacts* original, host::Game game,
                                      const std::string& where, TextRole role) {
     std::vector<LetterProblem> out;
-    // The original on its own stands for the game's text: what it does, the game does with its
-    // own texts; only what breaks the game is told.
-    const bool gameText = role == TextRole::Original && !original;
     const auto add = [&](bool error, const std::string& message, bool note = false) {
-        if (gameText && !error) return;
         out.push_back({error, message + where, note});
     };
     for (const auto* list : {&facts.tokenProblems, &facts.runProblems}) {
@@ -423,6 +419,10 @@ std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& 
     const auto fits = [&](std::size_t limit) {
         return !original || original->expandedLength <= limit;
     };
+    // How long a text the game shows in a smaller buffer may be is told against its original; the
+    // original itself (with no game text to compare it with) is taken to be the game's text, whose
+    // length is the game's own.
+    const bool lengthKnownFine = role == TextRole::Original && !original;
     const std::string measured =
         "the text is " + std::to_string(length) + " characters with its placeholders filled in";
     if (length > buffers.largest) {
@@ -431,6 +431,7 @@ std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& 
                           " of the largest buffer " + TitleOf(game) +
                           " copies a text into: shown, it overflows");
         }
+    } else if (lengthKnownFine) {
     } else if (length > buffers.message && fits(buffers.message)) {
         add(false, measured + (original ? " (the original fits)" : "") +
                        ": as a brief, help or pager text " + TitleOf(game) + " keeps " +

@@ -67,8 +67,8 @@ enum class TextRole {
 // The problems of a text against its row's original (the american, else english, text; nullptr
 // when the row has none): its tokens, its placeholders, its length and, when it is long enough
 // to be no game text, its size. A problem the original has too is left out: the game's own text
-// shows the same. The original checked on its own is taken for the game's text: only what
-// breaks the game (errors) is reported of it. Each message ends in `where` (" in column french").
+// shows the same. The original checked on its own is taken for the game's text: how its length
+// fits the smaller buffers is not told. Each message ends in `where` (" in column french").
 std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& facts,
                                      const TextFacts* original, host::Game game,
                                      const std::string& where,
