@@ -196,9 +196,25 @@ int RunFind(const std::vector<std::string>& args) {
     std::optional<encoding::FontText> letters;
     if (font.table && units) letters.emplace(*font.table, *units);
     const core::GameLetters drawing(*game, font.table, settings.SanAndreasTextEncoding());
-    const auto drawnSuffix = [](std::u16string_view typed, const std::u16string& drawn) {
-        const std::string shown = encoding::EncodeUtf8(drawn);
-        return shown == PrintableText(typed) ? std::string() : "\t(drawn: " + shown + ")";
+    // The drawing of a text drawn as typed: backslashes doubled, control characters as codes.
+    const auto asTyped = [](std::u16string_view typed) {
+        std::u16string out;
+        for (const char16_t u : typed) {
+            if (u == u'\\') {
+                out += u"\\\\";
+            } else if (u < 0x20) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "\\x{%02X}", unsigned{u});
+                for (const char* p = hex; *p; ++p) out.push_back(static_cast<char16_t>(*p));
+            } else {
+                out.push_back(u);
+            }
+        }
+        return out;
+    };
+    const auto drawnSuffix = [&](std::u16string_view typed, const std::u16string& drawn) {
+        return drawn == asTyped(typed) ? std::string()
+                                       : "\t(drawn: " + encoding::EncodeUtf8(drawn) + ")";
     };
 
     // The CLEO texts first: the game looks there before its tables. Only the first entry of a

@@ -108,10 +108,16 @@ std::string GameLetters::ToGameBytes(std::u16string_view typed, TypedText kind) 
 
 GameLetters::Glyph GameLetters::AppendDrawnCode(std::uint32_t code, std::u16string& out) const {
     const char32_t letter = code <= 0xFF ? glyphs_.CharacterAt(static_cast<std::uint8_t>(code)) : 0;
-    if (game_->game == host::Game::VC && code >= kViceCityBlankFrom) return Glyph::Blank;
+    // Shown as the font's letter or the code, since a map file may say the player's font draws
+    // there; what Vice City's renderer does is said by the result.
+    const bool blank = game_->game == host::Game::VC && code >= kViceCityBlankFrom;
     if (letter != 0) {
         encoding::AppendUtf16(letter, out);
-        return Glyph::Letter;
+        return blank ? Glyph::Blank : Glyph::Letter;
+    }
+    if (blank) {
+        AppendUnknown(code, out);
+        return Glyph::Blank;
     }
     if (stockAscii_ && code < 0x80) {
         bool icon = false;

@@ -73,8 +73,7 @@ public:
 
     // What the game draws for the texts it gets, as show prints it: `~...~` tokens as they stand,
     // every code as the letter or symbol the font has there (® at # in San Andreas and Vice
-    // City), a button or arrow icon as \icon{3C}, a code without a known glyph as \x{E9};
-    // nothing where Vice City blanks a code.
+    // City), a button or arrow icon as \icon{3C}, a code without a known glyph as \x{E9}.
     std::u16string DrawnUnits(std::u16string_view units) const;  // III, Vice City
     std::u16string DrawnBytes(std::string_view bytes) const;     // San Andreas
     // DrawnUnits or DrawnBytes of ToGame, whichever the game takes.

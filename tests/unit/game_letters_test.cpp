@@ -94,10 +94,8 @@ TEST(GameLetters, TypographicCharactersPerGameAndTable) {
         {"iii vc sa", Table::Stock, u"ж", "3F", "?"},  // Russian: no stock glyph
         // A code the table gives no letter stays itself (a community font's glyph, as the catalogue
         // shows it): never a code of another letter.
-        {"iii sa", Table::Stock, u"ÿ", "FF", "\\x{FF}"},
+        {"iii vc sa", Table::Stock, u"ÿ", "FF", "\\x{FF}"},
         {"iii vc sa", Table::Stock, u"´", "B4", "\\x{B4}"},
-        // Vice City draws nothing from 0xBC up.
-        {"vc", Table::Stock, u"ÿ", "FF", ""},
         {"iii vc sa", Table::Stock, u"\U0001F600", "3F", "?"},
         // A map file: its own codes win over the plain forms; what it lacks is '?' or plain.
         {"iii vc sa", Table::Map, u"ł", "80", "ł"},
@@ -105,18 +103,15 @@ TEST(GameLetters, TypographicCharactersPerGameAndTable) {
         {"iii vc sa", Table::Map, u"€", "82", "€"},
         {"iii vc sa", Table::Map, u"»", "22", "\""},
         {"iii vc sa", Table::Map, u"\u00A0", "20", " "},
-        {"iii sa", Table::Map, u"é", "E9", "\\x{E9}"},
-        {"vc", Table::Map, u"é", "E9", ""},
+        {"iii vc sa", Table::Map, u"é", "E9", "\\x{E9}"},
         {"iii vc sa", Table::Map, u"ж", "3F", "?"},
         // FontTable=0: the text holds font codes, passed on as they are (San Andreas through code
         // page 1252); show prints the stock font's glyph at each, or the code.
         {"iii vc", Table::Off, u"\u0098", "98", "á"},
         {"sa", Table::Off, u"˜", "98", "á"},
-        {"iii sa", Table::Off, u"é", "E9", "\\x{E9}"},
-        {"vc", Table::Off, u"é", "E9", ""},
+        {"iii vc sa", Table::Off, u"é", "E9", "\\x{E9}"},
         {"iii vc", Table::Off, u"\u00A0", "A0", "ë"},
-        {"iii", Table::Off, u"€", "20AC", "\\x{20AC}"},
-        {"vc", Table::Off, u"€", "20AC", ""},
+        {"iii vc", Table::Off, u"€", "20AC", "\\x{20AC}"},
         {"sa", Table::Off, u"€", "80", "À"},
         {"sa", Table::Off, u"ł", "3F", "?"},  // code page 1252 has no byte for it
         {"sa", Table::Off, u"ő", "3F", "?"},
@@ -256,7 +251,7 @@ TEST(GameLetters, EveryCharacterIsNamedAsTheGameDrawsIt) {
         {"sa", Mode::Stock, TypedText::Letters, u"|", "other", "°"},
         // No glyph: III has none from 0xB0, Vice City blanks from 0xBC, and '?' is lost.
         {"iii sa", Mode::Stock, TypedText::Letters, u"½", "unknown", "\\x{BD}"},
-        {"vc", Mode::Stock, TypedText::Letters, u"½", "blank", ""},
+        {"vc", Mode::Stock, TypedText::Letters, u"½", "blank", "\\x{BD}"},
         {"iii vc sa", Mode::Stock, TypedText::Letters, u"ẞ", "lost", "?"},
         {"iii vc sa", Mode::Stock, TypedText::Letters, u"œ", "plain", "oe"},
         // Decomposed letters are composed; a mark that composes with nothing is lost.
@@ -266,7 +261,7 @@ TEST(GameLetters, EveryCharacterIsNamedAsTheGameDrawsIt) {
         // A map file's letters; what it lacks has no known glyph (Vice City: blanked).
         {"iii vc sa", Mode::Map, TypedText::Letters, u"ł", "-", "ł"},
         {"iii sa", Mode::Map, TypedText::Letters, u"é", "unknown", "\\x{E9}"},
-        {"vc", Mode::Map, TypedText::Letters, u"é", "blank", ""},
+        {"vc", Mode::Map, TypedText::Letters, u"é", "blank", "\\x{E9}"},
         // San Andreas's stock font in code page 1252: the typographic characters' bytes are
         // letters of the font.
         {"sa", Mode::Off1252, TypedText::Letters, u"„", "other", "Æ"},
@@ -281,7 +276,7 @@ TEST(GameLetters, EveryCharacterIsNamedAsTheGameDrawsIt) {
         // III and Vice City without a table: a community font, not checked letter by letter.
         {"iii", Mode::Off1252, TypedText::Letters, u"„", "-", "\\x{201E}"},
         {"iii", Mode::Off1251, TypedText::Letters, u"ж", "-", "\\x{436}"},
-        {"vc", Mode::Off1252, TypedText::Letters, u"„", "-", ""},
+        {"vc", Mode::Off1252, TypedText::Letters, u"„", "-", "\\x{201E}"},
         // An unmarked .fxt file: font codes as typed; an apostrophe of code page 1252 between
         // letters is drawn as a letter.
         {"iii vc", Mode::Stock, TypedText::Codes, u"n\u0092t", "other", "nÙt"},
