@@ -36,11 +36,11 @@ const std::string kSpanish =
 const std::string kFrench =
     "\xc2\xab Pr\xc3\xaat\xc2\xa0? \xc2\xbb dit-il\xe2\x80\xaf: c\xe2\x80\x99"
     "est l\xe2\x80\x99\xc3\xa9t\xc3\xa9\xe2\x80\xa6";
-// "Drücke ẍ" typed decomposed, as macOS and PDF copies give it: u and x each followed by U+0308
-// COMBINING DIAERESIS (x has no composed form), UTF-8.
+// "Drücke q̈" typed decomposed, as macOS and PDF copies give it: u and q each followed by U+0308
+// COMBINING DIAERESIS (q has no composed form), UTF-8.
 const std::string kDecomposed =
     "Dru\xcc\x88"
-    "cke x\xcc\x88";
+    "cke q\xcc\x88";
 const std::string kCsvText = "Table,KeyHash,KeyName,american,spanish\r\nMAIN,,ES,-," + kSpanish +
                              "\r\nMAIN,,FR,-," + kFrench + "\r\nMAIN,,NF,-," + kDecomposed + "\r\n";
 
