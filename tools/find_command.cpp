@@ -196,6 +196,12 @@ int RunFind(const std::vector<std::string>& args) {
     std::optional<encoding::FontText> letters;
     if (font.table && units) letters.emplace(*font.table, *units);
     const core::GameLetters drawing(*game, font.table, settings.SanAndreasTextEncoding());
+    // What a text is matched as: its drawing; with a community font, whose glyphs are not known
+    // (FontTable=0 in III and Vice City), the text itself, its letters composed.
+    const auto drawn = [&](std::u16string_view typed, core::TypedText kind) {
+        if (drawing.FontKnown()) return drawing.Drawn(typed, kind);
+        return kind == core::TypedText::Letters ? encoding::Composed(typed) : std::u16string(typed);
+    };
     // The drawing of a text drawn as typed: backslashes doubled, control characters as codes.
     const auto asTyped = [](std::u16string_view typed) {
         std::u16string out;
@@ -224,24 +230,24 @@ int RunFind(const std::vector<std::string>& args) {
         if (!cleoKeys.insert(FoldedCleoKey(entry.key)).second) continue;
         const core::TypedText kind =
             entry.marked ? core::TypedText::Letters : core::TypedText::Codes;
-        const std::u16string drawn = drawing.Drawn(entry.text, kind);
-        if (MatchForm(drawn).find(needle) == std::u16string::npos) continue;
+        const std::u16string drawnText = drawn(entry.text, kind);
+        if (MatchForm(drawnText).find(needle) == std::u16string::npos) continue;
         ++found;
         const std::u16string shown =
             !entry.marked && letters ? letters->ToLetters(entry.text) : entry.text;
         const std::string overridden = OverriddenRow(entry.key, rows, game->game);
         os::WriteText(stdout,
                       ShownPath(entry.file) + ":" + std::to_string(entry.line) + "\t" + entry.key +
-                          "\t" + PrintableText(shown) + drawnSuffix(shown, drawn) +
+                          "\t" + PrintableText(shown) + drawnSuffix(shown, drawnText) +
                           (overridden.empty() ? "" : "\t(overrides " + overridden + ")") + "\n");
     }
     const auto search = [&](std::u16string_view table, std::span<const sources::TextRow> list) {
         for (const sources::TextRow& row : list) {
-            const std::u16string drawn = drawing.Drawn(row.text, core::TypedText::Letters);
-            if (MatchForm(drawn).find(needle) == std::u16string::npos) continue;
+            const std::u16string drawnText = drawn(row.text, core::TypedText::Letters);
+            if (MatchForm(drawnText).find(needle) == std::u16string::npos) continue;
             ++found;
             os::WriteText(stdout, PrintableText(table) + "\t" + PrintableText(row.key) + "\t" +
-                                      PrintableText(row.text) + drawnSuffix(row.text, drawn) +
+                                      PrintableText(row.text) + drawnSuffix(row.text, drawnText) +
                                       "\n");
         }
     };
