@@ -260,6 +260,16 @@ expect_line "cleo big-endian" "$out" "${c}d.fxt:1: error: key DUP is already in 
 [ "$(grep -c 'fxt:[0-9]*: \(error\|warning\): ' <<<"$out")" -eq 8 ] || { echo "FAIL cleo: not 8 problems:"; echo "$out"; fail=1; }
 expect_line "cleo status" "$out" "status 1"
 
+# A CLEO text has no language: a run is measured against the widest help box (the German scale),
+# and one too wide even there is a warning. 14 W (406 units) fit there, though not at GTA III's
+# own scale; 16 (464) do not.
+runs="$work/runs"
+mkdir -p "$runs/CLEO/CLEO_TEXT"
+printf 'RUNA WWWWWWWWWWWWWW\r\nRUNB WWWWWWWWWWWWWWWW\r\n' >"$runs/CLEO/CLEO_TEXT/r.fxt"
+out=$(run "$runs" iii)
+expect_line "cleo run, widest rule" "$out" "$(shown_path "$runs/CLEO/CLEO_TEXT/r.fxt"):2: warning: 'WWWWWWWWWWWWWWWW' is a run of 16 characters without a space, wider than a line of the help box even at the German scale: shown as help, GTA III hangs measuring it (break it with spaces)"
+grep -q "r.fxt:1: " <<<"$out" && { echo "FAIL cleo run that fits the widest box: $out"; fail=1; }
+
 # Real CLEO text files (copied into a temporary game folder, never into the repository), one at a
 # time: every error is one of those that mods' files really have (keys longer than 7, and, as
 # they are checked as Vice City's whatever game they were written for, other games' action names,
