@@ -20,7 +20,29 @@ list(REMOVE_ITEM GLOSSMILL_SOURCES ${GLOSSMILL_REPLACEABLE_SOURCES})
 # The library of one configuration: every source, compiled once. `name` holds what the tests link
 # too; `name`_replaceable what they replace (link both into a deliverable or the tool).
 function(glossmill_library name)
+  # Canonical composition (NFC) of the texts handed to the game: its data generated from Debian's
+  # unicode-data, for every build the plug-ins' included.
+  set(unicode_data_txt /usr/share/unicode/UnicodeData.txt)
+  set(composition_exclusions_txt /usr/share/unicode/CompositionExclusions.txt)
+  foreach(input ${unicode_data_txt} ${composition_exclusions_txt})
+    if(NOT EXISTS ${input})
+      message(FATAL_ERROR "${input} is missing: install unicode-data (scripts/install-deps.sh)")
+    endif()
+  endforeach()
+  set(composition_h ${CMAKE_BINARY_DIR}/generated/encoding/unicode_composition_data.h)
+  if(NOT TARGET glossmill_unicode_composition)
+    add_custom_command(OUTPUT ${composition_h}
+      COMMAND ${CMAKE_COMMAND} -DINPUT_DATA=${unicode_data_txt}
+        -DINPUT_EXCLUSIONS=${composition_exclusions_txt} -DOUTPUT=${composition_h}
+        -P ${CMAKE_SOURCE_DIR}/cmake/unicode_composition.cmake
+      DEPENDS ${unicode_data_txt} ${composition_exclusions_txt}
+        ${CMAKE_SOURCE_DIR}/cmake/unicode_composition.cmake
+      COMMENT "Generating the canonical composition data from UnicodeData.txt")
+    add_custom_target(glossmill_unicode_composition DEPENDS ${composition_h})
+  endif()
   add_library(${name} OBJECT ${GLOSSMILL_SOURCES})
+  add_dependencies(${name} glossmill_unicode_composition)
+  target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated)
   add_library(${name}_replaceable OBJECT ${GLOSSMILL_REPLACEABLE_SOURCES})
   foreach(target ${name} ${name}_replaceable)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -43,7 +65,15 @@ function(glossmill_tool library)
       -P ${CMAKE_SOURCE_DIR}/cmake/case_folding.cmake
     DEPENDS ${case_folding_txt} ${CMAKE_SOURCE_DIR}/cmake/case_folding.cmake
     COMMENT "Generating the case folding table from CaseFolding.txt")
-  add_executable(glossmill ${sources} ${case_folding_cpp} $<TARGET_OBJECTS:${library}>
+  # Character names for check's messages, generated from the same package's UnicodeData.txt.
+  set(unicode_data_txt /usr/share/unicode/UnicodeData.txt)
+  set(unicode_names_cpp ${CMAKE_BINARY_DIR}/generated/unicode_names_table.cpp)
+  add_custom_command(OUTPUT ${unicode_names_cpp}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${unicode_data_txt} -DOUTPUT=${unicode_names_cpp}
+      -P ${CMAKE_SOURCE_DIR}/cmake/unicode_names.cmake
+    DEPENDS ${unicode_data_txt} ${CMAKE_SOURCE_DIR}/cmake/unicode_names.cmake
+    COMMENT "Generating the character name table from UnicodeData.txt")
+  add_executable(glossmill ${sources} ${case_folding_cpp} ${unicode_names_cpp} $<TARGET_OBJECTS:${library}>
     $<TARGET_OBJECTS:${library}_replaceable>)
   target_include_directories(glossmill PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
   target_compile_options(glossmill PRIVATE ${GLOSSMILL_WARNINGS})

@@ -84,6 +84,7 @@ bool LetterRulesOf(const core::PluginSettings& settings, FontTableMode fontMode,
     rules.table = font.table;
     rules.tableName =
         font.mapFile.empty() ? "the stock font table" : "the map file " + font.mapFile;
+    rules.mapFile = !font.mapFile.empty();
     return true;
 }
 

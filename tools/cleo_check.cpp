@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "commands.h"
+#include "encoding/composition.h"
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
@@ -108,6 +109,9 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
         const bool readable = unicode || CheckUnmarkedBytes(bytes, unmarked, found);
         std::vector<sources::CleoTextLine> entries;
         if (readable) entries = sources::ParseCleoTextLines(bytes, unmarked);
+        if (!entries.empty() && !rules.Letters().FontKnown()) {
+            found.push_back({0, false, CommunityFontNote(), true});
+        }
         for (const sources::CleoTextLine& entry : entries) {
             const std::string kept =
                 ShownKey(entry.key.substr(0, sources::kCleoKeyLength), unicode);
@@ -142,13 +146,20 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
             for (LetterProblem& problem :
                  FindLetterProblems(entry.text, rules, "",
                                     unicode ? core::TypedText::Letters : core::TypedText::Codes)) {
-                found.push_back({entry.line, problem.error, std::move(problem.message)});
+                found.push_back(
+                    {entry.line, problem.error, std::move(problem.message), problem.note});
             }
-            // Tokens, placeholders and lengths as for a CSV cell with no original to compare.
-            const encoding::FontTable* table = unicode && rules.table ? &*rules.table : nullptr;
-            const TextFacts facts = AnalyseText(entry.text, rules.game, table);
-            for (LetterProblem& p : CheckText(entry.text, facts, nullptr, rules.game, "")) {
-                found.push_back({entry.line, p.error, std::move(p.message)});
+            // Tokens, placeholders and lengths as for a CSV cell with no original to compare; a
+            // file has no language, so runs are measured against the widest help box. Letters
+            // are composed as the game gets them; font codes stay as written.
+            const TextFont font{unicode && rules.table ? &*rules.table : nullptr,
+                                unicode && rules.mapFile, RunWidthRule::AnyLanguage};
+            const std::u16string text =
+                unicode ? encoding::Composed(entry.text) : std::u16string(entry.text);
+            const TextFacts facts = AnalyseText(text, rules.game, font);
+            for (LetterProblem& p :
+                 CheckText(text, facts, nullptr, rules.game, "", TextRole::Alone)) {
+                found.push_back({entry.line, p.error, std::move(p.message), p.note});
             }
         }
         std::stable_sort(

@@ -105,4 +105,23 @@ bool IsControllerActionName(host::Game game, std::u16string_view name) {
     });
 }
 
+std::string_view MatchedControllerAction(host::Game game, std::u16string_view following) {
+    const auto startsWith = [&](std::string_view action) {
+        return action.size() <= following.size() &&
+               std::equal(action.begin(), action.end(), following.begin(),
+                          [](char a, char16_t u) { return static_cast<char16_t>(a) == u; });
+    };
+    if (game == host::Game::SA) {
+        const std::u16string_view name = following.substr(0, following.find(u'~'));
+        for (const std::string_view action : ControllerActionNames(game)) {
+            if (action.size() == name.size() && startsWith(action)) return action;
+        }
+        return {};
+    }
+    for (const std::string_view action : ControllerActionNames(game)) {
+        if (startsWith(action)) return action;
+    }
+    return {};
+}
+
 }  // namespace glossmill::tool

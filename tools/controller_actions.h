@@ -15,4 +15,11 @@ std::span<const std::string_view> ControllerActionNames(host::Game game);
 // Whether `name` is one of the game's action names (compared case-sensitively, as the games do).
 bool IsControllerActionName(host::Game game, std::u16string_view name);
 
+// The action a `~k~~` token shows the keys of, given what follows `~k~~` in the text; empty
+// when none. III and Vice City compare each action name in the game's order with the start of
+// what follows, case-sensitively, and take the first that is a prefix of it (the game then skips
+// that name and one character more, whatever it is); San Andreas takes the name up to the next
+// `~` as a whole.
+std::string_view MatchedControllerAction(host::Game game, std::u16string_view following);
+
 }  // namespace glossmill::tool

@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "csv_header_check.h"
+#include "encoding/composition.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "game/key_hash.h"
@@ -32,12 +33,31 @@ std::string Utf8(std::u16string_view text) {
     return encoding::EncodeUtf8(text);
 }
 
-// A cell a spreadsheet wrote in place of a text it took for a formula: its error value.
+// A cell a spreadsheet wrote in place of a text it took for a formula: its error value, as
+// Excel writes it in English, German, French, Spanish and Italian (Microsoft's localised error
+// names), or LibreOffice's "Err:" and a number.
 bool IsSpreadsheetError(std::u16string_view cell) {
-    for (std::u16string_view error : {u"Err:", u"#NAME?", u"#VALUE!", u"#REF!", u"#DIV/0!"}) {
-        if (cell.substr(0, error.size()) == error) return true;
+    static constexpr std::u16string_view kErrorValues[] = {
+        // English (and LibreOffice in every language)
+        u"#NAME?", u"#VALUE!", u"#REF!", u"#DIV/0!", u"#N/A", u"#NUM!", u"#NULL!",
+        // German
+        u"#WERT!", u"#BEZUG!", u"#NV", u"#ZAHL!", u"#NULL!",
+        // French
+        u"#VALEUR!", u"#NOM?", u"#NOMBRE!", u"#NUL!",
+        // Spanish
+        u"#¡VALOR!", u"#¿NOMBRE?", u"#¡REF!", u"#¡DIV/0!", u"#¡NUM!", u"#¡NULO!",
+        // Italian
+        u"#VALORE!", u"#NOME?", u"#RIF!", u"#N/D", u"#NULLO!"};
+    if (cell.substr(0, 4) == u"Err:") return true;
+    for (std::u16string_view error : kErrorValues) {
+        if (cell == error) return true;
     }
     return false;
+}
+
+// A cell of spaces (or tabs) alone.
+bool IsBlank(std::u16string_view cell) {
+    return !cell.empty() && cell.find_first_not_of(u" \t") == std::u16string_view::npos;
 }
 
 std::string Narrow(std::u16string_view key) {
@@ -148,6 +168,7 @@ public:
         for (const HeaderProblem& p : CheckHeaderNames(header_, options_.languageColumnSetting)) {
             Add(headerLine_, p.error, p.message, p.column);
         }
+        if (!options_.letters.Letters().FontKnown()) Note(0, CommunityFontNote());
         originalColumn_ = ColumnNamed(header_, u"american");
         if (originalColumn_ == 0) originalColumn_ = ColumnNamed(header_, u"english");
         // Cells as the game gets them: a line break in a cell is ~n~ or a space.
@@ -455,7 +476,10 @@ private:
     bool IsGameOriginal(const std::u16string& cell) const {
         if (!gameOriginal_) return false;
         if (cell == *gameOriginal_) return true;
-        return codes_ && codes_->ToCodes(cell) == *gameOriginal_;
+        // Both ways: a file that mixes font codes with code page 1252 letters (ó as 0xA6 and as
+        // 0xF3) is written by the catalogue as letters that go back to the font's codes only.
+        return codes_ && (codes_->ToCodes(cell) == *gameOriginal_ ||
+                          codes_->ToLetters(*gameOriginal_) == cell);
     }
 
     void CheckCell(std::size_t line, const std::u16string& cell, std::size_t column,
@@ -476,32 +500,60 @@ private:
                     "turns it into a formula",
                 column);
         }
-        if (!cell.empty() && (cell.back() == u' ' || cell.back() == u'\t')) {
+        if (IsBlank(cell)) {
+            CheckBlank(line, cell, column, original, where);
+        } else if (!cell.empty() && (cell.back() == u' ' || cell.back() == u'\t')) {
             Add(line, false, "trailing space" + where, column);
         }
         for (LetterProblem& problem : FindLetterProblems(cell, options_.letters, where)) {
-            Add(line, problem.error, std::move(problem.message), column);
+            AddProblem(line, problem, column);
         }
-        const encoding::FontTable* table =
-            options_.letters.table ? &*options_.letters.table : nullptr;
+        // The game gets the letters composed: the tokens, lengths and widths are theirs.
+        const std::u16string text = encoding::Composed(cell);
+        TextFont font{options_.letters.table ? &*options_.letters.table : nullptr,
+                      options_.letters.mapFile, RunWidthRule::Language};
+        const TextFont originalFont = font;
         // The german column is read when the game's language is German, unless LanguageColumn
         // picks a column whatever the language.
-        const bool german = sources::NormaliseHeaderName(header_[column]) == u"german" &&
-                            sources::NormaliseHeaderName(options_.languageColumnSetting).empty();
-        const TextFacts facts = AnalyseText(cell, game_, table, german);
+        if (sources::NormaliseHeaderName(header_[column]) == u"german" &&
+            sources::NormaliseHeaderName(options_.languageColumnSetting).empty()) {
+            font.runs = RunWidthRule::GermanLanguage;
+        }
+        const TextFacts facts = AnalyseText(text, game_, font);
         const TextFacts* against = nullptr;
         std::optional<TextFacts> gameFacts;
         if (original && column != originalColumn_ && !cell.empty()) {
-            if (!originalFacts) originalFacts = AnalyseText(*original, game_, table);
+            if (!originalFacts) {
+                originalFacts = AnalyseText(encoding::Composed(*original), game_, originalFont);
+            }
             against = &*originalFacts;
         } else if (column == originalColumn_ && gameOriginal_) {
             // The game's texts are font codes: no table applies to them.
-            gameFacts = AnalyseText(*gameOriginal_, game_, nullptr);
+            gameFacts = AnalyseText(*gameOriginal_, game_, {nullptr, false, font.runs});
             against = &*gameFacts;
         }
-        for (LetterProblem& p : CheckText(cell, facts, against, game_, where)) {
-            Add(line, p.error, std::move(p.message), column);
+        const TextRole role =
+            column == originalColumn_ ? TextRole::Original : TextRole::Translation;
+        for (LetterProblem& p : CheckText(text, facts, against, game_, where, role)) {
+            AddProblem(line, p, column);
         }
+    }
+
+    void AddProblem(std::size_t line, LetterProblem& p, std::size_t column) {
+        problems_.push_back({line, p.error, std::move(p.message), p.note, column});
+    }
+
+    // A cell of spaces alone: the game shows nothing. Told when the text it stands for is not
+    // blank too: the row's original, or for the original itself the game's own text (a
+    // catalogue writes the game's blank texts as they are).
+    void CheckBlank(std::size_t line, const std::u16string& cell, std::size_t column,
+                    const std::u16string* original, const std::string& where) {
+        const std::u16string* against = column == originalColumn_ ? gameOriginal_ : original;
+        if (!against || IsBlank(*against) || against->empty()) return;
+        Add(line, false,
+            "blank: the game shows nothing for the " + std::to_string(cell.size()) +
+                (cell.size() == 1 ? " space" : " spaces") + where + " (the original is a text)",
+            column);
     }
 
     struct Counts {

@@ -13,7 +13,9 @@
 #include "command_line.h"
 #include "commands.h"
 #include "core/font_setting.h"
+#include "core/game_letters.h"
 #include "core/settings.h"
+#include "encoding/composition.h"
 #include "encoding/font_text.h"
 #include "encoding/letter_case.h"
 #include "encoding/utf8.h"
@@ -187,35 +189,71 @@ int RunFind(const CommandLine& commandLine, const FindOptions& o) {
     std::u16string decoded = encoding::DecodeUtf8(wanted);
     if (encoding::EncodeUtf8(decoded) != wanted)
         decoded = os::AnsiToUtf16(wanted.data(), wanted.size());
-    const std::u16string needle = MatchForm(decoded);
+    // Typed decomposed (as some terminals and copies give it), the word is the composed one the
+    // game draws.
+    const std::u16string needle = MatchForm(encoding::Composed(decoded));
     std::size_t found = 0;
 
-    // The CLEO texts first: the game looks there before its tables. Only the first entry of a
-    // key is ever shown; the game shows an unmarked file's font codes as the font's letters.
+    // Texts are matched as the game draws them (the same conversions and glyphs as show), and
+    // printed as typed, then as drawn when the two differ.
     const core::FontSetting font = core::FontTableOfSetting(settings.FontTable, *game);
     const auto units = core::GameFontCodeUnits(*game, settings.SanAndreasTextEncoding());
     std::optional<encoding::FontText> letters;
     if (font.table && units) letters.emplace(*font.table, *units);
+    const core::GameLetters drawing(*game, font.table, settings.SanAndreasTextEncoding());
+    // What a text is matched as: its drawing; with a community font, whose glyphs are not known
+    // (FontTable=0 in III and Vice City), the text itself, its letters composed.
+    const auto drawn = [&](std::u16string_view typed, core::TypedText kind) {
+        if (drawing.FontKnown()) return drawing.Drawn(typed, kind);
+        return kind == core::TypedText::Letters ? encoding::Composed(typed) : std::u16string(typed);
+    };
+    // The drawing of a text drawn as typed: backslashes doubled, control characters as codes.
+    const auto asTyped = [](std::u16string_view typed) {
+        std::u16string out;
+        for (const char16_t u : typed) {
+            if (u == u'\\') {
+                out += u"\\\\";
+            } else if (u < 0x20) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "\\x{%02X}", unsigned{u});
+                for (const char* p = hex; *p; ++p) out.push_back(static_cast<char16_t>(*p));
+            } else {
+                out.push_back(u);
+            }
+        }
+        return out;
+    };
+    const auto drawnSuffix = [&](std::u16string_view typed, const std::u16string& drawn) {
+        return drawn == asTyped(typed) ? std::string()
+                                       : "\t(drawn: " + encoding::EncodeUtf8(drawn) + ")";
+    };
+
+    // The CLEO texts first: the game looks there before its tables. Only the first entry of a
+    // key is ever shown; an unmarked file's font codes are shown as the font's letters.
     std::unordered_set<std::string> cleoKeys;
     for (const CleoLine& entry : CleoTextLines()) {
         if (!cleoKeys.insert(FoldedCleoKey(entry.key)).second) continue;
+        const core::TypedText kind =
+            entry.marked ? core::TypedText::Letters : core::TypedText::Codes;
+        const std::u16string drawnText = drawn(entry.text, kind);
+        if (MatchForm(drawnText).find(needle) == std::u16string::npos) continue;
+        ++found;
         const std::u16string shown =
             !entry.marked && letters ? letters->ToLetters(entry.text) : entry.text;
-        if (MatchForm(shown).find(needle) == std::u16string::npos) continue;
-        ++found;
         const std::string overridden = OverriddenRow(entry.key, rows, game->game);
-        os::WriteText(stdout, ShownPath(entry.file) + ":" + std::to_string(entry.line) + "\t" +
-                                  entry.key + "\t" + PrintableText(shown) +
-                                  (overridden.empty() ? "" : "\t(overrides " + overridden + ")") +
-                                  "\n");
+        os::WriteText(stdout,
+                      ShownPath(entry.file) + ":" + std::to_string(entry.line) + "\t" + entry.key +
+                          "\t" + PrintableText(shown) + drawnSuffix(shown, drawnText) +
+                          (overridden.empty() ? "" : "\t(overrides " + overridden + ")") + "\n");
     }
     const auto search = [&](std::u16string_view table, std::span<const sources::TextRow> list) {
         for (const sources::TextRow& row : list) {
-            if (MatchForm(row.text).find(needle) == std::u16string::npos) continue;
+            const std::u16string drawnText = drawn(row.text, core::TypedText::Letters);
+            if (MatchForm(drawnText).find(needle) == std::u16string::npos) continue;
             ++found;
             os::WriteText(
                 stdout, TableKey(PrintableText(table), PrintableText(row.key), game->game) + "\t" +
-                            PrintableText(row.text) + "\n");
+                            PrintableText(row.text) + drawnSuffix(row.text, drawnText) + "\n");
         }
     };
     if (csvRead) {

@@ -21,6 +21,7 @@ struct LetterRules {
     // The font table the texts go through (FontTable=1 or a map file); none: FontTable=0.
     std::optional<encoding::FontTable> table;
     std::string tableName;  // "the stock font table", "the map file NAME"
+    bool mapFile = false;   // the table is a map file's: its glyphs are a community font's
     // San Andreas: the encoding its texts are handed over in (SACharEncoding).
     text::SanAndreasEncodingChoice encoding;
 
@@ -34,7 +35,12 @@ private:
 struct LetterProblem {
     bool error = false;
     std::string message;  // what is wrong with the text, "in column C" or the like appended
+    bool note = false;    // neither error nor warning: worth knowing
 };
+
+// With FontTable=0, III and Vice City draw the font in the game's files, the mode for community
+// fonts, whose glyphs the tool cannot know: said once per file in place of a letter check.
+std::string CommunityFontNote();
 
 // The characters of `text` that the game does not draw as typed, in one message per kind: an
 // error naming those that reach the game as '?', a warning naming the others with what the game

@@ -117,8 +117,7 @@ std::string Token(std::u16string_view body) {
 struct Analyser {
     std::u16string_view text;
     host::Game game;
-    const encoding::FontTable* table;
-    bool germanGame;
+    TextFont font;
     TextFacts facts;
 
     void Problem(bool error, std::string message, std::string kind) {
@@ -168,14 +167,34 @@ struct Analyser {
                     break;
                 }
                 const std::u16string_view name = text.substr(close + 2, nameEnd - close - 2);
-                if (!IsControllerActionName(game, name)) {
+                const std::string_view matched =
+                    MatchedControllerAction(game, text.substr(close + 2));
+                if (matched.empty()) {
                     Problem(true,
                             "~k~~" + Utf8(name) + "~ names no action " + TitleOf(game) +
                                 " knows: no key is shown, and the rest '" + Utf8(name) +
                                 "~…' garbles the text",
                             "action " + Utf8(name));
+                } else if (matched.size() != name.size()) {
+                    // III and Vice City: a shorter name matched the start of a longer one.
+                    const std::u16string_view skipped = name.substr(matched.size(), 1);
+                    const std::u16string_view rest = name.substr(matched.size() + 1);
+                    Problem(true,
+                            "~k~~" + Utf8(name) + "~ is no action name of " + TitleOf(game) +
+                                ", which takes the first of its action names that the text "
+                                "starts with: it shows the keys of " +
+                                std::string(matched) + ", skips '" + Utf8(skipped) +
+                                "' as if it were the closing ~" +
+                                (rest.empty() ? "" : ", shows '" + Utf8(rest) + "'") +
+                                ", and the ~ after it opens a token",
+                            "action " + Utf8(name));
                 }
-                facts.keyNames.emplace_back(name);
+                // The keys shown are those of the action matched.
+                if (matched.empty()) {
+                    facts.keyNames.emplace_back(name);
+                } else {
+                    facts.keyNames.emplace_back(matched.begin(), matched.end());
+                }
                 length += kKeysLength;
                 i = nameEnd + 1;
                 continue;
@@ -250,34 +269,61 @@ struct Analyser {
         if (game != host::Game::SA) CheckRuns();
     }
 
-    unsigned WidthOf(char16_t c) const {
+    // The glyph width of a character, or -1 when it is not known: a code from 0xB0 (no stock
+    // glyph, or a community font's) or a map file's letter.
+    int WidthOf(char16_t c) const {
         int code = c;
-        if (table && c >= 0x80) code = table->CodeOf(c);
+        if (font.table && c >= 0x80) {
+            code = font.table->CodeOf(c);
+            if (code >= 0 && font.mapFile) return -1;
+        }
         const auto& widths = game == host::Game::III ? kWidthsIII : kWidthsVC;
         if (code < 0x20) return 0;
-        if (code >= 0x20 + static_cast<int>(std::size(widths))) return kWidestGlyph;
+        if (code >= 0x20 + static_cast<int>(std::size(widths))) return -1;
         return widths[code - 0x20];
     }
 
     // Runs of characters between spaces; tokens and placeholders count as nothing.
     void CheckRuns() {
-        unsigned width = 0;
-        std::size_t runStart = 0, runLength = 0;
+        const unsigned limit =
+            font.runs == RunWidthRule::Language ? kHelpBoxWidthUnits : kHelpBoxWidthUnitsGerman;
+        unsigned width = 0;  // of the glyphs of known width
+        std::size_t runStart = 0, runLength = 0, unknown = 0;
         const auto endRun = [&](std::size_t at) {
-            if (width > (germanGame ? kHelpBoxWidthUnitsGerman : kHelpBoxWidthUnits)) {
+            const bool tooWide = width > limit;
+            const bool mayBeTooWide =
+                !tooWide && unknown > 0 && width + unknown * kWidestGlyph > limit;
+            if (tooWide || mayBeTooWide) {
                 std::u16string_view run = text.substr(runStart, at - runStart);
                 const bool cut = run.size() > 24;
-                facts.runProblems.push_back(
-                    {true,
-                     "'" + Utf8(run.substr(0, 24)) + (cut ? "…" : "") + "' is a run of " +
-                         std::to_string(runLength) +
-                         " characters without a space, wider than a line of the help box: "
-                         "shown as help, " +
-                         TitleOf(game) + " hangs measuring it (break it with spaces)",
-                     "run " + std::to_string(runLength) + " " + std::to_string(width)});
+                const std::string shown = "'" + Utf8(run.substr(0, 24)) + (cut ? "…" : "") +
+                                          "' is a run of " + std::to_string(runLength) +
+                                          " characters without a space";
+                const std::string scale =
+                    font.runs == RunWidthRule::AnyLanguage ? " even at the German scale" : "";
+                const std::string hangs =
+                    ": shown as help, " + std::string(TitleOf(game)) + " hangs measuring it";
+                if (tooWide) {
+                    facts.runProblems.push_back(
+                        {font.runs != RunWidthRule::AnyLanguage,
+                         shown + ", wider than a line of the help box" + scale + hangs +
+                             " (break it with spaces)",
+                         "run " + std::to_string(runLength) + " " + std::to_string(width)});
+                } else {
+                    facts.runProblems.push_back(
+                        {false,
+                         shown + ", " + std::to_string(unknown) +
+                             " of them of a glyph width that is not known (" +
+                             (font.mapFile ? "the map file's letters" : "codes from 0xB0") +
+                             "): if they are wide, it is wider than a line of the help box" +
+                             scale + hangs,
+                         "wide run " + std::to_string(runLength) + " " + std::to_string(width),
+                         true});
+                }
             }
             width = 0;
             runLength = 0;
+            unknown = 0;
         };
         for (std::size_t i = 0; i < text.size();) {
             const char16_t c = text[i];
@@ -292,7 +338,12 @@ struct Analyser {
                 i = close + 1;
                 continue;
             }
-            width += WidthOf(c);
+            const int w = WidthOf(c);
+            if (w < 0) {
+                ++unknown;
+            } else {
+                width += static_cast<unsigned>(w);
+            }
             ++runLength;
             ++i;
         }
@@ -312,26 +363,25 @@ bool Contains(const std::vector<TextProblem>& list, const TextProblem& p) {
 
 }  // namespace
 
-TextFacts AnalyseText(std::u16string_view text, host::Game game,
-                      const encoding::FontTable* fontTable, bool germanGame) {
-    Analyser analyser{text, game, fontTable, germanGame, {}};
+TextFacts AnalyseText(std::u16string_view text, host::Game game, const TextFont& font) {
+    Analyser analyser{text, game, font, {}};
     analyser.Run();
     return std::move(analyser.facts);
 }
 
 std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& facts,
                                      const TextFacts* original, host::Game game,
-                                     const std::string& where) {
+                                     const std::string& where, TextRole role) {
     std::vector<LetterProblem> out;
-    const auto add = [&](bool error, const std::string& message) {
-        out.push_back({error, message + where});
+    const auto add = [&](bool error, const std::string& message, bool note = false) {
+        out.push_back({error, message + where, note});
     };
     for (const auto* list : {&facts.tokenProblems, &facts.runProblems}) {
         for (const TextProblem& p : *list) {
             const auto* same = original ? (list == &facts.tokenProblems ? &original->tokenProblems
                                                                         : &original->runProblems)
                                         : nullptr;
-            if (!same || !Contains(*same, p)) add(p.error, p.message);
+            if (!same || !Contains(*same, p)) add(p.error, p.message, p.note);
         }
     }
     if (facts.startsWithStar && !(original && original->startsWithStar)) {
@@ -369,6 +419,10 @@ std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& 
     const auto fits = [&](std::size_t limit) {
         return !original || original->expandedLength <= limit;
     };
+    // How long a text the game shows in a smaller buffer may be is told against its original; the
+    // original itself (with no game text to compare it with) is taken to be the game's text, whose
+    // length is the game's own.
+    const bool lengthKnownFine = role == TextRole::Original && !original;
     const std::string measured =
         "the text is " + std::to_string(length) + " characters with its placeholders filled in";
     if (length > buffers.largest) {
@@ -377,12 +431,14 @@ std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& 
                           " of the largest buffer " + TitleOf(game) +
                           " copies a text into: shown, it overflows");
         }
+    } else if (lengthKnownFine) {
     } else if (length > buffers.message && fits(buffers.message)) {
-        add(false, measured + " (the original fits): as a brief, help or pager text " +
-                       TitleOf(game) + " keeps " + std::to_string(buffers.message));
+        add(false, measured + (original ? " (the original fits)" : "") +
+                       ": as a brief, help or pager text " + TitleOf(game) + " keeps " +
+                       std::to_string(buffers.message));
     } else if (length > buffers.bigMessage && fits(buffers.bigMessage)) {
-        add(false, measured + " (the original fits): as a big message " + TitleOf(game) +
-                       " keeps " + std::to_string(buffers.bigMessage));
+        add(false, measured + (original ? " (the original fits)" : "") + ": as a big message " +
+                       TitleOf(game) + " keeps " + std::to_string(buffers.bigMessage));
     }
     if (text.size() > kLargestSensibleText) {
         add(false, "the cell holds " + std::to_string(text.size()) +

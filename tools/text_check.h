@@ -21,6 +21,23 @@ struct TextProblem {
     bool error = false;
     std::string message;
     std::string kind;
+    bool note = false;
+};
+
+// Which help box width a text's runs without a space are measured against: the one of the
+// language whose column it is (German draws the box's letters smaller, so more fits), or, for a
+// text of no known language (a CLEO file), the widest of them, a run too wide even there being
+// a warning.
+enum class RunWidthRule { Language, GermanLanguage, AnyLanguage };
+
+// How a text's letters meet the help box's font.
+struct TextFont {
+    // The table the text's letters go through (FontTable=1 or a map file), or nullptr when the
+    // text holds font codes.
+    const encoding::FontTable* table = nullptr;
+    // The table is a map file's: the widths of its letters' glyphs are not known.
+    bool mapFile = false;
+    RunWidthRule runs = RunWidthRule::Language;
 };
 
 // What the comparisons need to know of a text.
@@ -34,19 +51,28 @@ struct TextFacts {
     std::vector<TextProblem> runProblems;    // III and Vice City: runs too wide for the help box
 };
 
-// The facts of `text` in `game`. `fontTable` is the table its letters go through (FontTable=1),
-// or nullptr when the text holds font codes. `germanGame`: the game's language is German, in
-// which III and Vice City draw the help box's letters smaller.
-TextFacts AnalyseText(std::u16string_view text, host::Game game,
-                      const encoding::FontTable* fontTable, bool germanGame = false);
+// The facts of `text` in `game`, its letters met as `font` says. A run of glyphs whose widths
+// are known (the stock fonts' codes below 0xB0) and too wide for the help box is an error; one
+// that may be too wide only because some of its glyphs are of unknown width (codes from 0xB0,
+// a map file's letters) is a note.
+TextFacts AnalyseText(std::u16string_view text, host::Game game, const TextFont& font = {});
+
+// Who the text of a check is.
+enum class TextRole {
+    Translation,  // a cell compared with its row's original (when the row has one)
+    Original,     // the cell that is its row's original, with no game text to compare it with
+    Alone,        // a text with no original at all (a CLEO text)
+};
 
 // The problems of a text against its row's original (the american, else english, text; nullptr
 // when the row has none): its tokens, its placeholders, its length and, when it is long enough
 // to be no game text, its size. A problem the original has too is left out: the game's own text
-// shows the same. Each message ends in `where` (" in column french").
+// shows the same. The original checked on its own is taken for the game's text: how its length
+// fits the smaller buffers is not told. Each message ends in `where` (" in column french").
 std::vector<LetterProblem> CheckText(std::u16string_view text, const TextFacts& facts,
                                      const TextFacts* original, host::Game game,
-                                     const std::string& where);
+                                     const std::string& where,
+                                     TextRole role = TextRole::Translation);
 
 // The longest text a game text needs, in characters: a larger cell is a mistake (a quote that
 // ran away, a paste gone wrong).

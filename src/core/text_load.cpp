@@ -11,10 +11,12 @@
 #include "core/lookup_entry.h"
 #include "core/settings.h"
 #include "core/text_load_steps.h"
+#include "encoding/composition.h"
 #include "game/code_patch.h"
 #include "game/game_data.h"
 #include "sources/cleo_text.h"
 #include "sources/csv_reader.h"
+#include "sources/text_rows_convert.h"
 #include "text/game_encoding.h"
 #include "text/game_structs.h"
 #include "text/key_array.h"
@@ -82,12 +84,24 @@ TextLoadResult LoadTexts(const TextLoadInput& input, sources::TextRows& rows) {
     // the game's font codes (rows kept from an earlier read were turned then); the order stays.
     if (report.csvRead) {
         report.duplicates = FindDuplicateKeys(rows, result.mainOrder, result.ordered);
-        if (letters) ConvertRowsToFontCodes(rows, *letters);
+        // Decomposed letters are composed on the way (the conversion through the table does it;
+        // without one, the rows are copied composed when one of them needs it).
+        if (letters) {
+            ConvertRowsToFontCodes(rows, *letters);
+        } else if (sources::TextRowsMayNeedComposition(rows)) {
+            rows = sources::TextRowsComposed(rows);
+        }
     }
     result.cleoTexts = sources::ReadCleoTextFolder(&report.cleo);
     for (sources::CleoTextEntry& entry : result.cleoTexts) {
-        // Files without a mark hold font codes already, as their authors typed them.
-        if (entry.marked && letters) entry.text = letters->ToGameCodes(entry.text);
+        // Files without a mark hold font codes already, as their authors typed them: neither
+        // converted nor composed.
+        if (!entry.marked) continue;
+        if (letters) {
+            entry.text = letters->ToGameCodes(entry.text);
+        } else if (encoding::MayNeedComposition(entry.text)) {
+            entry.text = encoding::Composed(entry.text);
+        }
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoding/code_page_1252.h"
+#include "encoding/composition.h"
 #include "encoding/utf8.h"
 
 namespace glossmill::encoding {
@@ -195,6 +196,12 @@ void FontText::AppendGameCode(char32_t c, std::u16string& out) const {
 }
 
 void FontText::AppendGameCodes(std::u16string_view text, std::u16string& out) const {
+    // Decomposed letters are composed first: the table holds `ü`, not `u` and U+0308.
+    std::u16string composed;
+    if (MayNeedComposition(text)) {
+        composed = Composed(text);
+        text = composed;
+    }
     for (std::size_t i = 0; i < text.size();) {
         if (CopyToken(text, i, out)) continue;
         AppendGameCode(NextCharacter(text, i), out);

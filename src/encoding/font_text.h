@@ -46,10 +46,11 @@ public:
     void AppendCodes(std::u16string_view text, std::u16string& out) const;
 
     // Letters to codes, for texts on their way to the game: never a unit that the font draws as
-    // another letter. A character becomes the unit of its code; else, below U+00A0 (ASCII, and
-    // the C1 controls, which only ever stand for the font code of their own value), itself; else
-    // its plain form; else itself when it is the unit of a code the table gives no letter (a
-    // glyph of a community font, as a catalogue shows it, or nothing); else '?'.
+    // another letter. Decomposed letters are composed first (normalization form C). A character
+    // becomes the unit of its code; else, below U+00A0 (ASCII, and the C1 controls, which only ever
+    // stand for the font code of their own value), itself; else its plain form; else itself when it
+    // is the unit of a code the table gives no letter (a glyph of a community font, as a catalogue
+    // shows it, or nothing); else '?'.
     std::u16string ToGameCodes(std::u16string_view text) const;
     void AppendGameCodes(std::u16string_view text, std::u16string& out) const;
     // The same for one character outside a token.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding/composition.h"
+
 namespace glossmill::sources {
 namespace {
 
@@ -18,9 +20,9 @@ Piece Append(std::u16string& text, std::u16string_view piece) {
     return p;
 }
 
-}  // namespace
-
-TextRows TextRowsInFontCodes(const TextRows& rows, const encoding::FontText& letters) {
+// The rows with each text replaced by what `convert(text, out)` appends.
+template <typename Convert>
+TextRows ConvertedTextRows(const TextRows& rows, const Convert& convert) {
     const std::span<const TextRow> main = rows.Main();
     const std::span<const TextTable> missions = rows.Missions();
     std::size_t rowCount = main.size();
@@ -34,7 +36,7 @@ TextRows TextRowsInFontCodes(const TextRows& rows, const encoding::FontText& let
     const auto add = [&](const TextRow& row) {
         const Piece key = Append(text, row.key);
         const std::size_t at = text.size();
-        letters.AppendGameCodes(row.text, text);
+        convert(row.text, text);
         rowPieces.push_back({key, Piece{at, text.size() - at}});
     };
     for (const TextRow& row : main) add(row);
@@ -59,6 +61,32 @@ TextRows TextRowsInFontCodes(const TextRows& rows, const encoding::FontText& let
     }
     return TextRows(std::move(block), {}, std::move(newRows), main.size(), std::move(newMissions),
                     missions.size());
+}
+
+}  // namespace
+
+TextRows TextRowsInFontCodes(const TextRows& rows, const encoding::FontText& letters) {
+    return ConvertedTextRows(rows, [&letters](std::u16string_view text, std::u16string& out) {
+        letters.AppendGameCodes(text, out);
+    });
+}
+
+bool TextRowsMayNeedComposition(const TextRows& rows) {
+    for (const TextRow& row : rows.Main()) {
+        if (encoding::MayNeedComposition(row.text)) return true;
+    }
+    for (const TextTable& t : rows.Missions()) {
+        for (const TextRow& row : t.rows) {
+            if (encoding::MayNeedComposition(row.text)) return true;
+        }
+    }
+    return false;
+}
+
+TextRows TextRowsComposed(const TextRows& rows) {
+    return ConvertedTextRows(rows, [](std::u16string_view text, std::u16string& out) {
+        encoding::AppendComposed(text, out);
+    });
 }
 
 }  // namespace glossmill::sources

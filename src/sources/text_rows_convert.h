@@ -11,4 +11,11 @@ namespace glossmill::sources {
 // in the same order; `rows` is left as it was.
 TextRows TextRowsInFontCodes(const TextRows& rows, const encoding::FontText& letters);
 
+// Whether a text of `rows` holds decomposed letters or other characters that composition
+// (normalization form C) changes.
+bool TextRowsMayNeedComposition(const TextRows& rows);
+// A new set of rows as TextRowsInFontCodes makes, with every text composed (the texts of a file
+// read without a font table, which reach the game as letters).
+TextRows TextRowsComposed(const TextRows& rows);
+
 }  // namespace glossmill::sources

@@ -36,8 +36,13 @@ const std::string kSpanish =
 const std::string kFrench =
     "\xc2\xab Pr\xc3\xaat\xc2\xa0? \xc2\xbb dit-il\xe2\x80\xaf: c\xe2\x80\x99"
     "est l\xe2\x80\x99\xc3\xa9t\xc3\xa9\xe2\x80\xa6";
+// "Drücke q̈" typed decomposed, as macOS and PDF copies give it: u and q each followed by U+0308
+// COMBINING DIAERESIS (q has no composed form), UTF-8.
+const std::string kDecomposed =
+    "Dru\xcc\x88"
+    "cke q\xcc\x88";
 const std::string kCsvText = "Table,KeyHash,KeyName,american,spanish\r\nMAIN,,ES,-," + kSpanish +
-                             "\r\nMAIN,,FR,-," + kFrench + "\r\n";
+                             "\r\nMAIN,,FR,-," + kFrench + "\r\nMAIN,,NF,-," + kDecomposed + "\r\n";
 
 // CLEO texts: the Spanish text in a file with a UTF-8 mark and in one with a UTF-16LE mark, and
 // a file without a mark whose author wrote bytes ("¡Qué" in code page 1252, then the font code
@@ -48,7 +53,8 @@ constexpr const char* kFxtPlain = "CLEO\\CLEO_TEXT\\plain.fxt";
 const std::string kPlainText = "\xA1Qu\xE9 m\x98s";
 
 void WriteFxtFiles(const testing::TempGameFolder& dir) {
-    dir.Write(kFxtUtf8, "\xEF\xBB\xBF; marked\r\nCU8 " + kSpanish + "\r\n");
+    dir.Write(kFxtUtf8,
+              "\xEF\xBB\xBF; marked\r\nCU8 " + kSpanish + "\r\nCNF " + kDecomposed + "\r\n");
     dir.Write(kFxtUtf16, testing::Utf16File(u"CU16 " + encoding::DecodeUtf8(kSpanish) + u"\r\n"));
     dir.Write(kFxtPlain, "CPL " + kPlainText + "\r\n");
 }
@@ -171,6 +177,26 @@ TEST_P(FontSim, FontTableOffPassesTheLettersOn) {
     EXPECT_EQ(Codes("CU8"), letters);
     EXPECT_EQ(Codes("CU16"), letters);
     EXPECT_EQ(Codes("CPL"), PlainCodes(GetParam()));
+}
+
+// Decomposed letters reach the game composed, in the CSV file and in a marked .fxt file, with the
+// font table or without: the table's ü (0xAC), else the letter itself (III and Vice City: the
+// unit U+00FC; San Andreas: code page 1252's byte). A mark that composes with nothing stays a
+// mark: '?' through the table, its own unit without it (San Andreas: no byte, '?').
+TEST_P(FontSim, DecomposedLettersReachTheGameComposed) {
+    WriteFxtFiles(dir_);
+    Start(nullptr);
+    EXPECT_EQ(Codes("NF"), "44 72 AC 63 6B 65 20 71 3F ");
+    EXPECT_EQ(Codes("CNF"), "44 72 AC 63 6B 65 20 71 3F ");
+}
+
+TEST_P(FontSim, DecomposedLettersReachTheGameComposedWithoutTheTable) {
+    WriteFxtFiles(dir_);
+    Start("[Settings]\r\nFontTable=0\r\n");
+    const std::string expected =
+        std::string("44 72 FC 63 6B 65 20 71 ") + (GetParam() == Game::SA ? "3F " : "308 ");
+    EXPECT_EQ(Codes("NF"), expected);
+    EXPECT_EQ(Codes("CNF"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGames, FontSim, ::testing::Values(Game::III, Game::VC, Game::SA),

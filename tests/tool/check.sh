@@ -146,19 +146,25 @@ expect_line "guillemets" "$out" "$f:4: warning: letters not drawn as typed in co
 expect_line "no action" "$out" "$f:2: error: ~k~~PED_«~ names no action Vice City knows: no key is shown, and the rest 'PED_«~…' garbles the text in column american"
 [ "$(grep -c ': \(error\|warning\): ' <<<"$out")" -eq 3 ] || { echo "FAIL letters: not 3 problems:"; echo "$out"; fail=1; }
 # Without the table (the option, or FontTable=0 in the settings file beside the CSV file) the
-# file holds font codes: a letter typed as Unicode is drawn at its own code, where the stock fonts
-# have none; « is the code of û and passes, » is a code without a glyph.
+# file holds font codes. III and Vice City then draw a community font, whose glyphs the tool
+# cannot know: one note for the file, no letter named. San Andreas draws its stock font in code
+# page 1252: a letter typed as Unicode is drawn at the code of its byte, named with that code and
+# what the font draws there (« is the code of û, » one without a glyph).
 for how in option settings; do
     rm -f "$work/letters/glossmill.ini"
     if [ $how = option ]; then
         out=$(run_with "$letters" vc --font-table off)
+        sa=$(run_with "$letters" sa --font-table off)
     else
         printf '[Settings]\r\nFontTable=0\r\n' >"$work/letters/glossmill.ini"
         out=$(run "$letters" vc)
+        sa=$(run "$letters" sa)
     fi
-    expect_line "no table ($how)" "$out" "$f:2: warning: letters not drawn as typed in column american: é → \\x{E9}, ’ → \\x{2019} (the file holds font codes with FontTable=0: with FontTable=1 typed letters become the font's own codes; glossmill convert --font-table on switches the file)"
-    expect_line "no table ($how): a code without a glyph" "$out" "$f:4: warning: letters not drawn as typed in column american: » → \\x{BB}"
-    grep -q ":3: " <<<"$out" && { echo "FAIL no table ($how): font codes warned of: $out"; fail=1; }
+    expect_line "no table ($how): one note" "$out" "$f:0: note: FontTable=0: the texts reach the game as font codes, drawn by the font in the game's files (a community font's, whose glyphs glossmill cannot know): letters are not checked against it"
+    grep -q ": warning: letters\|: error: letters" <<<"$out" && { echo "FAIL no table ($how): letters named: $out"; fail=1; }
+    hint="; with FontTable=0 the file holds font codes: with FontTable=1 typed letters become the font's own codes (glossmill convert --font-table on switches the file)"
+    expect_line "no table ($how): San Andreas" "$sa" "$f:2: error: letters the game draws otherwise in column american: é → 0xE9 → no known glyph, ’ → 0x92 → Ù (typed → what the game gets → what the stock font draws there)$hint"
+    expect_line "no table ($how): San Andreas, a code without a glyph" "$sa" "$f:4: error: letters the game draws otherwise in column american: « → 0xAB → û, » → 0xBB → no known glyph (typed → what the game gets → what the stock font draws there)$hint"
 done
 # --font-table on wins over FontTable=0: the stock font table again.
 printf '[Settings]\r\nFontTable=0\r\n' >"$work/letters/glossmill.ini"
@@ -254,17 +260,28 @@ expect_line "cleo long key" "$out" "${c}A.fxt:2: error: key LONGKEY12 is longer 
 expect_line "cleo key in two files" "$out" "${c}b.fxt:1: error: key dup is already in ${c}A.fxt at line 3, which the game reads first: that entry wins, this one is never shown"
 expect_line "cleo key twice in a file" "$out" "${c}b.fxt:3: error: key DUP2 is already at line 2, which the game reads first: that entry wins, this one is never shown"
 expect_line "cleo UTF-8 without a mark" "$out" "${c}b.fxt:2: warning: the file has no byte order mark, so its UTF-8 letters are read byte by byte as font codes, each as several characters (save it as UTF-8 with a byte order mark)"
-expect_line "cleo codes without a glyph" "$out" "${c}b.fxt:2: warning: letters not drawn as typed: Ã → \\x{C3}"
+expect_line "cleo codes without a glyph" "$out" "${c}b.fxt:2: warning: letters Vice City draws nothing for: Ã → 0xC3 → nothing (its renderer blanks every code from 0xBC up with its fonts, whatever glyph a font holds there)"
 expect_line "cleo letters" "$out" "${c}c.fxt:1: warning: letters not drawn as typed: « → \""
 expect_line "cleo token" "$out" "${c}c.fxt:1: error: the token at '~' has no closing ~: Vice City reads past the text's end"
 expect_line "cleo big-endian" "$out" "${c}d.fxt:1: error: key DUP is already in ${c}A.fxt at line 3, which the game reads first: that entry wins, this one is never shown"
 [ "$(grep -c 'fxt:[0-9]*: \(error\|warning\): ' <<<"$out")" -eq 8 ] || { echo "FAIL cleo: not 8 problems:"; echo "$out"; fail=1; }
 expect_line "cleo status" "$out" "status 1"
 
+# A CLEO text has no language: a run is measured against the widest help box (the German scale),
+# and one too wide even there is a warning. 14 W (406 units) fit there, though not at GTA III's
+# own scale; 16 (464) do not.
+runs="$work/runs"
+mkdir -p "$runs/CLEO/CLEO_TEXT"
+printf 'RUNA WWWWWWWWWWWWWW\r\nRUNB WWWWWWWWWWWWWWWW\r\n' >"$runs/CLEO/CLEO_TEXT/r.fxt"
+out=$(run "$runs" iii)
+expect_line "cleo run, widest rule" "$out" "$(shown_path "$runs/CLEO/CLEO_TEXT/r.fxt"):2: warning: 'WWWWWWWWWWWWWWWW' is a run of 16 characters without a space, wider than a line of the help box even at the German scale: shown as help, GTA III hangs measuring it (break it with spaces)"
+grep -q "r.fxt:1: " <<<"$out" && { echo "FAIL cleo run that fits the widest box: $out"; fail=1; }
+
 # Real CLEO text files (copied into a temporary game folder, never into the repository), one at a
 # time: every error is one of those that mods' files really have (keys longer than 7, and, as
-# they are checked as Vice City's whatever game they were written for, other games' action names
-# and runs too wide for Vice City's help box).
+# they are checked as Vice City's whatever game they were written for, other games' action names,
+# runs too wide for Vice City's help box, the < > { that Vice City draws as icons, and the codes of
+# files written for a community font, which the stock fonts have no glyph for).
 realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}"
 if [ -d "$realdata/fxt" ]; then
     for fxt in "$realdata"/fxt/*.fxt "$realdata"/fxt/*/*.fxt; do
@@ -274,7 +291,7 @@ if [ -d "$realdata/fxt" ]; then
         cp "$fxt" "$real/CLEO/CLEO_TEXT/"
         out=$(run "$real" vc)
         grep ": error: " <<<"$out" |
-            grep -v ": error: key .* is longer than 7 characters: the game keeps \|: error: ~k~~[A-Z_]*~ names no action Vice City knows\|characters without a space, wider than a line of the help box" &&
+            grep -v ": error: key .* is longer than 7 characters: the game keeps \|: error: ~k~~[A-Z_]*~ names no action Vice City knows\|: error: ~k~~[A-Z_]*~ is no action name of Vice City\|characters without a space, wider than a line of the help box\|: error: letters the game draws otherwise: .* → \(a button or arrow icon\|no known glyph\)" &&
             { echo "FAIL real $(basename "$fxt"): other errors"; fail=1; }
     done
 else

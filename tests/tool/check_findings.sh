@@ -47,6 +47,14 @@ cases=(
     "a cell no text needs|iii|${header}MAIN,,A,short,${long2100}\n|2: warning: the cell holds 2100 characters, more than any game text needs (2000): a quote that ran away? in column french|1"
     "run wider than the help box|iii|${header}MAIN,,A,short,WWWWWWWWWWWWWWWWWWWWWWWWWWW\n|2: error: 'WWWWWWWWWWWWWWWWWWWWWWWW…' is a run of 27 characters without a space, wider than a line of the help box: shown as help, GTA III hangs measuring it (break it with spaces) in column french|1"
     "run that fits|vc|${header}MAIN,,A,short,iiiiiiiiiiiiiiiiiiiiiiiii\n||0"
+    "German Excel's error value|vc|${header}MAIN,,A,x,#WERT!\n|2: error: '#WERT!' in column french is a spreadsheet's error value, not a text (the cell was taken for a formula: import the columns as text)|1"
+    "Spanish Excel's error value|vc|${header}MAIN,,A,x,#¡VALOR!\n|2: error: '#¡VALOR!' in column french is a spreadsheet's error value, not a text (the cell was taken for a formula: import the columns as text)|1"
+    "a blank cell|vc|${header}MAIN,,A,Hello, \n|2: warning: blank: the game shows nothing for the 1 space in column french (the original is a text)|0"
+    "blank like the original|sa|${header}MAIN,,A, , \n||0"
+    "a key name's prefix matched|vc|${header}MAIN,,A,~k~~PED_SPRINT~,~k~~PED_SPRINTX~\n|2: error: ~k~~PED_SPRINTX~ is no action name of Vice City, which takes the first of its action names that the text starts with: it shows the keys of PED_SPRINT, skips 'X' as if it were the closing ~, and the ~ after it opens a token in column french|1"
+    "San Andreas matches whole names|sa|${header}MAIN,,A,~k~~PED_SPRINT~,~k~~PED_SPRINTX~\n|2: error: ~k~~PED_SPRINTX~ names no action San Andreas knows: no key is shown, and the rest 'PED_SPRINTX~…' garbles the text in column french|1"
+    "decomposed letters|vc|${header}MAIN,,A,x,Dru\xcc\x88cke q\xcc\x88\n|2: error: letters the game shows as ? in column french: U+0308 COMBINING DIAERESIS → ? (the stock font table has no code for them)|1"
+    "symbols of the font|vc|${header}MAIN,,A,x,#1 @home\n|2: error: letters the game draws otherwise in column french: # → 0x23 → ®, @ → 0x40 → ™ (typed → what the game gets → what the stock font draws there)|1"
     "KeyName with a space|vc|${header}MAIN,,HELLO ,a,b\n|2: warning: KeyName 'HELLO ' has a space at an end: it is part of the key, which the game never asks for|0"
 )
 n=0
@@ -107,8 +115,8 @@ printf '[Settings]\nLanguageColumn=russian\n' >"$game/quarnby_mods/Glossmill/glo
 out=$("$tool" check "$game" --game vc 2>&1)
 f=$(shown_path "$game/quarnby_mods/Glossmill/gxt.csv")
 expect_line "unread column summarised" "$out" "$f:1: note: column spanish is never read with these settings: its 2 errors and 0 warnings are not listed (--language spanish lists them)"
-expect_line "summary" "$out" "check: 0 errors, 1 warning, 1 note in 2 rows (columns read: russian)"
-[ "$(tail -n 1 <<<"$out")" == "check: 0 errors, 1 warning, 1 note in 2 rows (columns read: russian)" ] ||
+expect_line "summary" "$out" "check: 0 errors, 1 warning, 2 notes in 2 rows (columns read: russian)"
+[ "$(tail -n 1 <<<"$out")" == "check: 0 errors, 1 warning, 2 notes in 2 rows (columns read: russian)" ] ||
     { echo "FAIL the summary is not the last line: $out"; fail=1; }
 # --language names the column: its cells are listed.
 out=$("$tool" check "$game" --game vc --language spanish 2>&1)
@@ -145,7 +153,11 @@ c=$(shown_path "$game/CLEO/CLEO_TEXT/mod.fxt")
 expect_line "CLEO override" "$out" "$c:2: note: key OTHER takes the place of $f line 4 (MAIN/OTHER): the game shows this text"
 check "missing keys: status 1" [ $status -eq 1 ]
 
-# A catalogue of each real GXT file, untouched: no error, and less than a screenful of lines.
+# A catalogue of each real GXT file, untouched (the file read in place, through a link in a
+# temporary game folder). Checked through its game folder: no error and no warning. Checked as a
+# lone CSV file, with no game text to compare with: none of the warnings about blank cells and
+# lengths that an untouched catalogue used to get (the other findings of these fan-made files'
+# own texts, such as unknown tokens, are real and stay).
 realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}"
 if [ -d "$realdata/gxt" ]; then
     for dir in III:iii VC:vc SA:sa; do
@@ -154,15 +166,19 @@ if [ -d "$realdata/gxt" ]; then
             real="$work/real"
             rm -rf "$real"
             mkdir -p "$real/TEXT"
-            cp "$gxt" "$real/TEXT/american.gxt"
+            ln -s "$gxt" "$real/TEXT/american.gxt"
             name=$(basename "$gxt")
             "$tool" catalogue "$real" --game "$g" >/dev/null 2>&1 || { echo "FAIL real $name: catalogue"; fail=1; }
             out=$("$tool" check "$real" --game "$g" 2>&1)
             s=$?
-            grep -q ": error: " <<<"$out" && { echo "FAIL real $name: errors:"; grep ": error: " <<<"$out" | head -5; fail=1; }
+            grep -q ": \(error\|warning\): " <<<"$out" &&
+                { echo "FAIL real $name: problems:"; grep ": \(error\|warning\): " <<<"$out" | head -5; fail=1; }
             [ $s -eq 0 ] || { echo "FAIL real $name: status $s"; fail=1; }
             lines=$(wc -l <<<"$out")
             [ "$lines" -lt 24 ] || { echo "FAIL real $name: $lines lines:"; head -30 <<<"$out"; fail=1; }
+            out=$("$tool" check "$real/quarnby_mods/Glossmill/gxt.csv" --game "$g" 2>&1)
+            grep ": warning: \(blank\|the text is [0-9]* characters\)" <<<"$out" | head -5 |
+                grep . && { echo "FAIL real $name (alone): warnings of blank cells or lengths"; fail=1; }
         done
     done
 else

@@ -60,12 +60,19 @@ fxt=$(shown_path "$shown/CLEO/CLEO_TEXT/mod.fxt")
 expect "CLEO texts first, marked when they hide a row" \
     "$fxt:2"$'\tfem_sta\tStatistiques (mod)\t(overrides MAIN/FEM_STA)\n'"$fxt:3"$'\tMOD_1\tMes statistiques\nMAIN/FEM_STA\tStatistiques' \
     "$tool" find "$shown" --game vc STATISTIQUES
+# Texts are matched as the game draws them and printed as typed, then as drawn when the two
+# differ.
 for typed in "n'est" "N’EST"; do
-    expect "$typed finds n’est" $'MAIN/APOS\tCe n\xe2\x80\x99est pas' "$tool" find "$shown" --game sa "$typed"
+    expect "$typed finds n’est" $'MAIN/APOS\tCe n\xe2\x80\x99est pas\t(drawn: Ce n\'est pas)' "$tool" find "$shown" --game sa "$typed"
 done
-for typed in 'ŻÓŁĆ' 'Œil'; do
-    expect "$typed: any letter's case" $'MAIN/PL\t\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 i \xc5\x93il' \
-        "$tool" find "$shown" --game iii "$typed"
+expect "Œil: any letter's case, as drawn" $'MAIN/PL\t\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 i \xc5\x93il\t(drawn: ?\xc3\xb3?? i oeil)' \
+    "$tool" find "$shown" --game iii 'Œil'
+status "ŻÓŁĆ: letters the stock font does not draw are not found" 1 "$tool" find "$shown" --game iii 'ŻÓŁĆ'
+# Decomposed letters are found as the composed ones the game draws, typed either way.
+printf 'MAIN,,NFD,Dru\xcc\x88cke ~k~~PED_FIREWEAPON~\n' >>"$shown/quarnby_mods/Glossmill/gxt.csv"
+for typed in $'Dr\xc3\xbccke' $'dru\xcc\x88cke'; do
+    expect "$typed finds a decomposed ü" $'MAIN/NFD\tDru\xcc\x88cke ~k~~PED_FIREWEAPON~\t(drawn: Dr\xc3\xbccke ~k~~PED_FIREWEAPON~)' \
+        "$tool" find "$shown" --game vc "$typed"
 done
 # A file without a mark in Vice City: each byte is the font code of its value (0x98 the stock
 # font's á), found and printed as the game draws it.
@@ -73,6 +80,12 @@ printf 'UNM_1 Consigue m\x98s\r\n' >"$shown/CLEO/CLEO_TEXT/old.fxt"
 expect "a file without a mark: its bytes as the font's letters" \
     "$(shown_path "$shown/CLEO/CLEO_TEXT/old.fxt")"$':1\tUNM_1\tConsigue m\xc3\xa1s' \
     "$tool" find "$shown" --game vc 'MÁS'
+# Saved in the ANSI code page, é is the byte 0xE9, which the stock font has no glyph for: the
+# game does not draw "café", and find does not find it.
+printf 'UNM_2 un caf\xe9\r\n' >"$shown/CLEO/CLEO_TEXT/ansi.fxt"
+status "a letter the font cannot draw there is not found" 1 "$tool" find "$shown" --game vc 'café'
+expect "found as drawn" "$(shown_path "$shown/CLEO/CLEO_TEXT/ansi.fxt")"$':1\tUNM_2\tun caf\xc3\xa9\t(drawn: un caf\\x{E9})' \
+    "$tool" find "$shown" --game vc 'un caf'
 
 status "no TEXT" 2 "$tool" find "$game" --game vc
 status "unknown option" 2 "$tool" find "$game" --game vc --bogus city

@@ -189,10 +189,13 @@ TEST(GameLetters, ChangesListEveryCharacterNotDrawnAsTyped) {
         {Game::VC, Table::Stock, TypedText::Letters, u"^", "0:^→¡"},
         // Tokens are no letters.
         {Game::III, Table::Stock, TypedText::Letters, u"one~n~two ~k~~PED_€~", ""},
-        // Font codes: only codes without a known glyph (and San Andreas's '?').
-        {Game::III, Table::Off, TypedText::Letters, u"D\u00E9marrer m\u0098s", "1:é→\\x{E9}"},
-        {Game::VC, Table::Stock, TypedText::Codes, u"m\u0098s caf\u00E9", "7:é→\\x{E9}"},
-        {Game::SA, Table::Off, TypedText::Letters, u"m˜s ł", "4:ł→?!"},
+        // III and Vice City without a table draw a community font: nothing is known of it.
+        {Game::III, Table::Off, TypedText::Letters, u"D\u00E9marrer m\u0098s", ""},
+        // Font codes: codes without a known glyph; Vice City blanks them from 0xBC.
+        {Game::III, Table::Stock, TypedText::Codes, u"m\u0098s caf\u00E9", "7:é→\\x{E9}"},
+        {Game::VC, Table::Stock, TypedText::Codes, u"m\u0098s caf\u00E9", "7:é→"},
+        // San Andreas's stock font in code page 1252: ˜ is the byte of á.
+        {Game::SA, Table::Off, TypedText::Letters, u"m˜s ł", "1:˜→á, 4:ł→?!"},
         // C1 controls stand for their own codes and are drawn as such.
         {Game::VC, Table::Stock, TypedText::Letters, u"m\u0098s", ""},
         {Game::III, Table::Stock, TypedText::Letters, u"Déjà vu, 1° ¡sí! ¿ß?", ""},
@@ -201,6 +204,106 @@ TEST(GameLetters, ChangesListEveryCharacterNotDrawnAsTyped) {
         const GameLetters letters = LettersOf(c.game, c.table);
         EXPECT_EQ(Describe(letters.Changes(c.typed, c.kind)), c.changes)
             << host::Describe(c.game).shortName << " " << encoding::EncodeUtf8(c.typed);
+    }
+}
+
+const char* FateName(core::LetterFate fate) {
+    switch (fate) {
+        case core::LetterFate::Lost:
+            return "lost";
+        case core::LetterFate::PlainForm:
+            return "plain";
+        case core::LetterFate::OtherGlyph:
+            return "other";
+        case core::LetterFate::Icon:
+            return "icon";
+        case core::LetterFate::NoKnownGlyph:
+            return "unknown";
+        case core::LetterFate::Blanked:
+            return "blank";
+    }
+    return "";
+}
+
+enum class Mode { Stock, Map, Off1252, Off1251 };
+
+// Each typed character in each game and mode: what check names (the fate of the character, "-"
+// when it is drawn as typed, with the drawing it names) and the drawing find matches.
+TEST(GameLetters, EveryCharacterIsNamedAsTheGameDrawsIt) {
+    const struct {
+        const char* games;
+        Mode mode;
+        TypedText kind;
+        std::u16string typed;
+        const char* fate;   // "-": drawn as typed
+        const char* drawn;  // what show prints and find matches, UTF-8
+    } cases[] = {
+        // Symbols of the stock fonts at ASCII codes.
+        {"vc sa", Mode::Stock, TypedText::Letters, u"#", "other", "®"},
+        {"iii", Mode::Stock, TypedText::Letters, u"#", "-", "#"},
+        {"vc", Mode::Stock, TypedText::Letters, u"@", "other", "™"},
+        {"vc", Mode::Stock, TypedText::Letters, u"`", "other", "©"},
+        {"iii vc", Mode::Stock, TypedText::Letters, u"<", "icon", "\\icon{3C}"},
+        {"sa", Mode::Stock, TypedText::Letters, u"<", "-", "<"},
+        {"iii", Mode::Stock, TypedText::Letters, u"|", "icon", "\\icon{7C}"},
+        {"iii", Mode::Map, TypedText::Letters, u";", "icon", "\\icon{3B}"},
+        {"vc", Mode::Stock, TypedText::Letters, u";", "-", ";"},
+        {"sa", Mode::Stock, TypedText::Letters, u"|", "other", "°"},
+        // No glyph: III has none from 0xB0, Vice City blanks from 0xBC, and '?' is lost.
+        {"iii sa", Mode::Stock, TypedText::Letters, u"½", "unknown", "\\x{BD}"},
+        {"vc", Mode::Stock, TypedText::Letters, u"½", "blank", "\\x{BD}"},
+        {"iii vc sa", Mode::Stock, TypedText::Letters, u"ẞ", "lost", "?"},
+        {"iii vc sa", Mode::Stock, TypedText::Letters, u"œ", "plain", "oe"},
+        // Decomposed letters are composed; a mark that composes with nothing is lost.
+        {"iii vc sa", Mode::Stock, TypedText::Letters, u"u\u0308", "-", "ü"},
+        {"iii vc sa", Mode::Map, TypedText::Letters, u"l\u0337", "lost", "l?"},
+        {"sa", Mode::Off1252, TypedText::Letters, u"u\u0308", "unknown", "\\x{FC}"},
+        // A map file's letters; what it lacks has no known glyph (Vice City: blanked).
+        {"iii vc sa", Mode::Map, TypedText::Letters, u"ł", "-", "ł"},
+        {"iii sa", Mode::Map, TypedText::Letters, u"é", "unknown", "\\x{E9}"},
+        {"vc", Mode::Map, TypedText::Letters, u"é", "blank", "\\x{E9}"},
+        // San Andreas's stock font in code page 1252: the typographic characters' bytes are
+        // letters of the font.
+        {"sa", Mode::Off1252, TypedText::Letters, u"„", "other", "Æ"},
+        {"sa", Mode::Off1252, TypedText::Letters, u"“", "other", "Ú"},
+        {"sa", Mode::Off1252, TypedText::Letters, u"€", "other", "À"},
+        {"sa", Mode::Off1252, TypedText::Letters, u"–", "other", "ß"},
+        {"sa", Mode::Off1252, TypedText::Letters, u"é", "unknown", "\\x{E9}"},
+        // San Andreas with a font laid out in code page 1251: what it holds is itself.
+        {"sa", Mode::Off1251, TypedText::Letters, u"ж", "-", "ж"},
+        {"sa", Mode::Off1251, TypedText::Letters, u"„", "-", "„"},
+        {"sa", Mode::Off1251, TypedText::Letters, u"ł", "lost", "?"},
+        // III and Vice City without a table: a community font, not checked letter by letter.
+        {"iii", Mode::Off1252, TypedText::Letters, u"„", "-", "\\x{201E}"},
+        {"iii", Mode::Off1251, TypedText::Letters, u"ж", "-", "\\x{436}"},
+        {"vc", Mode::Off1252, TypedText::Letters, u"„", "-", "\\x{201E}"},
+        // An unmarked .fxt file: font codes as typed; an apostrophe of code page 1252 between
+        // letters is drawn as a letter.
+        {"iii vc", Mode::Stock, TypedText::Codes, u"n\u0092t", "other", "nÙt"},
+        {"sa", Mode::Stock, TypedText::Codes, u"n’t", "other", "nÙt"},
+        {"iii vc", Mode::Stock, TypedText::Codes, u"\u0098", "-", "á"},
+        {"iii vc", Mode::Stock, TypedText::Codes, u"\u0092 ", "-", "Ù "},
+    };
+    for (const auto& c : cases) {
+        for (Game game : {Game::III, Game::VC, Game::SA}) {
+            const std::string name = host::Describe(game).shortName;
+            if ((" " + std::string(c.games) + " ").find(" " + name + " ") == std::string::npos)
+                continue;
+            text::SanAndreasEncodingChoice encoding{};
+            if (c.mode == Mode::Off1251) encoding = {SanAndreasEncoding::WindowsCodePage, 1251};
+            const GameLetters letters = LettersOf(game,
+                                                  c.mode == Mode::Stock ? Table::Stock
+                                                  : c.mode == Mode::Map ? Table::Map
+                                                                        : Table::Off,
+                                                  encoding);
+            const std::string where = name + " mode " + std::to_string(static_cast<int>(c.mode)) +
+                                      " typed " + encoding::EncodeUtf8(c.typed);
+            const auto changes = letters.Changes(c.typed, c.kind);
+            std::string fate = "-";
+            if (!changes.empty()) fate = FateName(changes.back().fate);
+            EXPECT_EQ(fate, c.fate) << where;
+            EXPECT_EQ(encoding::EncodeUtf8(letters.Drawn(c.typed, c.kind)), c.drawn) << where;
+        }
     }
 }
 
