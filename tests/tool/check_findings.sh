@@ -13,6 +13,7 @@ expect_line() { # description, output, line
 header='Table,KeyHash,KeyName,american,french\n'
 long300=$(printf 'ab %.0s' $(seq 99))abc
 long600=$(printf 'b %.0s' $(seq 300))
+zwsp=$'\u200b' # a zero-width space, as printed
 long2100=$(printf 'c %.0s' $(seq 1050))
 # Each case: name | game | rows after the header (printf format) | the line expected after
 # "FILE:" | the status.
@@ -47,7 +48,34 @@ cases=(
     "a cell no text needs|iii|${header}MAIN,,A,short,${long2100}\n|2: warning: the cell holds 2100 characters, more than any game text needs (2000): a quote that ran away? in column french|1"
     "run wider than the help box|iii|${header}MAIN,,A,short,WWWWWWWWWWWWWWWWWWWWWWWWWWW\n|2: error: 'WWWWWWWWWWWWWWWWWWWWWWWW…' is a run of 27 characters without a space, wider than a line of the help box: shown as help, GTA III hangs measuring it (break it with spaces) in column french|1"
     "run that fits|vc|${header}MAIN,,A,short,iiiiiiiiiiiiiiiiiiiiiiiii\n||0"
-    "KeyName with a space|vc|${header}MAIN,,HELLO ,a,b\n|2: warning: KeyName 'HELLO ' has a space at an end: it is part of the key, which the game never asks for|0"
+    "KeyName with a space|vc|${header}MAIN,,HELLO ,a,b\n|2: error: KeyName 'HELLO ' has a space at an end: it is part of the key, which the game never asks for|1"
+    # Files from which the game reads no text at all ({bar} stands for the table's separator).
+    "empty file|vc||0: error: the file is empty (it holds nothing): the game reads no text from it|1"
+    "only a UTF-8 mark|iii|\xef\xbb\xbf|0: error: the file is empty (it holds only a byte order mark): the game reads no text from it|1"
+    "only a UTF-16 mark|sa|\xff\xfe|0: error: the file is empty (it holds only a byte order mark): the game reads no text from it|1"
+    "only a separator line|vc|sep=,\r\n|0: error: the file is empty (it holds only the line sep=,): the game reads no text from it|1"
+    "separator the game cannot split on|vc|sep=\x7c\nTable\x7cKeyHash\x7cKeyName\x7camerican\nMAIN\x7c\x7cA\x7ca\n|1: error: line 1 names the separator '{bar}', which the game cannot split on (it splits at a comma, a tab or a semicolon): the header reads as 1 field and the game reads no text (save the file with commas)|1"
+    "header split at another separator|sa|Table\x7cKeyHash\x7cKeyName\x7camerican\nMAIN\x7c\x7cA\x7ca\n|1: error: the header seems split at '{bar}', which the game cannot split on (it splits at a comma, a tab or a semicolon): the header reads as 1 field and the game reads no text (save the file with commas)|1"
+    "CR-only line ends|vc|Table,KeyHash,KeyName,american\rMAIN,,A,a\r|1: error: the lines end in a carriage return alone (CR, as old Mac programs write them): the game splits lines at line feeds only, so it reads the whole file as its header and no text (save the file with Windows CR LF or LF line ends)|1"
+    "header of three fields|iii|sep=,\nTable,KeyHash,KeyName\nMAIN,,A\n|2: error: the header has 3 fields, fewer than the four the game needs (Table, KeyHash, KeyName, then a column per language): the game reads no text|1"
+    "language in its own language|vc|Table,KeyHash,KeyName,american,ESPA\xc3\x91OL\nMAIN,,A,a,b\n|1: error: column ESPAÑOL: never read: the game knows this language as spanish and lower-cases A–Z only, so players of it get column american instead (name the column spanish; letter case and spaces do not matter)|1"
+    "language in its own language, small letters|sa|Table,KeyHash,KeyName,english,Espa\xc3\xb1ol\nMAIN,,A,a,b\n|1: error: column Español: never read: the game knows this language as spanish and lower-cases A–Z only, so players of it get column english instead (name the column spanish; letter case and spaces do not matter)|1"
+    "French named in French|iii|Table,KeyHash,KeyName,american,FRAN\xc3\x87AIS\nMAIN,,A,a,b\n|1: error: column FRANÇAIS: never read: the game knows this language as french and lower-cases A–Z only, so players of it get column american instead (name the column french; letter case and spaces do not matter)|1"
+    "German named in German|vc|Table,KeyHash,KeyName,american,DEUTSCH\nMAIN,,A,a,b\n|1: error: column DEUTSCH: never read: the game knows this language as german and lower-cases A–Z only, so players of it get column american instead (name the column german; letter case and spaces do not matter)|1"
+    "Italian named in Italian|vc|Table,KeyHash,KeyName,american,ITALIANO\nMAIN,,A,a,b\n|1: error: column ITALIANO: never read: the game knows this language as italian and lower-cases A–Z only, so players of it get column american instead (name the column italian; letter case and spaces do not matter)|1"
+    "other case and spaces are read|vc|Table,KeyHash,KeyName,ENGLISH,Spanish \nMAIN,,A,a,b\n||0"
+    "NUL in a cell|vc|${header}MAIN,,A,Control of the vehicle,Control\x00 du v\xc3\xa9hicule\n|2: error: the text holds a NUL character after 'Control': the game's text ends there, and ' du véhicule' is never shown in column french|1"
+    # Keys and table names the game cannot ask for, and characters that show nothing.
+    "mark before MAIN|vc|${header}MAIN,,A,a,b\n\xef\xbb\xbfMAIN,,B,a,b\n|3: error: the table name holds U+FEFF ZERO WIDTH NO-BREAK SPACE before or inside MAIN (a pasted or joined file?): the row goes to a table the game never loads, and its texts are never shown|1"
+    "the catalogue's own mark is kept|vc|\xef\xbb\xbfsep=,\n\xef\xbb\xbfTable,KeyHash,KeyName,american,french\nMAIN,,A,a,b\n||0"
+    "Cyrillic look-alike in a key|vc|${header}MAIN,,\xd0\x98NTRO,a,b\n|2: error: key 'ИNTRO' holds U+0418 CYRILLIC CAPITAL LETTER I, which the game's scripts cannot name (its keys are ASCII letters, digits and punctuation): the game never asks for this key|1"
+    "Cyrillic Ka in a III key|iii|${header}MAIN,,\xd0\x9aEY,a,b\n|2: error: key 'КEY' holds U+041A CYRILLIC CAPITAL LETTER KA, which the game's scripts cannot name (its keys are ASCII letters, digits and punctuation): the game never asks for this key|1"
+    "invisible character in a key|vc|${header}MAIN,,AB\xe2\x80\x8bC,a,b\n|2: error: key 'AB${zwsp}C' holds U+200B ZERO WIDTH SPACE, which the game's scripts cannot name (its keys are ASCII letters, digits and punctuation): the game never asks for this key|1"
+    "punctuation in a San Andreas name|sa|${header}MAIN,,INTRO-1,a,b\n|2: error: key 'INTRO-1' holds U+002D HYPHEN-MINUS, which the game's scripts cannot name (its key names are ASCII letters, digits and _): the game never asks for this key|1"
+    "punctuation in a Vice City key|vc|${header}MAIN,,INTRO-1,a,b\n||0"
+    "mission table name|vc|${header}MAIN,,A,a,b\nINTR\xd0\x9e,,B,a,b\n|3: error: table name 'INTRО' holds U+041E CYRILLIC CAPITAL LETTER O, which the game's scripts cannot name: its texts are never shown|1"
+    "zero-width space in a text|vc|${header}MAIN,,A,ab,a\xe2\x80\x8bb\n|2: warning: the text holds characters that show nothing where it is typed (pasted from a web page or a word processor?); the game draws U+200B ZERO WIDTH SPACE as ? in column french|0"
+    "soft hyphen and word joiner|sa|${header}MAIN,,A,ab,a\xc2\xadb\xe2\x81\xa0c\n|2: warning: the text holds characters that show nothing where it is typed (pasted from a web page or a word processor?); the game draws U+00AD SOFT HYPHEN as ?, U+2060 WORD JOINER as ? in column french|0"
 )
 n=0
 for c in "${cases[@]}"; do
@@ -58,6 +86,7 @@ for c in "${cases[@]}"; do
     out=$("$tool" check "$f" --game "$game" 2>&1)
     got=$?
     if [ -n "$want" ]; then
+        want=${want//\{bar\}/|}
         expect_line "$name" "$out" "$(shown_path "$f"):$want"
     else
         # The american cells are the originals: only the translation is in question.
