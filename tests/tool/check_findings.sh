@@ -143,6 +143,30 @@ c=$(shown_path "$game/CLEO/CLEO_TEXT/mod.fxt")
 expect_line "CLEO override" "$out" "$c:2: note: key OTHER takes the place of $f line 4 (MAIN OTHER): the game shows this text"
 check "missing keys: status 1" [ $status -eq 1 ]
 
+# CLEO text lines the game reads otherwise than meant: each case a file's bytes (printf format),
+# the line expected after "FILE:" and the line expected not to be there (empty: none).
+cleo_cases=(
+    "key with no text|KEY1 one.\r\nKEY2\r\n|2: warning: key KEY2 has no text: the game ignores the line|"
+    "key with only blanks after it|KEY1 one.\nKEY2  \t\n|2: warning: key KEY2 has no text: the game ignores the line|"
+    "line starting with a blank|KEY1 one.\n  text of KEY2\n|2: warning: the line starts with a blank: the game takes its first word 'text' for the key|"
+    "fragment of a stray line break|KEY1 the first half of\nthe text\n|2: warning: the line looks like the end of line 1, cut off by a line break: the game takes its first word 'the' for a key, and line 1's text ends before it|"
+    "one-word fragment|KEY1 the first half of\nit\n|2: warning: the line holds 'it' and no text after it: the game ignores the line (the end of line 1, cut off by a line break?)|"
+    "a complete text and a key|KEY1 one.\nKEY2 two\n||warning"
+    "comments and blank lines|; note\n// note\n# note\n\n   \nKEY1 one\n||warning"
+)
+cleo="$work/cleo"
+for c in "${cleo_cases[@]}"; do
+    IFS='|' read -r name bytes want unwanted <<<"$c"
+    rm -rf "$cleo"
+    mkdir -p "$cleo/quarnby_mods/Glossmill" "$cleo/CLEO/CLEO_TEXT"
+    printf "$bytes" >"$cleo/CLEO/CLEO_TEXT/mod.fxt"
+    out=$("$tool" check "$cleo" --game vc 2>&1)
+    c_file=$(shown_path "$cleo/CLEO/CLEO_TEXT/mod.fxt")
+    [ -z "$want" ] || expect_line "CLEO $name" "$out" "$c_file:$want"
+    [ -z "$unwanted" ] || ! grep -q "mod.fxt:.*$unwanted" <<<"$out" ||
+        { echo "FAIL CLEO $name: $unwanted reported:"; echo "$out"; fail=1; }
+done
+
 # A catalogue of each real GXT file, untouched: no error, and less than a screenful of lines.
 realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}"
 if [ -d "$realdata/gxt" ]; then
