@@ -165,7 +165,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
         case gxt::CatalogueOutcome::OutputExists:
             return Failure(ShownPath(output) + " already exists; use --force to replace it");
         case gxt::CatalogueOutcome::CannotWrite:
-            return Failure("cannot write " + ShownPath(output));
+            return Failure(CannotWriteMessage(output));
         case gxt::CatalogueOutcome::BackupFailed:
             return Failure("cannot move " + ShownPath(output) +
                            " to a backup name; nothing was replaced");

@@ -16,10 +16,12 @@
 #include "core/settings.h"
 #include "core/settings_scan.h"
 #include "csv_check.h"
+#include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "font_table_option.h"
 #include "game/code_patch.h"
+#include "game_folder.h"
 #include "game_keys_check.h"
 #include "platform/os.h"
 #include "sources/csv_reader.h"
@@ -95,8 +97,11 @@ bool LetterRulesOf(const CheckSettings& settings, FontTableMode fontMode,
 
 // A game folder: its settings file as the plug-in reads it. `csv` receives the CSV file it names
 // (empty when the game reads none). Returns whether an error was printed.
-bool CheckGameSettings(const std::string& folder, CheckSettings& out, std::string& ini,
-                       std::string& csv) {
+// Before the game's first run, `firstRun` receives the key catalogue that run writes, which the
+// game then reads.
+bool CheckGameSettings(const std::string& folder, const host::GameDescription& game,
+                       CheckSettings& out, std::string& ini, std::string& csv,
+                       std::string& firstRun) {
     host::SetGameFolder(WithTrailingSeparator(folder).c_str());
     core::PluginSettings& settings = core::Settings();
     settings.Reset();
@@ -135,8 +140,15 @@ bool CheckGameSettings(const std::string& folder, CheckSettings& out, std::strin
     if (attributes == os::kInvalidAttributes) {
         if (!haveSettings) {
             // The game's first run writes the settings file and the key catalogue.
-            Print(joined, 0, false,
-                  "there is no CSV file yet: the game's first run writes the key catalogue here");
+            const std::string path = joined;
+            if (!FirstRunCatalogue(folder, game, firstRun)) {
+                return Print(path, 0, true,
+                             "there is no CSV file, and the game's first run writes none (no .gxt "
+                             "file in " +
+                                 std::string(game.gxtFolders[0]) + "): the game reads no text");
+            }
+            Print(path, 0, false, FirstRunNote(path), true);
+            csv = path;
             return anyError;
         }
         return Print(ini, 0, true,
@@ -192,11 +204,17 @@ int RunCheck(const std::vector<std::string>& args) {
         const std::uint32_t attributes = os::FileAttributes(file.c_str());
         return attributes != os::kInvalidAttributes && (attributes & os::kAttributeDirectory);
     }();
+    if (gameFolder && !IsGameFolder(file, *game)) {
+        const bool named = file.size() > 4 && encoding::EndsWithIgnoringAsciiCase(file, ".csv");
+        return ReportFailure("glossmill check",
+                             named ? ShownPath(file) + " is a folder, not a CSV file"
+                                   : NotAGameFolderMessage(file, *game));
+    }
     CheckSettings settings;
-    std::string ini;
+    std::string ini, firstRun;
     if (gameFolder) {
         std::string csv;
-        anyError = CheckGameSettings(file, settings, ini, csv);
+        anyError = CheckGameSettings(file, *game, settings, ini, csv, firstRun);
         file = csv;
     } else {
         settings = SettingsBeside(file, ini);
@@ -213,10 +231,9 @@ int RunCheck(const std::vector<std::string>& args) {
     const bool haveGameKeys = gameFolder && !file.empty() && ReadGameTextKeys(*game, gameKeys);
     CsvCheckResult csvResult;
     if (!file.empty()) {
-        std::string bytes;
-        if (!ReadWholeFile(file, bytes)) {
-            return ReportFailure("glossmill check",
-                                 ShownPath(file) + " " + sources::kUnreadableFileReason);
+        std::string bytes = std::move(firstRun);
+        if (bytes.empty() && !ReadWholeFile(file, bytes)) {
+            return ReportFailure("glossmill check", CannotReadMessage(file));
         }
         CsvCheckOptions options;
         options.letters = letters;

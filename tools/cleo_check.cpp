@@ -162,10 +162,8 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
         std::vector<CheckProblem> found;
         std::string bytes;
         if (!ReadWholeFile(path, bytes)) {
-            problems.push_back({path,
-                                {0, true,
-                                 std::string("the file ") + sources::kUnreadableFileReason +
-                                     ": the game passes it over"}});
+            problems.push_back(
+                {path, {0, true, CannotReadMessage(path) + ": the game passes it over"}});
             continue;
         }
         const sources::UnmarkedCleoBytes unmarked = rules.game == host::Game::SA

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "core/font_setting.h"
 #include "core/settings.h"
+#include "csv_file_check.h"
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
 #include "file_output.h"
@@ -125,7 +126,10 @@ int RunCompile(const std::vector<std::string>& args) {
     }
 
     std::string bytes;
-    if (!ReadWholeFile(csvPath, bytes)) return Failure("cannot read " + ShownPath(csvPath));
+    if (!ReadWholeFile(csvPath, bytes)) return Failure(CannotReadMessage(csvPath));
+    if (const std::string empty = EmptyFileContent(bytes); !empty.empty()) {
+        return Failure(ShownPath(csvPath) + " " + EmptyFileMessage(empty));
+    }
     const std::vector<std::u16string> header =
         sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
 

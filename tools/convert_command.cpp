@@ -10,6 +10,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "csv_file_check.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
@@ -125,7 +126,10 @@ int RunConvert(const std::vector<std::string>& args) {
     if (inPlace) output = input;
 
     std::string bytes;
-    if (!ReadWholeFile(input, bytes)) return Failure("cannot read " + ShownPath(input));
+    if (!ReadWholeFile(input, bytes)) return Failure(CannotReadMessage(input));
+    if (const std::string empty = EmptyFileContent(bytes); !empty.empty()) {
+        return Failure(ShownPath(input) + " " + EmptyFileMessage(empty));
+    }
     // --in-place replaces the input, keeping it as a backup; -o replaces no input, and another
     // CSV file only with --force.
     const std::string problem =

@@ -98,7 +98,7 @@ bool ListedKeyHashes(const std::vector<std::string>& lists, std::unordered_set<s
     for (const std::string& list : lists) {
         std::string bytes;
         if (!ReadWholeFile(list, bytes)) {
-            problem = "cannot read " + ShownPath(list);
+            problem = CannotReadMessage(list);
             return false;
         }
         for (const std::string& name : gxt::ParseKeyNameList(bytes).names) {
@@ -113,7 +113,7 @@ bool OfferKeyNames(const std::string& source, gxt::KeyNameMatcher& matcher,
     if (IsFolder(source)) return ScanGameFolder(source, matcher, report, problem);
     std::string bytes;
     if (!ReadWholeFile(source, bytes)) {
-        problem = "cannot read " + ShownPath(source);
+        problem = CannotReadMessage(source);
         return false;
     }
     const gxt::KeyNameList list = gxt::ParseKeyNameList(bytes);

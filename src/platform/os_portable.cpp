@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -147,10 +148,16 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
 }
 
 std::FILE* OpenShared(const char* path, const char* mode) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path) {
+        errno = ENOENT;
+        return nullptr;
+    }
     const std::string native = NativePath(path);
     struct stat st {};
-    if (stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+    if (stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return std::fopen(native.c_str(), mode);
 }
 
@@ -241,6 +248,33 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     identity.volume = static_cast<std::uint64_t>(st.st_dev);
     identity.index = static_cast<std::uint64_t>(st.st_ino);
     return true;
+}
+
+FileError LastFileError() {
+    switch (errno) {
+        case 0:
+            return FileError::None;
+        case ENOENT:
+        case ENOTDIR:
+            return FileError::NotFound;
+        case EISDIR:
+            return FileError::Folder;
+        case ETXTBSY:
+        case EBUSY:
+            return FileError::Locked;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FileError::Denied;
+        case ENOSPC:
+        case EDQUOT:
+            return FileError::DiskFull;
+        case EFBIG:
+        case EOVERFLOW:
+            return FileError::TooLarge;
+        default:
+            return FileError::Other;
+    }
 }
 
 void UseUtf8Paths() {}

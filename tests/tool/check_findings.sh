@@ -167,6 +167,49 @@ for c in "${cleo_cases[@]}"; do
         { echo "FAIL CLEO $name: $unwanted reported:"; echo "$out"; fail=1; }
 done
 
+# Paths: each answered with its cause, and a game folder before the first run as after it.
+paths="$work/paths"
+mkdir -p "$paths/afolder.csv" "$paths/other" "$paths/game/TEXT"
+expect "a CSV path that is a folder" "glossmill check: $(shown_path "$paths/afolder.csv") is a folder, not a CSV file" \
+    "$tool" check "$paths/afolder.csv" --game vc
+status "a CSV path that is a folder: status" 1 "$tool" check "$paths/afolder.csv" --game vc
+for cmd in "check|$paths/nosuch.csv|--game vc" "convert|$paths/nosuch.csv|-o $paths/out.csv" \
+    "compile|$paths/nosuch.csv|--game vc --language 0 -o $paths/out.gxt"; do
+    IFS='|' read -r name path options <<<"$cmd"
+    # shellcheck disable=SC2086
+    expect "$name of a missing file" "glossmill $name: cannot read $(shown_path "$path") (no such file)" \
+        "$tool" "$name" "$path" $options
+done
+: >"$paths/empty.csv"
+for cmd in "check|--game vc" "convert|-o $paths/out.csv" "compile|--game vc --language 0 -o $paths/out.gxt"; do
+    IFS='|' read -r name options <<<"$cmd"
+    # shellcheck disable=SC2086
+    out=$("$tool" "$name" "$paths/empty.csv" $options 2>&1)
+    grep -qF "$(shown_path "$paths/empty.csv")"' is empty (it holds nothing): the game reads no text from it' <<<"$out" ||
+        grep -qF "$(shown_path "$paths/empty.csv"):0: error: the file is empty (it holds nothing): the game reads no text from it" <<<"$out" ||
+        { echo "FAIL $name of an empty file: $out"; fail=1; }
+done
+for name in show find; do
+    expect "$name of a folder that is no game folder" \
+        "glossmill $name: $(shown_path "$paths/other") is no game folder of Grand Theft Auto: Vice City: it has neither a TEXT folder with .gxt files nor $(shown_path quarnby_mods/Glossmill) (give the folder the game is installed in)" \
+        "$tool" "$name" "$paths/other" --game vc KEY
+done
+printf 'Table,KeyHash,KeyName,american\nMAIN,,HELLO,Hello there\nMAIN,,CUT,Control\x00 del veh\xc3\xadculo\n' >"$work/paths.csv"
+quiet "$tool" compile "$work/paths.csv" --game vc --language american -o "$paths/game/TEXT/american.gxt"
+note="there is no $(shown_path "$paths/game/quarnby_mods/Glossmill/gxt.csv") yet: answered from the key catalogue the game's first run writes there"
+expect "show before the first run" "glossmill show: note: $note
+Hello there" "$tool" show "$paths/game" --game vc HELLO
+expect "find before the first run" "glossmill find: note: $note
+MAIN	HELLO	Hello there" "$tool" find "$paths/game" --game vc "there"
+mkdir -p "$paths/game2/quarnby_mods/Glossmill"
+cp "$work/paths.csv" "$paths/game2/quarnby_mods/Glossmill/gxt.csv"
+printf '[Settings]\r\nEnable=1\r\n' >"$paths/game2/quarnby_mods/Glossmill/glossmill.ini"
+expect "find stops at a NUL" \
+    "glossmill find: no text holds \"veh\" (searched $(shown_path "$paths/game2/quarnby_mods/Glossmill/gxt.csv") and the CLEO texts)" \
+    "$tool" find "$paths/game2" --game vc "veh"
+expect "find finds what comes before a NUL" "MAIN	CUT	Control" "$tool" find "$paths/game2" --game vc "contr"
+check "show and find write nothing" [ ! -e "$paths/game/quarnby_mods" ]
+
 # A catalogue of each real GXT file, untouched: no error, and less than a screenful of lines.
 realdata="${GLOSSMILL_REALDATA:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/realdata}"
 if [ -d "$realdata/gxt" ]; then
