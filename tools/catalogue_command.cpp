@@ -193,7 +193,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
     ReportBackup(kName, s.backup);
     const std::string letters = !table                 ? "font codes"
                                 : font.mapFile.empty() ? "letters of the stock font"
-                                                       : "letters of " + font.mapFile;
+                                                       : "letters of " + ShownPath(font.mapFile);
     const std::string bytesAs =
         byteUnits ? ", San Andreas bytes in code page " + std::to_string(saEncoding.codePage) : "";
     os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + " (" + letters +

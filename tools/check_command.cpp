@@ -82,7 +82,7 @@ bool LetterRulesOf(const CheckSettings& settings, FontTableMode fontMode,
         ChooseFontTable(fontMode, settings.fontTable.c_str(), game, mapFolder);
     if (font.unreadable) {
         anyError |= Print(settingsFile, 0, true,
-                          "FontTable names the map file " + font.mapFile +
+                          "FontTable names the map file " + ShownPath(font.mapFile) +
                               ", which cannot be read: the game uses no font table");
         return false;
     }
@@ -91,7 +91,7 @@ bool LetterRulesOf(const CheckSettings& settings, FontTableMode fontMode,
     }
     rules.table = font.table;
     rules.tableName =
-        font.mapFile.empty() ? "the stock font table" : "the map file " + font.mapFile;
+        font.mapFile.empty() ? "the stock font table" : "the map file " + ShownPath(font.mapFile);
     return true;
 }
 

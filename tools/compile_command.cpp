@@ -240,14 +240,14 @@ int RunCompile(const std::vector<std::string>& args) {
     }
     ReportBackup(kName, backup);
     // The last line says what was used, and what chose it.
-    std::string line = std::string(kName) + ": wrote " + ShownPath(output) + ": column " +
-                       columnName + ", " + std::to_string(gxt.tables) +
-                       (gxt.tables == 1 ? " table, " : " tables, ") + std::to_string(gxt.keys) +
-                       (gxt.keys == 1 ? " key" : " keys") + " (" +
-                       (!letters               ? std::string("texts as written")
-                        : font.mapFile.empty() ? std::string("letters as the stock font's codes")
-                                               : "letters as the codes of " + font.mapFile) +
-                       ")";
+    std::string line =
+        std::string(kName) + ": wrote " + ShownPath(output) + ": column " + columnName + ", " +
+        std::to_string(gxt.tables) + (gxt.tables == 1 ? " table, " : " tables, ") +
+        std::to_string(gxt.keys) + (gxt.keys == 1 ? " key" : " keys") + " (" +
+        (!letters               ? std::string("texts as written")
+         : font.mapFile.empty() ? std::string("letters as the stock font's codes")
+                                : "letters as the codes of " + ShownPath(font.mapFile)) +
+        ")";
     if (game->game == host::Game::SA) line += ", " + EncodingName(saEncoding);
     line += "; chosen by " + (columnFrom.empty() ? "--language" : columnFrom) + ", " + fontFrom;
     if (game->game == host::Game::SA) line += ", " + encodingFrom;

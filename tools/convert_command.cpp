@@ -181,8 +181,8 @@ int RunConvert(const std::vector<std::string>& args) {
                        : fontMode == "off" ? " (texts as font codes)"
                                            : "";
     os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + ": " +
-                              std::to_string(header.size()) + " columns, " + std::to_string(rows) +
-                              " rows" + mode + "\n");
+                              Counted(header.size(), "column", "columns") + ", " +
+                              Counted(rows, "row", "rows") + mode + "\n");
     return 0;
 }
 

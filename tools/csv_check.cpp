@@ -209,8 +209,9 @@ private:
         }
         if (decoding.strayLines > shown) {
             Add(decoding.strayLineNumbers[shown - 1], false,
-                std::to_string(decoding.strayLines - shown) +
-                    " more lines after this one hold bytes that are not UTF-8");
+                Counted(decoding.strayLines - shown, "more line", "more lines") +
+                    " after this one " + (decoding.strayLines - shown == 1 ? "holds" : "hold") +
+                    " bytes that are not UTF-8");
         }
     }
 
@@ -508,11 +509,12 @@ private:
         for (const auto& [column, counts] : unread_) {
             const std::string name = Utf8(header_[column]);
             if (counts.errors + counts.warnings == 0) continue;
-            Note(headerLine_,
-                 "column " + name + " is never read with these settings: its " +
-                     WithThousands(counts.errors) + " errors and " +
-                     WithThousands(counts.warnings) + " warnings are not listed (--language " +
-                     Utf8(sources::NormaliseHeaderName(header_[column])) + " lists them)");
+            Note(headerLine_, "column " + name + " is never read with these settings: its " +
+                                  Counted(counts.errors, "error", "errors") + " and " +
+                                  Counted(counts.warnings, "warning", "warnings") +
+                                  " are not listed (--language " +
+                                  Utf8(sources::NormaliseHeaderName(header_[column])) +
+                                  " lists them)");
         }
     }
 

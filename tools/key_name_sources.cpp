@@ -59,8 +59,9 @@ bool ScanGameFolder(const std::string& gameDir, gxt::KeyNameMatcher& matcher,
         report.filesRead.push_back(file);
     }
     if (report.filesRead.empty()) {
-        problem = gameDir + ": none of gta_sa.exe, data\\script\\main.scm, " +
-                  "data\\script\\script.img or CLEO scripts can be read";
+        problem = ShownPath(gameDir) + ": none of gta_sa.exe, " +
+                  ShownPath("data\\script\\main.scm") + ", " +
+                  ShownPath("data\\script\\script.img") + " or CLEO scripts can be read";
         return false;
     }
     return true;

@@ -171,9 +171,21 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
 std::FILE* OpenShared(const char* path, const char* mode) {
     if (!path || !*path) return nullptr;
 #if UINTPTR_MAX > 0xFFFFFFFFu
-    if (utf8Paths) return _wfsopen(Wide(path).c_str(), Wide(mode).c_str(), _SH_DENYNO);
-#endif
+    std::FILE* file = utf8Paths ? _wfsopen(Wide(path).c_str(), Wide(mode).c_str(), _SH_DENYNO)
+                                : _fsopen(path, mode, _SH_DENYNO);
+    // Windows refuses access to a folder opened as a file: said as the folder it is, as the
+    // portable layer says it (LastFileError).
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED) {
+        const DWORD attributes =
+            utf8Paths ? GetFileAttributesW(Wide(path).c_str()) : GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            SetLastError(ERROR_DIRECTORY);
+        }
+    }
+    return file;
+#else
     return _fsopen(path, mode, _SH_DENYNO);
+#endif
 }
 
 bool MoveFile(const char* from, const char* to, bool replace) {
