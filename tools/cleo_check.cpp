@@ -10,6 +10,7 @@
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "game/code_patch.h"
+#include "name_characters.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
 #include "sources/cleo_text.h"
@@ -180,6 +181,17 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
         for (const sources::CleoTextLine& entry : entries) {
             const std::string kept =
                 ShownKey(entry.key.substr(0, sources::kCleoKeyLength), unicode);
+            // A key no script can name: scripts name keys in ASCII letters, digits and
+            // punctuation.
+            const std::vector<char32_t> outside = CharactersOutside(
+                encoding::DecodeUtf8(ShownKey(entry.key, unicode)), NameRule::PrintableAscii);
+            if (!outside.empty()) {
+                found.push_back({entry.line, true,
+                                 "key " + ShownKey(entry.key, unicode) + " holds " +
+                                     NamedCharacters(outside) +
+                                     ", which scripts cannot name (their keys are ASCII letters, "
+                                     "digits and punctuation): the game never asks for this key"});
+            }
             if (entry.key.size() > sources::kCleoKeyLength) {
                 found.push_back({entry.line, true,
                                  "key " + ShownKey(entry.key, unicode) +

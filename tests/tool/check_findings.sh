@@ -152,6 +152,7 @@ cleo_cases=(
     "fragment of a stray line break|KEY1 the first half of\nthe text\n|2: warning: the line looks like the end of line 1, cut off by a line break: the game takes its first word 'the' for a key, and line 1's text ends before it|"
     "one-word fragment|KEY1 the first half of\nit\n|2: warning: the line holds 'it' and no text after it: the game ignores the line (the end of line 1, cut off by a line break?)|"
     "a complete text and a key|KEY1 one.\nKEY2 two\n||warning"
+    "Cyrillic look-alike in a key|\xef\xbb\xbfKEY1 one.\n\xd0\x9aEY2 two.\n|2: error: key КEY2 holds U+041A CYRILLIC CAPITAL LETTER KA, which scripts cannot name (their keys are ASCII letters, digits and punctuation): the game never asks for this key|"
     "comments and blank lines|; note\n// note\n# note\n\n   \nKEY1 one\n||warning"
 )
 cleo="$work/cleo"
