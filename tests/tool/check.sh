@@ -4,6 +4,9 @@
 set -u
 tool="$1"
 source "$(dirname "$0")/support/common.sh"
+# The plug-in's folder below a game folder, as the tool under test writes it.
+plugin_folder=quarnby_mods/Glossmill
+[ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ] || plugin_folder='quarnby_mods\Glossmill'
 run() { # file, game: the tool's output, its status on the last line
     "$tool" check "$1" --game "$2" 2>&1
     echo "status $?"
@@ -230,7 +233,7 @@ expect_line "check says what show -v says" "$out" "${csvdir}gxt.csv:2: error: $s
 fresh="$work/fresh"
 mkdir -p "$fresh"
 out=$(run "$fresh" vc)
-expect_line "no game folder" "$out" "glossmill check: $(shown_path "$fresh") is no game folder of Grand Theft Auto: Vice City: it has neither a TEXT folder with .gxt files nor $(shown_path quarnby_mods/Glossmill) (give the folder the game is installed in)"
+expect_line "no game folder" "$out" "glossmill check: $(shown_path "$fresh") is no game folder of Grand Theft Auto: Vice City: it has neither a TEXT folder with .gxt files nor $plugin_folder (give the folder the game is installed in)"
 expect_line "no game folder: status" "$out" "status 1"
 mkdir -p "$fresh/TEXT"
 printf 'Table,KeyHash,KeyName,american\nMAIN,,WRECKED,Wrecked\nMAIN,,BAD,~r\n' >"$work/fresh.csv"

@@ -5,6 +5,9 @@
 set -u
 tool="$1"
 source "$(dirname "$0")/support/common.sh"
+# The plug-in's folder below a game folder, as the tool under test writes it.
+plugin_folder=quarnby_mods/Glossmill
+[ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ] || plugin_folder='quarnby_mods\Glossmill'
 
 expect_line() { # description, output, line
     grep -qxF "$3" <<<"$2" || { printf 'FAIL %s: no line\n  %s\nin:\n%s\n' "$1" "$3" "$2"; fail=1; }
@@ -192,7 +195,7 @@ for cmd in "check|--game vc" "convert|-o $paths/out.csv" "compile|--game vc --la
 done
 for name in show find; do
     expect "$name of a folder that is no game folder" \
-        "glossmill $name: $(shown_path "$paths/other") is no game folder of Grand Theft Auto: Vice City: it has neither a TEXT folder with .gxt files nor $(shown_path quarnby_mods/Glossmill) (give the folder the game is installed in)" \
+        "glossmill $name: $(shown_path "$paths/other") is no game folder of Grand Theft Auto: Vice City: it has neither a TEXT folder with .gxt files nor $plugin_folder (give the folder the game is installed in)" \
         "$tool" "$name" "$paths/other" --game vc KEY
 done
 printf 'Table,KeyHash,KeyName,american\nMAIN,,HELLO,Hello there\nMAIN,,CUT,Control\x00 del veh\xc3\xadculo\n' >"$work/paths.csv"
