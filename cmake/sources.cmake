@@ -67,12 +67,13 @@ function(glossmill_tool library)
     COMMENT "Generating the case folding table from CaseFolding.txt")
   # Character names for check's messages, generated from the same package's UnicodeData.txt.
   set(unicode_data_txt /usr/share/unicode/UnicodeData.txt)
+  find_program(GLOSSMILL_AWK awk REQUIRED)
   set(unicode_names_cpp ${CMAKE_BINARY_DIR}/generated/unicode_names_table.cpp)
   add_custom_command(OUTPUT ${unicode_names_cpp}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${unicode_data_txt} -DOUTPUT=${unicode_names_cpp}
-      -P ${CMAKE_SOURCE_DIR}/cmake/unicode_names.cmake
-    DEPENDS ${unicode_data_txt} ${CMAKE_SOURCE_DIR}/cmake/unicode_names.cmake
-    COMMENT "Generating the character name table from UnicodeData.txt")
+    COMMAND ${GLOSSMILL_AWK} -f ${CMAKE_SOURCE_DIR}/cmake/unicode_names.awk
+      ${unicode_data_txt} > ${unicode_names_cpp}
+    DEPENDS ${unicode_data_txt} ${CMAKE_SOURCE_DIR}/cmake/unicode_names.awk
+    COMMENT "Generating the character names from UnicodeData.txt")
   add_executable(glossmill ${sources} ${case_folding_cpp} ${unicode_names_cpp} $<TARGET_OBJECTS:${library}>
     $<TARGET_OBJECTS:${library}_replaceable>)
   target_include_directories(glossmill PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)

@@ -14,7 +14,7 @@ packages=(
   zip unzip                                             # the release archive and its test
   libreoffice-calc-nogui                                # the files spreadsheets save, in the tests
   libcli11-dev                                          # the tool's option parser (header-only)
-  unicode-data                                          # CaseFolding.txt, for the tool's letter case
+  unicode-data                                          # CaseFolding.txt and UnicodeData.txt: the tool's letter case and character names
 )
 
 missing=()

@@ -172,7 +172,7 @@ int RunCatalogue(const CommandLine& commandLine, const CatalogueOptions& o) {
         case gxt::CatalogueOutcome::OutputExists:
             return Failure(ShownPath(output) + " already exists; use --force to replace it");
         case gxt::CatalogueOutcome::CannotWrite:
-            return Failure("cannot write " + ShownPath(output));
+            return Failure(CannotWriteMessage(output));
         case gxt::CatalogueOutcome::BackupFailed:
             return Failure("cannot move " + ShownPath(output) +
                            " to a backup name; nothing was replaced");
@@ -200,7 +200,7 @@ int RunCatalogue(const CommandLine& commandLine, const CatalogueOptions& o) {
     ReportBackup(kName, s.backup);
     const std::string letters = !table                 ? "font codes"
                                 : font.mapFile.empty() ? "letters of the stock font"
-                                                       : "letters of " + font.mapFile;
+                                                       : "letters of " + ShownPath(font.mapFile);
     const std::string bytesAs =
         byteUnits ? ", San Andreas bytes in code page " + std::to_string(saEncoding.codePage) : "";
     os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + " (" + letters +

@@ -18,10 +18,12 @@
 #include "core/settings_file.h"
 #include "csv_check.h"
 #include "csv_settings.h"
+#include "encoding/letter_case.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "font_table_option.h"
 #include "game/code_patch.h"
+#include "game_folder.h"
 #include "game_keys_check.h"
 #include "platform/os.h"
 #include "sources/csv_reader.h"
@@ -83,7 +85,7 @@ bool LetterRulesOf(const core::PluginSettings& settings, FontTableMode fontMode,
     }
     rules.table = font.table;
     rules.tableName =
-        font.mapFile.empty() ? "the stock font table" : "the map file " + font.mapFile;
+        font.mapFile.empty() ? "the stock font table" : "the map file " + ShownPath(font.mapFile);
     rules.mapFile = !font.mapFile.empty();
     return true;
 }
@@ -102,8 +104,11 @@ bool PrintSettingsFindings(const std::string& ini, const std::vector<core::Setti
 
 // A game folder: its settings file as the plug-in reads it. `csv` receives the CSV file it names
 // (empty when the game reads none). Returns whether an error was printed.
+// Before the game's first run, `firstRun` receives the key catalogue that run writes, which the
+// game then reads.
 bool CheckGameSettings(const std::string& folder, const host::GameDescription& game,
-                       core::PluginSettings& out, std::string& ini, std::string& csv) {
+                       core::PluginSettings& out, std::string& ini, std::string& csv,
+                       std::string& firstRun) {
     host::SetGameFolder(WithTrailingSeparator(folder).c_str());
     core::PluginSettings& settings = core::Settings();
     settings.Reset();
@@ -129,8 +134,15 @@ bool CheckGameSettings(const std::string& folder, const host::GameDescription& g
     if (attributes == os::kInvalidAttributes) {
         if (!haveSettings) {
             // The game's first run writes the settings file and the key catalogue.
-            Print(joined, 0, false,
-                  "there is no CSV file yet: the game's first run writes the key catalogue here");
+            const std::string path = joined;
+            if (!FirstRunCatalogue(folder, game, firstRun)) {
+                return Print(path, 0, true,
+                             "there is no CSV file, and the game's first run writes none (no .gxt "
+                             "file in " +
+                                 std::string(game.gxtFolders[0]) + "): the game reads no text");
+            }
+            Print(path, 0, false, FirstRunNote(path), true);
+            csv = path;
             return anyError;
         }
         return Print(ini, 0, true,
@@ -180,12 +192,18 @@ int RunCheck(const CommandLine& commandLine, const CheckOptions& o) {
     if (gameFolder && !gameDir.empty()) {
         return UsageError("--game-dir goes with a CSV file, not a game folder");
     }
+    if (gameFolder && !IsGameFolder(file, *game)) {
+        const bool named = file.size() > 4 && encoding::EndsWithIgnoringAsciiCase(file, ".csv");
+        return ReportFailure("glossmill check",
+                             named ? ShownPath(file) + " is a folder, not a CSV file"
+                                   : NotAGameFolderMessage(file, *game));
+    }
     core::PluginSettings settings = core::FirstRunSettings();
-    std::string ini, settingsSource;
+    std::string ini, settingsSource, firstRun;
     CsvSettings lone;
     if (gameFolder) {
         std::string csv;
-        anyError = CheckGameSettings(file, *game, settings, ini, csv);
+        anyError = CheckGameSettings(file, *game, settings, ini, csv, firstRun);
         file = csv;
     } else {
         if (!ReadCsvSettings(file, gameDir, lone, problem)) {
@@ -207,10 +225,9 @@ int RunCheck(const CommandLine& commandLine, const CheckOptions& o) {
     const bool haveGameKeys = gameFolder && !file.empty() && ReadGameTextKeys(*game, gameKeys);
     CsvCheckResult csvResult;
     if (!file.empty()) {
-        std::string bytes;
-        if (!ReadWholeFile(file, bytes)) {
-            return ReportFailure("glossmill check",
-                                 ShownPath(file) + " " + sources::kUnreadableFileReason);
+        std::string bytes = std::move(firstRun);
+        if (bytes.empty() && !ReadWholeFile(file, bytes)) {
+            return ReportFailure("glossmill check", CannotReadMessage(file));
         }
         CsvCheckOptions options;
         options.letters = letters;

@@ -11,6 +11,7 @@
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "game/code_patch.h"
+#include "name_characters.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
 #include "sources/cleo_text.h"
@@ -76,6 +77,74 @@ std::string ShownKey(const std::string& key, bool unicode) {
     return encoding::EncodeUtf8(os::AnsiToUtf16(key.data(), key.size()));
 }
 
+// Whether a word looks like a key: capitals, digits and '_' only, as keys are written.
+bool LooksLikeKey(std::string_view word) {
+    if (word.empty()) return false;
+    for (const char c : word) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    }
+    return true;
+}
+
+// Whether a text ends as a sentence or a text of the game does (with punctuation or a token), so
+// that a next line is no part of it.
+bool EndsComplete(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text.empty() ||
+           std::string_view(".!?:;~\")'»").find(text.back()) != std::string_view::npos;
+}
+
+// The lines the game reads otherwise than their author meant: a key with no text after it, which
+// it ignores; a line that starts with a blank, whose first word it takes for the key; and the
+// rest of a text that a stray line break cut off, whose first word becomes a key.
+void CheckLineShapes(const std::vector<std::string>& lines, bool unicode,
+                     std::vector<CheckProblem>& out) {
+    bool previousIsEntry = false;
+    bool previousEndsComplete = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t number = i + 1;
+        const bool afterCutText = previousIsEntry && !previousEndsComplete;
+        previousIsEntry = false;
+        const std::size_t start = line.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) continue;
+        if (line[start] == ';' || line[start] == '#' || line.substr(start, 2) == "//") continue;
+        const std::size_t separator = line.find_first_of(" \t", start + 1);
+        const std::size_t textStart = separator == std::string_view::npos
+                                          ? std::string_view::npos
+                                          : line.find_first_not_of(" \t\r", separator);
+        std::string_view word = line.substr(start, separator - start);
+        if (!word.empty() && word.back() == '\r') word.remove_suffix(1);
+        const std::string shown = ShownKey(std::string(word), unicode);
+        const bool fragment = afterCutText && !LooksLikeKey(word);
+        const std::string cutOff = fragment ? " (the end of line " + std::to_string(number - 1) +
+                                                  ", cut off by a line break?)"
+                                            : "";
+        if (textStart == std::string_view::npos) {
+            out.push_back({number, false,
+                           (fragment ? "the line holds '" + shown + "' and no text after it"
+                                     : "key " + shown + " has no text") +
+                               ": the game ignores the line" + cutOff});
+            continue;
+        }
+        previousIsEntry = true;
+        previousEndsComplete = EndsComplete(line.substr(textStart));
+        if (start > 0) {
+            out.push_back({number, false,
+                           "the line starts with a blank: the game takes its first word '" + shown +
+                               "' for the key" + cutOff});
+        } else if (fragment) {
+            out.push_back({number, false,
+                           "the line looks like the end of line " + std::to_string(number - 1) +
+                               ", cut off by a line break: the game takes its first word '" +
+                               shown + "' for a key, and line " + std::to_string(number - 1) +
+                               "'s text ends before it"});
+        }
+    }
+}
+
 struct FirstEntry {
     std::string file;  // empty: the file being checked
     std::size_t line;
@@ -95,10 +164,8 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
         std::vector<CheckProblem> found;
         std::string bytes;
         if (!ReadWholeFile(path, bytes)) {
-            problems.push_back({path,
-                                {0, true,
-                                 std::string("the file ") + sources::kUnreadableFileReason +
-                                     ": the game passes it over"}});
+            problems.push_back(
+                {path, {0, true, CannotReadMessage(path) + ": the game passes it over"}});
             continue;
         }
         const sources::UnmarkedCleoBytes unmarked = rules.game == host::Game::SA
@@ -108,13 +175,27 @@ std::vector<FileProblem> CheckCleoTextFolder(const LetterRules& rules, std::vect
         const bool unicode = sources::IsMarked(encoding);
         const bool readable = unicode || CheckUnmarkedBytes(bytes, unmarked, found);
         std::vector<sources::CleoTextLine> entries;
-        if (readable) entries = sources::ParseCleoTextLines(bytes, unmarked);
+        if (readable) {
+            entries = sources::ParseCleoTextLines(bytes, unmarked);
+            CheckLineShapes(sources::CleoTextFileLines(bytes, unmarked), unicode, found);
+        }
         if (!entries.empty() && !rules.Letters().FontKnown()) {
             found.push_back({0, false, CommunityFontNote(), true});
         }
         for (const sources::CleoTextLine& entry : entries) {
             const std::string kept =
                 ShownKey(entry.key.substr(0, sources::kCleoKeyLength), unicode);
+            // A key no script can name: scripts name keys in ASCII letters, digits and
+            // punctuation.
+            const std::vector<char32_t> outside = CharactersOutside(
+                encoding::DecodeUtf8(ShownKey(entry.key, unicode)), NameRule::PrintableAscii);
+            if (!outside.empty()) {
+                found.push_back({entry.line, true,
+                                 "key " + ShownKey(entry.key, unicode) + " holds " +
+                                     NamedCharacters(outside) +
+                                     ", which scripts cannot name (their keys are ASCII letters, "
+                                     "digits and punctuation): the game never asks for this key"});
+            }
             if (entry.key.size() > sources::kCleoKeyLength) {
                 found.push_back({entry.line, true,
                                  "key " + ShownKey(entry.key, unicode) +

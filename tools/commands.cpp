@@ -112,6 +112,10 @@ std::string WithThousands(std::size_t n) {
     return out;
 }
 
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+    return WithThousands(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string PrintableText(std::u16string_view text) {
     std::u16string escaped;
     for (const char16_t u : text) {

@@ -75,6 +75,9 @@ bool ParseWholeNumber(const std::string& text, long& value);
 // `n` in decimal with a comma between each group of three digits: 65,535.
 std::string WithThousands(std::size_t n);
 
+// `n` (WithThousands) and the noun that agrees with it: "1 error", "2 errors", "0 rows".
+std::string Counted(std::size_t n, std::string_view one, std::string_view many);
+
 // A text made printable on one line, as UTF-8: `\` as `\\`, line feed `\n`, carriage return
 // `\r` and the other control characters (U+0000 to U+001F, U+007F to U+009F) as `\xHH`, so that
 // the tab between the fields of a line stays the only one.

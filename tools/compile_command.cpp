@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "core/font_setting.h"
 #include "core/settings.h"
+#include "csv_file_check.h"
 #include "csv_settings.h"
 #include "encoding/utf8.h"
 #include "encoding/windows_code_pages.h"
@@ -143,7 +144,10 @@ int RunCompile(const CommandLine& commandLine, const CompileOptions& o) {
     }
 
     std::string bytes;
-    if (!ReadWholeFile(csvPath, bytes)) return Failure("cannot read " + ShownPath(csvPath));
+    if (!ReadWholeFile(csvPath, bytes)) return Failure(CannotReadMessage(csvPath));
+    if (const std::string empty = EmptyFileContent(bytes); !empty.empty()) {
+        return Failure(ShownPath(csvPath) + " " + EmptyFileMessage(empty));
+    }
     const std::vector<std::u16string> header =
         sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
 
@@ -224,14 +228,14 @@ int RunCompile(const CommandLine& commandLine, const CompileOptions& o) {
     }
     ReportBackup(kName, backup);
     // The last line says what was used, and what chose it.
-    std::string line = std::string(kName) + ": wrote " + ShownPath(output) + ": column " +
-                       columnName + ", " + std::to_string(gxt.tables) +
-                       (gxt.tables == 1 ? " table, " : " tables, ") + std::to_string(gxt.keys) +
-                       (gxt.keys == 1 ? " key" : " keys") + " (" +
-                       (!letters               ? std::string("texts as written")
-                        : font.mapFile.empty() ? std::string("letters as the stock font's codes")
-                                               : "letters as the codes of " + font.mapFile) +
-                       ")";
+    std::string line =
+        std::string(kName) + ": wrote " + ShownPath(output) + ": column " + columnName + ", " +
+        std::to_string(gxt.tables) + (gxt.tables == 1 ? " table, " : " tables, ") +
+        std::to_string(gxt.keys) + (gxt.keys == 1 ? " key" : " keys") + " (" +
+        (!letters               ? std::string("texts as written")
+         : font.mapFile.empty() ? std::string("letters as the stock font's codes")
+                                : "letters as the codes of " + ShownPath(font.mapFile)) +
+        ")";
     if (game->game == host::Game::SA) line += ", " + EncodingName(saEncoding);
     line += "; chosen by " + (columnFrom.empty() ? "--language" : columnFrom) + ", " + fontFrom;
     if (game->game == host::Game::SA) line += ", " + encodingFrom;

@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "csv_file_check.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
@@ -131,7 +132,10 @@ int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
     if (inPlace) output = input;
 
     std::string bytes;
-    if (!ReadWholeFile(input, bytes)) return Failure("cannot read " + ShownPath(input));
+    if (!ReadWholeFile(input, bytes)) return Failure(CannotReadMessage(input));
+    if (const std::string empty = EmptyFileContent(bytes); !empty.empty()) {
+        return Failure(ShownPath(input) + " " + EmptyFileMessage(empty));
+    }
     // --in-place replaces the input, keeping it as a backup; -o replaces no input, and another
     // CSV file only with --force.
     const std::string problem =
@@ -190,8 +194,8 @@ int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
                        : fontMode == "off" ? " (texts as font codes)"
                                            : "";
     os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + ": " +
-                              std::to_string(header.size()) + " columns, " + std::to_string(rows) +
-                              " rows" + mode + "\n");
+                              Counted(header.size(), "column", "columns") + ", " +
+                              Counted(rows, "row", "rows") + mode + "\n");
     return 0;
 }
 

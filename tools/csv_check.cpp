@@ -7,17 +7,20 @@
 #include <unordered_map>
 
 #include "commands.h"
+#include "csv_file_check.h"
 #include "csv_header_check.h"
 #include "encoding/composition.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "game/key_hash.h"
 #include "gxt/gxt_reader.h"
+#include "name_characters.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
 #include "sources/csv_unquote.h"
 #include "sources/language_columns.h"
 #include "text_check.h"
+#include "unicode_names.h"
 
 namespace glossmill::tool {
 namespace {
@@ -157,13 +160,30 @@ public:
     }
 
     void Run(std::string_view bytes) {
+        const std::string empty = EmptyFileContent(bytes);
+        if (!empty.empty()) {
+            Add(0, true, "the file " + EmptyFileMessage(empty));
+            return;
+        }
         sources::CsvReadReport decoding;
         const std::u16string content = sources::DecodeCsvContent(bytes, &decoding);
         ReportStrayBytes(decoding, content);
-        header_ = sources::CsvHeaderRow(content);
-        const std::size_t dataStart = sources::CsvDataRowsStart(content, &separator_);
+        const sources::CsvHeader header = sources::ReadCsvHeader(content);
+        header_ = header.cells;
+        separator_ = header.separator;
+        const std::size_t dataStart = header.dataRowsStart;
         headerLine_ = static_cast<std::size_t>(
             std::count(content.begin(), content.begin() + dataStart, u'\n'));
+        // A header row that ends the file without a line feed.
+        if (dataStart == content.size() && (content.empty() || content.back() != u'\n')) {
+            ++headerLine_;
+        }
+        // Nothing the game could read: the rows are not worth checking.
+        const std::vector<CheckProblem> head = CheckFileHead(content, header, headerLine_);
+        if (!head.empty()) {
+            problems_.insert(problems_.end(), head.begin(), head.end());
+            return;
+        }
         if (!ChooseColumns()) return;
         for (const HeaderProblem& p : CheckHeaderNames(header_, options_.languageColumnSetting)) {
             Add(headerLine_, p.error, p.message, p.column);
@@ -210,8 +230,9 @@ private:
         }
         if (decoding.strayLines > shown) {
             Add(decoding.strayLineNumbers[shown - 1], false,
-                std::to_string(decoding.strayLines - shown) +
-                    " more lines after this one hold bytes that are not UTF-8");
+                Counted(decoding.strayLines - shown, "more line", "more lines") +
+                    " after this one " + (decoding.strayLines - shown == 1 ? "holds" : "hold") +
+                    " bytes that are not UTF-8");
         }
     }
 
@@ -350,6 +371,8 @@ private:
         if (table != u"MAIN" && sources::NormaliseHeaderName(table) == u"main") {
             Add(row.line, true,
                 "table '" + Utf8(table) + "' is not the main table (only MAIN, in capitals, is)");
+        } else {
+            CheckTableName(row.line, table);
         }
         if (count > 2) CheckKey(row.line, table, fields[1], fields[2]);
         const std::u16string* original = nullptr;
@@ -381,15 +404,61 @@ private:
         }
     }
 
+    // A table name no script can name: its rows are never shown. A mark or another invisible
+    // character before MAIN (a pasted or joined file) makes a mission table of the main rows.
+    void CheckTableName(std::size_t line, const std::u16string& table) {
+        const std::vector<char32_t> outside = CharactersOutside(table, NameRuleOf(game_));
+        if (outside.empty()) return;
+        std::u16string visible;
+        for (char16_t u : table) {
+            if (!IsInvisibleCharacter(u)) visible.push_back(u);
+        }
+        if (visible == u"MAIN") {
+            Add(line, true,
+                "the table name holds " + NamedCharacters(outside) +
+                    " before or inside MAIN (a pasted or joined file?): the row goes to a table "
+                    "the game never loads, and its texts are never shown");
+            return;
+        }
+        Add(line, true,
+            "table name '" + PrintableText(table) + "' holds " + NamedCharacters(outside) +
+                ", which the game's scripts cannot name: its texts are never shown");
+    }
+
     void CheckKey(std::size_t line, const std::u16string& table, const std::u16string& keyHash,
                   const std::u16string& keyName) {
-        if (!keyName.empty() && (keyName.front() == u' ' || keyName.front() == u'\t' ||
-                                 keyName.back() == u' ' || keyName.back() == u'\t')) {
-            Add(line, false,
+        const bool spaceAtEnd =
+            !keyName.empty() && (keyName.front() == u' ' || keyName.front() == u'\t' ||
+                                 keyName.back() == u' ' || keyName.back() == u'\t');
+        if (spaceAtEnd) {
+            Add(line, true,
                 "KeyName '" + Utf8(keyName) +
                     "' has a space at an end: it is part of the key, which the game never asks "
                     "for",
                 2);
+        }
+        // A key written as its hash is no name.
+        const std::u16string_view name = !keyName.empty() ? std::u16string_view(keyName)
+                                         : game_ == host::Game::SA && !host::ParseKeyHash(keyHash)
+                                             ? std::u16string_view(keyHash)
+                                             : std::u16string_view();
+        std::u16string_view inner = name;
+        if (spaceAtEnd) {
+            while (!inner.empty() && (inner.front() == u' ' || inner.front() == u'\t'))
+                inner.remove_prefix(1);
+            while (!inner.empty() && (inner.back() == u' ' || inner.back() == u'\t'))
+                inner.remove_suffix(1);
+        }
+        const std::vector<char32_t> outside = CharactersOutside(inner, NameRuleOf(game_));
+        if (!outside.empty()) {
+            const bool sa = game_ == host::Game::SA;
+            Add(line, true,
+                "key '" + PrintableText(name) + "' holds " + NamedCharacters(outside) +
+                    ", which the game's scripts cannot name (" +
+                    (sa ? "its key names are ASCII letters, digits and _"
+                        : "its keys are ASCII letters, digits and punctuation") +
+                    "): the game never asks for this key",
+                keyName.empty() ? 1 : 2);
         }
         TableKeys& keys = tables_[table];
         if (game_ == host::Game::SA) {
@@ -463,11 +532,12 @@ private:
         for (const auto& [column, counts] : unread_) {
             const std::string name = Utf8(header_[column]);
             if (counts.errors + counts.warnings == 0) continue;
-            Note(headerLine_,
-                 "column " + name + " is never read with these settings: its " +
-                     WithThousands(counts.errors) + " errors and " +
-                     WithThousands(counts.warnings) + " warnings are not listed (--language " +
-                     Utf8(sources::NormaliseHeaderName(header_[column])) + " lists them)");
+            Note(headerLine_, "column " + name + " is never read with these settings: its " +
+                                  Counted(counts.errors, "error", "errors") + " and " +
+                                  Counted(counts.warnings, "warning", "warnings") +
+                                  " are not listed (--language " +
+                                  Utf8(sources::NormaliseHeaderName(header_[column])) +
+                                  " lists them)");
         }
     }
 
@@ -482,11 +552,26 @@ private:
                           codes_->ToLetters(*gameOriginal_) == cell);
     }
 
-    void CheckCell(std::size_t line, const std::u16string& cell, std::size_t column,
+    void CheckCell(std::size_t line, const std::u16string& whole, std::size_t column,
                    const std::u16string* original, std::optional<TextFacts>& originalFacts) {
         // The game's own text, untouched: what it does, the game did before.
-        if (column == originalColumn_ && IsGameOriginal(cell)) return;
+        if (column == originalColumn_ && IsGameOriginal(whole)) return;
         const std::string where = " in column " + Utf8(header_[column]);
+        // The game's texts end at a NUL: only what stands before it is shown, and checked.
+        const std::size_t nul = whole.find(u'\0');
+        if (nul != std::u16string::npos) {
+            Add(line, true,
+                "the text holds a NUL character after '" + PrintableText(whole.substr(0, nul)) +
+                    "': the game's text ends there, and '" + PrintableText(whole.substr(nul + 1)) +
+                    "' is never shown" + where,
+                column);
+        }
+        const std::u16string cell = whole.substr(0, nul);
+        std::u16string visible;
+        for (char16_t u : cell) {
+            if (!IsInvisibleCharacter(u)) visible.push_back(u);
+        }
+        if (visible.size() != cell.size()) ReportInvisible(line, cell, column, where);
         if (IsSpreadsheetError(cell)) {
             Add(line, true,
                 "'" + Utf8(cell) + "'" + where +
@@ -505,7 +590,7 @@ private:
         } else if (!cell.empty() && (cell.back() == u' ' || cell.back() == u'\t')) {
             Add(line, false, "trailing space" + where, column);
         }
-        for (LetterProblem& problem : FindLetterProblems(cell, options_.letters, where)) {
+        for (LetterProblem& problem : FindLetterProblems(visible, options_.letters, where)) {
             AddProblem(line, problem, column);
         }
         // The game gets the letters composed: the tokens, lengths and widths are theirs.
@@ -553,6 +638,29 @@ private:
         Add(line, false,
             "blank: the game shows nothing for the " + std::to_string(cell.size()) +
                 (cell.size() == 1 ? " space" : " spaces") + where + " (the original is a text)",
+            column);
+    }
+
+    // Characters that show nothing, pasted in with a text: what the game draws for each.
+    void ReportInvisible(std::size_t line, std::u16string_view cell, std::size_t column,
+                         const std::string& where) {
+        std::string drawn;
+        for (char32_t c : InvisibleCharacters(cell)) {
+            std::u16string typed;
+            encoding::AppendUtf16(c, typed);
+            const std::vector<core::LetterChange> changes =
+                options_.letters.Letters().Changes(typed, core::TypedText::Letters);
+            const std::string as = changes.empty()        ? " unchanged"
+                                   : changes.front().lost ? " as ?"
+                                   : changes.front().drawn.empty()
+                                       ? " as nothing"
+                                       : " as " + Utf8(changes.front().drawn);
+            drawn += (drawn.empty() ? "" : ", ") + CodeAndName(c) + as;
+        }
+        Add(line, false,
+            "the text holds characters that show nothing where it is typed (pasted from a web "
+            "page or a word processor?); the game draws " +
+                drawn + where,
             column);
     }
 

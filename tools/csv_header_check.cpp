@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "case_folding.h"
 #include "encoding/utf8.h"
 #include "sources/language_columns.h"
 
@@ -12,6 +13,31 @@ namespace {
 constexpr std::size_t kFirstLanguageColumn = 3;
 constexpr std::u16string_view kLanguageNames[] = {u"american", u"english", u"french",
                                                   u"german",   u"italian", u"spanish"};
+
+// Languages named in their own language (and a few other spellings users give them): the game
+// lower-cases A-Z only, so "ESPAÑOL" is never "spanish". Compared case folded, spaces removed.
+struct ForeignName {
+    std::u16string_view name;
+    int languageNumber;
+    std::u16string_view gameName;
+};
+constexpr ForeignName kForeignNames[] = {
+    {u"español", 4, u"spanish"},  {u"espanol", 4, u"spanish"},  {u"castellano", 4, u"spanish"},
+    {u"français", 1, u"french"},  {u"francais", 1, u"french"},  {u"deutsch", 2, u"german"},
+    {u"italiano", 3, u"italian"}, {u"inglés", 0, u"english"},   {u"ingles", 0, u"english"},
+    {u"anglais", 0, u"english"},  {u"englisch", 0, u"english"}, {u"inglese", 0, u"english"},
+};
+
+const ForeignName* ForeignNameOf(std::u16string_view cell) {
+    std::u16string folded;
+    for (char16_t u : FoldCase(cell)) {
+        if (u != u' ' && u != u'\t' && u != u'\r' && u != u'\n') folded.push_back(u);
+    }
+    for (const ForeignName& f : kForeignNames) {
+        if (folded == f.name) return &f;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -59,6 +85,27 @@ std::vector<HeaderProblem> CheckHeaderNames(const std::vector<std::u16string>& h
         const std::string shown = header[i].empty()
                                       ? "column " + std::to_string(i + 1) + " (no name)"
                                       : "column " + encoding::EncodeUtf8(header[i]);
+        if (const ForeignName* foreign = ForeignNameOf(header[i])) {
+            const std::string gameName = encoding::EncodeUtf8(foreign->gameName);
+            const std::size_t instead =
+                sources::ChooseLanguageColumns(header, foreign->languageNumber, setting).chosen;
+            if (sources::NormaliseHeaderName(header[instead]) == foreign->gameName) {
+                // Its players get their column all the same: this one is a left-over.
+                problems.push_back({false,
+                                    shown + ": never read: the game reads column " +
+                                        encoding::EncodeUtf8(header[instead]) + " for " + gameName,
+                                    i});
+                continue;
+            }
+            problems.push_back(
+                {true,
+                 shown + ": never read: the game knows this language as " + gameName +
+                     " and lower-cases A–Z only, so players of it get column " +
+                     encoding::EncodeUtf8(header[instead]) + " instead (name the column " +
+                     gameName + "; letter case and spaces do not matter)",
+                 i});
+            continue;
+        }
         if (!nearest.empty()) {
             problems.push_back(
                 {true, shown + ": never read; did you mean " + encoding::EncodeUtf8(nearest) + "?",

@@ -1,6 +1,7 @@
 #include "file_output.h"
 
 #include <cstdio>
+#include <new>
 
 #include "commands.h"
 #include "gxt/gxt_reader.h"
@@ -49,6 +50,44 @@ bool IsOfKind(std::string_view bytes, OutputKind kind) {
     return list.badLines.empty();
 }
 
+// Why the last read or write of a command failed, as the OS layer said it.
+os::FileError g_lastError = os::FileError::None;
+
+// The OS layer's error in words, for "cannot read X (...)" and "cannot write X (...)".
+std::string ErrorWords(os::FileError error, bool writing) {
+    switch (error) {
+        case os::FileError::NotFound:
+            return writing ? "its folder does not exist" : "no such file";
+        case os::FileError::Folder:
+            return "it is a folder";
+        case os::FileError::Locked:
+            return "another program has it open and locked: close it there";
+        case os::FileError::Denied:
+            return writing ? "access denied: the file or its folder is read-only, or another "
+                             "user's"
+                           : "access denied: the file is another user's, or the system's";
+        case os::FileError::DiskFull:
+            return "the disk is full";
+        case os::FileError::TooLarge:
+            return "the file is too large";
+        case os::FileError::None:
+        case os::FileError::Other:
+            break;
+    }
+    return "the system refused it";
+}
+
+// The error of a call that just failed; a folder where a file was meant is named as such
+// whatever the system calls it (Windows refuses access to it).
+os::FileError ErrorOfFailedCall(const std::string& path) {
+    const os::FileError error = os::LastFileError();
+    const std::uint32_t attributes = os::FileAttributes(path.c_str());
+    if (attributes != os::kInvalidAttributes && (attributes & os::kAttributeDirectory)) {
+        return os::FileError::Folder;
+    }
+    return error;
+}
+
 }  // namespace
 
 std::filesystem::path FileSystemPath(const std::string& path) {
@@ -57,14 +96,29 @@ std::filesystem::path FileSystemPath(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::FILE* file = os::OpenShared(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) {
+        g_lastError = ErrorOfFailedCall(path);
+        return false;
+    }
     bytes.clear();
     char buffer[1 << 16];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    try {
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        bytes.clear();
+        g_lastError = os::FileError::TooLarge;
+        return false;
+    }
     const bool ok = std::ferror(file) == 0;
+    if (!ok) g_lastError = ErrorOfFailedCall(path);
     std::fclose(file);
     return ok;
+}
+
+std::string CannotReadMessage(const std::string& path) {
+    return "cannot read " + ShownPath(path) + " (" + ErrorWords(g_lastError, false) + ")";
 }
 
 std::string OutputProblem(const std::string& output, const std::vector<std::string>& inputs,
@@ -96,11 +150,34 @@ std::string OutputProblem(const std::string& output, const std::vector<std::stri
     return {};
 }
 
+std::string CannotWriteMessage(const std::string& output) {
+    const std::string probe = os::TemporaryPathOf(output);
+    os::FileError error = os::FileError::Other;
+    if (std::FILE* file = os::OpenShared(probe.c_str(), "wb")) {
+        std::fclose(file);
+        os::RemoveFile(probe.c_str());
+    } else {
+        error = os::LastFileError();
+    }
+    return "cannot write " + ShownPath(output) + " (" + ErrorWords(error, true) + ")";
+}
+
 bool WriteOutputFile(const std::string& output, std::string_view bytes, bool replace,
                      std::string& backup, std::string& problem) {
     backup.clear();
-    const os::FileWriteOutcome outcome = os::WriteWholeFileSafely(
-        output, bytes, replace ? os::ExistingFile::KeepAsBackup : os::ExistingFile::Keep, &backup);
+    // The steps of WriteWholeFileSafely one by one, so that a failed one's error is known.
+    os::FileReplacement file(output);
+    os::FileWriteOutcome outcome = os::FileWriteOutcome::CannotWrite;
+    g_lastError = os::FileError::Other;
+    if (!file.Open()) {
+        g_lastError = ErrorOfFailedCall(os::TemporaryPathOf(output));
+        if (g_lastError == os::FileError::Folder) g_lastError = os::FileError::Other;
+    } else {
+        file.Write(bytes);
+        outcome = file.Commit(replace ? os::ExistingFile::KeepAsBackup : os::ExistingFile::Keep);
+        if (outcome == os::FileWriteOutcome::CannotWrite) g_lastError = os::LastFileError();
+        backup = file.BackupPath();
+    }
     switch (outcome) {
         case os::FileWriteOutcome::Written:
             return true;
@@ -113,7 +190,7 @@ bool WriteOutputFile(const std::string& output, std::string_view bytes, bool rep
         case os::FileWriteOutcome::CannotWrite:
             break;
     }
-    problem = "cannot write " + output;
+    problem = "cannot write " + ShownPath(output) + " (" + ErrorWords(g_lastError, true) + ")";
     return false;
 }
 

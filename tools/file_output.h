@@ -15,8 +15,12 @@ namespace glossmill::tool {
 // `path`, which the tool holds as UTF-8, as std::filesystem takes it on every platform.
 std::filesystem::path FileSystemPath(const std::string& path);
 
-// Reads the whole file; false when it cannot be opened or read.
+// Reads the whole file; false when it cannot be opened or read, CannotReadMessage then saying why.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// "cannot read PATH (WHY)" for the ReadWholeFile that just failed: no such file, a folder, locked
+// by another program, access denied, too large.
+std::string CannotReadMessage(const std::string& path);
 
 // The kinds of file the commands write; a file of one kind is never replaced by another.
 enum class OutputKind {
@@ -33,12 +37,16 @@ enum class OutputKind {
 std::string OutputProblem(const std::string& output, const std::vector<std::string>& inputs,
                           OutputKind kind, bool force, const std::string& inPlace = {});
 
+// "cannot write OUTPUT (WHY)" after a write of `output` failed somewhere out of sight: found by
+// trying to create its temporary file again.
+std::string CannotWriteMessage(const std::string& output);
+
 // Writes `bytes` to `output` through a temporary file beside it that is moved into place once
 // complete, so that a failure never leaves half a file there. With `replace` an existing file is
 // moved to its first free backup name (NAME.bak, NAME.bak2, ...) first, and `backup` receives
 // that name (empty when nothing was replaced); without it a file that stands there is kept and
-// nothing is written. On failure `problem` receives the command's failure line and nothing at
-// `output` has changed.
+// nothing is written. On failure `problem` receives the command's failure line, "cannot write
+// OUTPUT (WHY)" when the file could not be written, and nothing at `output` has changed.
 bool WriteOutputFile(const std::string& output, std::string_view bytes, bool replace,
                      std::string& backup, std::string& problem);
 

@@ -15,6 +15,7 @@
 #include "core/font_setting.h"
 #include "core/game_letters.h"
 #include "core/settings.h"
+#include "csv_file_check.h"
 #include "encoding/composition.h"
 #include "encoding/font_text.h"
 #include "encoding/letter_case.h"
@@ -22,6 +23,7 @@
 #include "file_output.h"
 #include "game/code_patch.h"
 #include "game/key_hash.h"
+#include "game_folder.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
 #include "sources/cleo_text.h"
@@ -156,13 +158,15 @@ int RunFind(const CommandLine& commandLine, const FindOptions& o) {
     if (os::FileAttributes(folder.c_str()) != os::kAttributeDirectory) {
         return Failure("no such folder: " + ShownPath(folder));
     }
+    if (!IsGameFolder(folder, *game)) return Failure(NotAGameFolderMessage(folder, *game));
 
     // The CSV file the game folder's settings name, read as the game's text load reads it.
     PrepareStandInGame(game->game, language.number, WithTrailingSeparator(folder).c_str());
     core::Settings().Reset();
-    // Without a settings file the game's first run writes one, font table on, before its first
-    // text load (as for show).
-    if (!core::Settings().Read()) {
+    // Without a settings file the game's first run writes one, font table on, and the key
+    // catalogue before its first text load (as for show).
+    const bool firstRun = !core::Settings().Read();
+    if (firstRun) {
         std::snprintf(core::Settings().FontTable, sizeof core::Settings().FontTable, "%s",
                       core::kFirstRunFontTable);
     }
@@ -182,7 +186,18 @@ int RunFind(const CommandLine& commandLine, const FindOptions& o) {
     const sources::CsvReadOptions options{language.number, game->game, column,
                                           settings.EmptyTextFallback};
     sources::TextRows rows;
-    const bool csvRead = sources::ReadCustomTextCsvFile(csvPath.c_str(), options, rows);
+    // The file's bytes read here, so that a file the game cannot read is named with the reason.
+    std::string bytes, readProblem;
+    if (firstRun && os::FileAttributes(csvPath.c_str()) == os::kInvalidAttributes &&
+        FirstRunCatalogue(folder, *game, bytes)) {
+        os::WriteText(stderr, std::string(kName) + ": note: " + FirstRunNote(csvPath) + "\n");
+    } else if (!ReadWholeFile(csvPath, bytes)) {
+        readProblem = CannotReadMessage(csvPath);
+    } else if (const std::string empty = EmptyFileContent(bytes); !empty.empty()) {
+        readProblem = ShownPath(csvPath) + " " + EmptyFileMessage(empty);
+    }
+    const bool csvRead =
+        readProblem.empty() && sources::ReadCustomTextCsvContent(bytes, options, rows);
 
     // The argument as the system hands it: UTF-8 (on Windows from the wide command line); bytes
     // that are not valid UTF-8 are taken in the ANSI code page.
@@ -248,28 +263,29 @@ int RunFind(const CommandLine& commandLine, const FindOptions& o) {
     }
     const auto search = [&](std::u16string_view table, std::span<const sources::TextRow> list) {
         for (const sources::TextRow& row : list) {
-            const std::u16string drawnText = drawn(row.text, core::TypedText::Letters);
+            // The game's text ends at a NUL: what follows is never shown.
+            const std::u16string_view shown = row.text.substr(0, row.text.find(u'\0'));
+            const std::u16string drawnText = drawn(shown, core::TypedText::Letters);
             if (MatchForm(drawnText).find(needle) == std::u16string::npos) continue;
             ++found;
             os::WriteText(
                 stdout, TableKey(PrintableText(table), PrintableText(row.key), game->game) + "\t" +
-                            PrintableText(row.text) + drawnSuffix(row.text, drawnText) + "\n");
+                            PrintableText(shown) + drawnSuffix(shown, drawnText) + "\n");
         }
     };
     if (csvRead) {
         search(u"MAIN", rows.Main());
         for (const sources::TextTable& table : rows.Missions()) search(table.name, table.rows);
     }
-    if (found > 0) {
-        if (!csvRead) {
-            os::WriteText(stderr, std::string(kName) + ": note: cannot read " + ShownPath(csvPath) +
-                                      ": only the CLEO texts were searched\n");
-        }
-        return 0;
+    if (!csvRead) {
+        os::WriteText(stderr, std::string(kName) + ": note: " +
+                                  (readProblem.empty() ? CannotReadMessage(csvPath) : readProblem) +
+                                  ": only the CLEO texts were searched\n");
     }
-    if (!csvRead) return Failure("cannot read " + ShownPath(csvPath));
-    return Failure("no text of " + ShownPath(csvPath) + " or of the CLEO texts holds \"" + wanted +
-                   "\"");
+    if (found > 0) return 0;
+    return Failure("no text holds \"" + wanted + "\"" +
+                   (csvRead ? " (searched " + ShownPath(csvPath) + " and the CLEO texts)"
+                            : " (searched the CLEO texts)"));
 }
 
 const CommandRegistration<FindOptions> kFind(

@@ -59,8 +59,9 @@ bool ScanGameFolder(const std::string& gameDir, gxt::KeyNameMatcher& matcher,
         report.filesRead.push_back(file);
     }
     if (report.filesRead.empty()) {
-        problem = gameDir + ": none of gta_sa.exe, data\\script\\main.scm, " +
-                  "data\\script\\script.img or CLEO scripts can be read";
+        problem = ShownPath(gameDir) + ": none of gta_sa.exe, " +
+                  ShownPath("data\\script\\main.scm") + ", " +
+                  ShownPath("data\\script\\script.img") + " or CLEO scripts can be read";
         return false;
     }
     return true;
@@ -98,7 +99,7 @@ bool ListedKeyHashes(const std::vector<std::string>& lists, std::unordered_set<s
     for (const std::string& list : lists) {
         std::string bytes;
         if (!ReadWholeFile(list, bytes)) {
-            problem = "cannot read " + ShownPath(list);
+            problem = CannotReadMessage(list);
             return false;
         }
         for (const std::string& name : gxt::ParseKeyNameList(bytes).names) {
@@ -113,7 +114,7 @@ bool OfferKeyNames(const std::string& source, gxt::KeyNameMatcher& matcher,
     if (IsFolder(source)) return ScanGameFolder(source, matcher, report, problem);
     std::string bytes;
     if (!ReadWholeFile(source, bytes)) {
-        problem = "cannot read " + ShownPath(source);
+        problem = CannotReadMessage(source);
         return false;
     }
     const gxt::KeyNameList list = gxt::ParseKeyNameList(bytes);

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "csv_file_check.h"
 #include "file_output.h"
 #include "game/games.h"
 #include "key_name_sources.h"
@@ -107,7 +108,10 @@ int RunNames(const CommandLine& commandLine, const NamesOptions& o) {
     }
 
     std::string csv;
-    if (!ReadWholeFile(into, csv)) return Failure("cannot read " + ShownPath(into));
+    if (!ReadWholeFile(into, csv)) return Failure(CannotReadMessage(into));
+    if (const std::string empty = EmptyFileContent(csv); !empty.empty()) {
+        return Failure(ShownPath(into) + " " + EmptyFileMessage(empty));
+    }
     const std::unordered_set<std::uint32_t> keys = sources::UnnamedKeyHashes(csv);
     CollectedKeyNames found;
     if (!CollectKeyNames(kName, sources, keys, found, problem)) return Failure(problem);

@@ -13,6 +13,7 @@
 #include "encoding/utf8.h"
 #include "game/code_patch.h"
 #include "game/key_hash.h"
+#include "game_folder.h"
 #include "platform/os.h"
 #include "standin/stand_in_game.h"
 #include "text/replacements.h"
@@ -128,6 +129,9 @@ int RunShow(const CommandLine& commandLine, const ShowOptions& o) {
     if (os::FileAttributes(folder.c_str()) != os::kAttributeDirectory) {
         return ReportFailure(kName, "no such folder: " + ShownPath(folder));
     }
+    if (!IsGameFolder(folder, description)) {
+        return ReportFailure(kName, NotAGameFolderMessage(folder, description));
+    }
 
     PrepareStandInGame(game, language.number, WithTrailingSeparator(folder).c_str());
     core::Settings().Reset();
@@ -144,13 +148,21 @@ int RunShow(const CommandLine& commandLine, const ShowOptions& o) {
         }
     }
     core::OverrideLanguageColumn(language.column);
-    // Without a settings file the game's first run writes one, font table on, before its first
-    // text load: the texts are shown as that load gives them.
+    // Without a settings file the game's first run writes one, font table on, and the key
+    // catalogue before its first text load: the texts are shown as that load gives them.
     std::string settingsFile;
+    std::string firstRunCsv;
     if (core::SettingsFilePath(settingsFile) &&
         os::FileAttributes(settingsFile.c_str()) == os::kInvalidAttributes) {
         std::snprintf(core::Settings().FontTable, sizeof core::Settings().FontTable, "%s",
                       core::kFirstRunFontTable);
+        const char* joined = host::GameRelativePath(core::Settings().GxtCsvPath);
+        const std::string csv = joined ? joined : "";
+        if (joined && os::FileAttributes(csv.c_str()) == os::kInvalidAttributes &&
+            FirstRunCatalogue(folder, description, firstRunCsv)) {
+            core::OverrideCsvContent(&firstRunCsv);
+            os::WriteText(stderr, std::string(kName) + ": note: " + FirstRunNote(csv) + "\n");
+        }
     }
     // The load's log lines go to standard error with -v; the game folder is never written.
     core::Log().SetFileOutput(false);

@@ -32,6 +32,11 @@ std::u16string& ColumnOverride() {
     return name;
 }
 
+const std::string*& CsvContentOverride() {
+    static const std::string* content = nullptr;
+    return content;
+}
+
 // Every game's text load, after its main table pair was freed.
 void ReloadMainTable() {
     // Every plug-in has written its jump by the first text load: Glossmill's goes in front again.
@@ -54,6 +59,7 @@ TextLoadInput ReadTextLoadInput() {
     input.game = &host::ActiveGame();
     input.languageNumber = host::LanguageNumber();
     input.columnOverride = ColumnOverride();
+    input.csvContent = CsvContentOverride();
     if (std::string joined; host::GameRelativeUtf8Path(input.settings.GxtCsvPath, joined)) {
         input.csvPath = std::move(joined);
     }
@@ -76,7 +82,9 @@ TextLoadResult LoadTexts(const TextLoadInput& input, sources::TextRows& rows) {
         input.columnOverride.empty() ? settings.LanguageColumnName() : input.columnOverride;
     options.columnName = column;
     options.emptyTextFallback = settings.EmptyTextFallback;
-    if (input.csvPath) {
+    if (input.csvContent) {
+        report.csvRead = sources::ReadCustomTextCsvContent(*input.csvContent, options, rows);
+    } else if (input.csvPath) {
         report.csvRead = sources::ReadCustomTextCsvFile(input.csvPath->c_str(), options, rows);
     }
     // The rows just read are ordered, and their duplicates found, while they still point into the
@@ -134,6 +142,10 @@ void LogTextLoad(PluginLog& log, const TextLoadInput& input, const TextLoadRepor
 
 void OverrideLanguageColumn(std::u16string name) {
     ColumnOverride() = std::move(name);
+}
+
+void OverrideCsvContent(const std::string* content) {
+    CsvContentOverride() = content;
 }
 
 // The mission table stays installed across a text load, unless its mission-loaded flag is clear:

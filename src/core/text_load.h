@@ -30,5 +30,9 @@ void UnloadMissionTable(const text::TableRelease& release);
 // A column chosen by name in place of the settings' LanguageColumn at every later load (the
 // tool's --language NAME); empty, as in the plug-in, leaves the choice to the settings.
 void OverrideLanguageColumn(std::u16string name);
+// The CSV file's bytes in place of the file at every later load (the tool's answer before the
+// game's first run, from the catalogue that run will write); nullptr, as in the plug-in, reads
+// the file. The bytes must live as long as the loads that use them.
+void OverrideCsvContent(const std::string* content);
 
 }  // namespace glossmill::core

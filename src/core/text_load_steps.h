@@ -30,6 +30,8 @@ struct TextLoadInput {
     std::u16string columnOverride;
     // GxtCsvPath joined to the game folder; none when the joined path would be too long.
     std::optional<std::string> csvPath;
+    // The file's bytes given in its place (the tool's); nullptr: the file is read.
+    const std::string* csvContent = nullptr;
 };
 
 // The keys that the text load leaves out as duplicates: how many, and the first few with the lines

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <new>
 
 #include "game/code_patch.h"
@@ -54,10 +55,12 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, ExistingOutput
     return CatalogueOutcome::CannotWrite;
 }
 
-void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
-                  ExistingOutput existing, const KeyNameMap* names,
-                  const encoding::FontTable* letters, const ByteUnits* byteUnits,
-                  CatalogueSummary& summary) {
+// What becomes of the merged catalogue: written to its file, or kept in memory.
+using CatalogueFinish = std::function<CatalogueOutcome(KeyCatalogueBuilder&, CatalogueSummary&)>;
+
+void ReadAndFinish(const std::vector<std::string>& textFolders, const KeyNameMap* names,
+                   const encoding::FontTable* letters, const ByteUnits* byteUnits,
+                   CatalogueSummary& summary, const CatalogueFinish& finish) {
     for (const std::string& folder : textFolders) {
         summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
         if (summary.files.empty()) continue;
@@ -104,7 +107,7 @@ void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string
     }
     summary.keysRead = catalogue.KeysAdded();
     summary.rowsNamed = catalogue.RowsNamed();
-    summary.outcome = WriteCompleteFile(outputPath, existing, catalogue, summary);
+    summary.outcome = finish(catalogue, summary);
 }
 
 }  // namespace
@@ -133,8 +136,31 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
     // The catalogue is built in memory (a few times the GXT files' size); when the process
     // cannot have that much, nothing is written.
     try {
-        ReadAndWrite(textFolders, outputPath, existing, names, letters, byteUnits, summary);
+        ReadAndFinish(textFolders, names, letters, byteUnits, summary,
+                      [&](KeyCatalogueBuilder& catalogue, CatalogueSummary& s) {
+                          return WriteCompleteFile(outputPath, existing, catalogue, s);
+                      });
     } catch (const std::bad_alloc&) {
+        summary.outcome = CatalogueOutcome::OutOfMemory;
+    }
+    return summary;
+}
+
+CatalogueSummary BuildKeyCatalogue(const std::vector<std::string>& textFolders,
+                                   const encoding::FontTable* letters, std::string& bytes) {
+    CatalogueSummary summary;
+    bytes.clear();
+    try {
+        ReadAndFinish(textFolders, nullptr, letters, nullptr, summary,
+                      [&](KeyCatalogueBuilder& catalogue, CatalogueSummary& s) {
+                          CatalogueText text =
+                              catalogue.Write([&](std::string_view piece) { bytes.append(piece); });
+                          s.languages = std::move(text.languages);
+                          s.rows = text.rows;
+                          return CatalogueOutcome::Written;
+                      });
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
         summary.outcome = CatalogueOutcome::OutOfMemory;
     }
     return summary;

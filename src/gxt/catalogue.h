@@ -138,6 +138,12 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
                                               const encoding::FontTable* letters = nullptr,
                                               const ByteUnits* byteUnits = nullptr);
 
+// The catalogue WriteKeyCatalogueFromFolders would write, built in memory into `bytes` (the tool
+// answers so for a game folder before the game's first run, as the game will after it). The
+// outcome is Written when `bytes` holds it.
+CatalogueSummary BuildKeyCatalogue(const std::vector<std::string>& textFolders,
+                                   const encoding::FontTable* letters, std::string& bytes);
+
 // The same for a game folder and the game's text folder names in the order the game tries them
 // (host::GameDescription::gxtFolders).
 CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,

@@ -138,6 +138,21 @@ bool IdentifyFile(const char* path, FileIdentity& identity);
 // changed, for a code page it does not know.
 bool SetAnsiCodePage(std::uint32_t codePage);
 
+// Why the call of this layer that just failed (OpenShared, a write or close of its file,
+// MoveFile, RemoveFile, CreateFolder) failed, from the system's own error (GetLastError on
+// Windows, errno elsewhere): to be asked right after the failure, before another call.
+enum class FileError {
+    None,
+    NotFound,  // no such file, or a folder on its path is missing
+    Folder,    // the path names a folder
+    Locked,    // another program has the file open and lets no one else in
+    Denied,    // access refused: a read-only file or folder, or one of another user
+    DiskFull,  // no room left on the disk
+    TooLarge,  // larger than the file system or the process can handle
+    Other,
+};
+FileError LastFileError();
+
 // From this call on, every path and profile text this layer takes or gives is UTF-8, on Windows
 // handed to the wide API, so that a file in any alphabet can be named (the tool calls it first;
 // the plug-ins keep the ANSI code page, as the game does). Elsewhere paths are bytes already.

@@ -152,10 +152,16 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
 }
 
 std::FILE* OpenShared(const char* path, const char* mode) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path) {
+        errno = ENOENT;
+        return nullptr;
+    }
     const std::string native = NativePath(path);
     struct stat st {};
-    if (stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+    if (stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     return std::fopen(native.c_str(), mode);
 }
 
@@ -344,6 +350,33 @@ bool SetAnsiCodePage(std::uint32_t codePage) {
     // 1252 keeps the project's own table, which the plug-ins use.
     g_ansiCodePage = codePage == 1252 ? nullptr : page;
     return true;
+}
+
+FileError LastFileError() {
+    switch (errno) {
+        case 0:
+            return FileError::None;
+        case ENOENT:
+        case ENOTDIR:
+            return FileError::NotFound;
+        case EISDIR:
+            return FileError::Folder;
+        case ETXTBSY:
+        case EBUSY:
+            return FileError::Locked;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FileError::Denied;
+        case ENOSPC:
+        case EDQUOT:
+            return FileError::DiskFull;
+        case EFBIG:
+        case EOVERFLOW:
+            return FileError::TooLarge;
+        default:
+            return FileError::Other;
+    }
 }
 
 void UseUtf8Paths() {}

@@ -186,9 +186,21 @@ std::vector<FoundEntry> ListFolder(const char* folder, const char* extension) {
 std::FILE* OpenShared(const char* path, const char* mode) {
     if (!path || !*path) return nullptr;
 #if UINTPTR_MAX > 0xFFFFFFFFu
-    if (utf8Paths) return _wfsopen(Wide(path).c_str(), Wide(mode).c_str(), _SH_DENYNO);
-#endif
+    std::FILE* file = utf8Paths ? _wfsopen(Wide(path).c_str(), Wide(mode).c_str(), _SH_DENYNO)
+                                : _fsopen(path, mode, _SH_DENYNO);
+    // Windows refuses access to a folder opened as a file: said as the folder it is, as the
+    // portable layer says it (LastFileError).
+    if (!file && GetLastError() == ERROR_ACCESS_DENIED) {
+        const DWORD attributes =
+            utf8Paths ? GetFileAttributesW(Wide(path).c_str()) : GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            SetLastError(ERROR_DIRECTORY);
+        }
+    }
+    return file;
+#else
     return _fsopen(path, mode, _SH_DENYNO);
+#endif
 }
 
 std::string PathToUtf8(const char* path) {
@@ -407,6 +419,35 @@ int EncodeUnitWithCodePage(std::uint32_t codePage, char16_t unit) {
 }
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
+FileError LastFileError() {
+    switch (GetLastError()) {
+        case ERROR_SUCCESS:
+            return FileError::None;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+            return FileError::NotFound;
+        case ERROR_DIRECTORY:
+            return FileError::Folder;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE:
+            return FileError::Locked;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return FileError::Denied;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileError::DiskFull;
+        case ERROR_FILE_TOO_LARGE:
+        case ERROR_ARITHMETIC_OVERFLOW:
+            return FileError::TooLarge;
+        default:
+            return FileError::Other;
+    }
+}
+
 bool IdentifyFile(const char* path, FileIdentity& identity) {
     if (!path || !*path) return false;
     // No access asked: the identity of a file that others hold open, or that is read-only, is

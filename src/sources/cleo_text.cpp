@@ -68,10 +68,10 @@ std::u16string DecodeText(std::string_view text, CleoTextEncoding encoding) {
     return decoded;
 }
 
-// Calls `entry(lineNumber, key, text, encoding)` for each entry line of the file's bytes: the key
-// whole, the text undecoded (UTF-8 for both marked encodings).
-template <class Entry>
-void WalkCleoText(std::string_view bytes, UnmarkedCleoBytes unmarked, Entry entry) {
+// Calls `each(lineNumber, line, encoding)` for each line of the file's bytes, without its line
+// end: its bytes, UTF-8 for both marked encodings.
+template <class Line>
+void WalkCleoLines(std::string_view bytes, UnmarkedCleoBytes unmarked, Line each) {
     // Editors that save with a mark say which encoding they used: UTF-8 after EF BB BF, UTF-16LE
     // after FF FE, UTF-16BE after FE FF (read here as its UTF-8 form, so that keys are bytes as in
     // the other files).
@@ -115,9 +115,22 @@ void WalkCleoText(std::string_view bytes, UnmarkedCleoBytes unmarked, Entry entr
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             pos = lineFeed + 1;
         }
-        std::string_view key, text;
-        if (!line.empty() && SplitLine(line, key, text)) entry(lineNumber, key, text, encoding);
+        each(lineNumber, line, encoding);
     }
+}
+
+// Calls `entry(lineNumber, key, text, encoding)` for each entry line of the file's bytes: the key
+// whole, the text undecoded (UTF-8 for both marked encodings).
+template <class Entry>
+void WalkCleoText(std::string_view bytes, UnmarkedCleoBytes unmarked, Entry entry) {
+    WalkCleoLines(
+        bytes, unmarked,
+        [&entry](std::size_t lineNumber, std::string_view line, CleoTextEncoding encoding) {
+            std::string_view key, text;
+            if (!line.empty() && SplitLine(line, key, text)) {
+                entry(lineNumber, key, text, encoding);
+            }
+        });
 }
 
 }  // namespace
@@ -148,6 +161,14 @@ std::vector<CleoTextLine> ParseCleoTextLines(std::string_view bytes, UnmarkedCle
                           CleoTextEncoding encoding) {
                      lines.push_back({line, std::string(key), DecodeText(text, encoding)});
                  });
+    return lines;
+}
+
+std::vector<std::string> CleoTextFileLines(std::string_view bytes, UnmarkedCleoBytes unmarked) {
+    std::vector<std::string> lines;
+    WalkCleoLines(bytes, unmarked, [&lines](std::size_t, std::string_view line, CleoTextEncoding) {
+        lines.emplace_back(line);
+    });
     return lines;
 }
 

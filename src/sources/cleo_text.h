@@ -74,6 +74,12 @@ struct CleoTextLine {
 std::vector<CleoTextLine> ParseCleoTextLines(
     std::string_view bytes, UnmarkedCleoBytes unmarked = UnmarkedCleoBytes::AnsiCodePage);
 
+// Every line of a .fxt file as the reader splits them, without its line end (line 1 first): its
+// bytes, UTF-8 for a file with a UTF-8 or UTF-16 mark. For the tool's check of the lines that
+// give no entry.
+std::vector<std::string> CleoTextFileLines(
+    std::string_view bytes, UnmarkedCleoBytes unmarked = UnmarkedCleoBytes::AnsiCodePage);
+
 // The entries of one .fxt file's bytes, in line order, each marked when the file starts with a
 // mark. Lines end at a line feed; a carriage
 // return before it belongs to the line end, as when the file is read in text mode. Blank lines

@@ -4,6 +4,9 @@
 set -u
 tool="$1"
 source "$(dirname "$0")/support/common.sh"
+# The plug-in's folder below a game folder, as the tool under test writes it.
+plugin_folder=quarnby_mods/Glossmill
+[ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ] || plugin_folder='quarnby_mods\Glossmill'
 run() { # file, game: the tool's output, its status on the last line
     "$tool" check "$1" --game "$2" 2>&1
     echo "status $?"
@@ -238,11 +241,22 @@ said=$("$tool" show "$game" --game vc -v HELLO 2>&1 >/dev/null | sed -n 's/^lang
 out=$(run "$game" vc)
 expect_line "check says what show -v says" "$out" "${csvdir}gxt.csv:2: error: $said"
 [ -n "$said" ] || { echo "FAIL show -v names no column"; fail=1; }
+# A folder that is no game folder is an error; a game folder before the game's first run is
+# checked as the game will read it: from the key catalogue that run writes.
 fresh="$work/fresh"
 mkdir -p "$fresh"
 out=$(run "$fresh" vc)
-expect_line "first run" "$out" "$(shown_path "$fresh/quarnby_mods/Glossmill/gxt.csv")"':0: warning: there is no CSV file yet: the game'"'"'s first run writes the key catalogue here'
+expect_line "no game folder" "$out" "glossmill check: $(shown_path "$fresh") is no game folder of Grand Theft Auto: Vice City: it has neither a TEXT folder with .gxt files nor $plugin_folder (give the folder the game is installed in)"
+expect_line "no game folder: status" "$out" "status 1"
+mkdir -p "$fresh/TEXT"
+printf 'Table,KeyHash,KeyName,american\nMAIN,,WRECKED,Wrecked\nMAIN,,BAD,~r\n' >"$work/fresh.csv"
+quiet "$tool" compile "$work/fresh.csv" --game vc --language american -o "$fresh/TEXT/american.gxt"
+out=$(run "$fresh" vc)
+fresh_csv=$(shown_path "$fresh/quarnby_mods/Glossmill/gxt.csv")
+expect_line "first run" "$out" "$fresh_csv:0: note: there is no $fresh_csv yet: answered from the key catalogue the game's first run writes there"
+expect_line "first run: the catalogue is checked" "$out" "check: 0 errors, 0 warnings, 1 note in 2 rows (columns read: american)"
 expect_line "first run status" "$out" "status 0"
+check "first run: nothing written" [ ! -e "$fresh/quarnby_mods" ]
 
 # CLEO texts of a game folder, in the order the game reads the files (A.FXT before b.fxt): a key
 # longer than 7, a key (letter case ignored) given again (also in a UTF-16 big-endian file, read

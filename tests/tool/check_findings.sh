@@ -5,6 +5,9 @@
 set -u
 tool="$1"
 source "$(dirname "$0")/support/common.sh"
+# The plug-in's folder below a game folder, as the tool under test writes it.
+plugin_folder=quarnby_mods/Glossmill
+[ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ] || plugin_folder='quarnby_mods\Glossmill'
 
 expect_line() { # description, output, line
     grep -qxF "$3" <<<"$2" || { printf 'FAIL %s: no line\n  %s\nin:\n%s\n' "$1" "$3" "$2"; fail=1; }
@@ -13,6 +16,7 @@ expect_line() { # description, output, line
 header='Table,KeyHash,KeyName,american,french\n'
 long300=$(printf 'ab %.0s' $(seq 99))abc
 long600=$(printf 'b %.0s' $(seq 300))
+zwsp=$'\u200b' # a zero-width space, as printed
 long2100=$(printf 'c %.0s' $(seq 1050))
 # Each case: name | game | rows after the header (printf format) | the line expected after
 # "FILE:" | the status.
@@ -55,7 +59,34 @@ cases=(
     "San Andreas matches whole names|sa|${header}MAIN,,A,~k~~PED_SPRINT~,~k~~PED_SPRINTX~\n|2: error: ~k~~PED_SPRINTX~ names no action San Andreas knows: no key is shown, and the rest 'PED_SPRINTX~…' garbles the text in column french|1"
     "decomposed letters|vc|${header}MAIN,,A,x,Dru\xcc\x88cke q\xcc\x88\n|2: error: letters the game shows as ? in column french: U+0308 COMBINING DIAERESIS → ? (the stock font table has no code for them)|1"
     "symbols of the font|vc|${header}MAIN,,A,x,#1 @home\n|2: error: letters the game draws otherwise in column french: # → 0x23 → ®, @ → 0x40 → ™ (typed → what the game gets → what the stock font draws there)|1"
-    "KeyName with a space|vc|${header}MAIN,,HELLO ,a,b\n|2: warning: KeyName 'HELLO ' has a space at an end: it is part of the key, which the game never asks for|0"
+    "KeyName with a space|vc|${header}MAIN,,HELLO ,a,b\n|2: error: KeyName 'HELLO ' has a space at an end: it is part of the key, which the game never asks for|1"
+    # Files from which the game reads no text at all ({bar} stands for the table's separator).
+    "empty file|vc||0: error: the file is empty (it holds nothing): the game reads no text from it|1"
+    "only a UTF-8 mark|iii|\xef\xbb\xbf|0: error: the file is empty (it holds only a byte order mark): the game reads no text from it|1"
+    "only a UTF-16 mark|sa|\xff\xfe|0: error: the file is empty (it holds only a byte order mark): the game reads no text from it|1"
+    "only a separator line|vc|sep=,\r\n|0: error: the file is empty (it holds only the line sep=,): the game reads no text from it|1"
+    "separator the game cannot split on|vc|sep=\x7c\nTable\x7cKeyHash\x7cKeyName\x7camerican\nMAIN\x7c\x7cA\x7ca\n|1: error: line 1 names the separator '{bar}', which the game cannot split on (it splits at a comma, a tab or a semicolon): the header reads as 1 field and the game reads no text (save the file with commas)|1"
+    "header split at another separator|sa|Table\x7cKeyHash\x7cKeyName\x7camerican\nMAIN\x7c\x7cA\x7ca\n|1: error: the header seems split at '{bar}', which the game cannot split on (it splits at a comma, a tab or a semicolon): the header reads as 1 field and the game reads no text (save the file with commas)|1"
+    "CR-only line ends|vc|Table,KeyHash,KeyName,american\rMAIN,,A,a\r|1: error: the lines end in a carriage return alone (CR, as old Mac programs write them): the game splits lines at line feeds only, so it reads the whole file as its header and no text (save the file with Windows CR LF or LF line ends)|1"
+    "header of three fields|iii|sep=,\nTable,KeyHash,KeyName\nMAIN,,A\n|2: error: the header has 3 fields, fewer than the four the game needs (Table, KeyHash, KeyName, then a column per language): the game reads no text|1"
+    "language in its own language|vc|Table,KeyHash,KeyName,american,ESPA\xc3\x91OL\nMAIN,,A,a,b\n|1: error: column ESPAÑOL: never read: the game knows this language as spanish and lower-cases A–Z only, so players of it get column american instead (name the column spanish; letter case and spaces do not matter)|1"
+    "language in its own language, small letters|sa|Table,KeyHash,KeyName,english,Espa\xc3\xb1ol\nMAIN,,A,a,b\n|1: error: column Español: never read: the game knows this language as spanish and lower-cases A–Z only, so players of it get column english instead (name the column spanish; letter case and spaces do not matter)|1"
+    "French named in French|iii|Table,KeyHash,KeyName,american,FRAN\xc3\x87AIS\nMAIN,,A,a,b\n|1: error: column FRANÇAIS: never read: the game knows this language as french and lower-cases A–Z only, so players of it get column american instead (name the column french; letter case and spaces do not matter)|1"
+    "German named in German|vc|Table,KeyHash,KeyName,american,DEUTSCH\nMAIN,,A,a,b\n|1: error: column DEUTSCH: never read: the game knows this language as german and lower-cases A–Z only, so players of it get column american instead (name the column german; letter case and spaces do not matter)|1"
+    "Italian named in Italian|vc|Table,KeyHash,KeyName,american,ITALIANO\nMAIN,,A,a,b\n|1: error: column ITALIANO: never read: the game knows this language as italian and lower-cases A–Z only, so players of it get column american instead (name the column italian; letter case and spaces do not matter)|1"
+    "other case and spaces are read|vc|Table,KeyHash,KeyName,ENGLISH,Spanish \nMAIN,,A,a,b\n||0"
+    "NUL in a cell|vc|${header}MAIN,,A,Control of the vehicle,Control\x00 du v\xc3\xa9hicule\n|2: error: the text holds a NUL character after 'Control': the game's text ends there, and ' du véhicule' is never shown in column french|1"
+    # Keys and table names the game cannot ask for, and characters that show nothing.
+    "mark before MAIN|vc|${header}MAIN,,A,a,b\n\xef\xbb\xbfMAIN,,B,a,b\n|3: error: the table name holds U+FEFF ZERO WIDTH NO-BREAK SPACE before or inside MAIN (a pasted or joined file?): the row goes to a table the game never loads, and its texts are never shown|1"
+    "the catalogue's own mark is kept|vc|\xef\xbb\xbfsep=,\n\xef\xbb\xbfTable,KeyHash,KeyName,american,french\nMAIN,,A,a,b\n||0"
+    "Cyrillic look-alike in a key|vc|${header}MAIN,,\xd0\x98NTRO,a,b\n|2: error: key 'ИNTRO' holds U+0418 CYRILLIC CAPITAL LETTER I, which the game's scripts cannot name (its keys are ASCII letters, digits and punctuation): the game never asks for this key|1"
+    "Cyrillic Ka in a III key|iii|${header}MAIN,,\xd0\x9aEY,a,b\n|2: error: key 'КEY' holds U+041A CYRILLIC CAPITAL LETTER KA, which the game's scripts cannot name (its keys are ASCII letters, digits and punctuation): the game never asks for this key|1"
+    "invisible character in a key|vc|${header}MAIN,,AB\xe2\x80\x8bC,a,b\n|2: error: key 'AB${zwsp}C' holds U+200B ZERO WIDTH SPACE, which the game's scripts cannot name (its keys are ASCII letters, digits and punctuation): the game never asks for this key|1"
+    "punctuation in a San Andreas name|sa|${header}MAIN,,INTRO-1,a,b\n|2: error: key 'INTRO-1' holds U+002D HYPHEN-MINUS, which the game's scripts cannot name (its key names are ASCII letters, digits and _): the game never asks for this key|1"
+    "punctuation in a Vice City key|vc|${header}MAIN,,INTRO-1,a,b\n||0"
+    "mission table name|vc|${header}MAIN,,A,a,b\nINTR\xd0\x9e,,B,a,b\n|3: error: table name 'INTRО' holds U+041E CYRILLIC CAPITAL LETTER O, which the game's scripts cannot name: its texts are never shown|1"
+    "zero-width space in a text|vc|${header}MAIN,,A,ab,a\xe2\x80\x8bb\n|2: warning: the text holds characters that show nothing where it is typed (pasted from a web page or a word processor?); the game draws U+200B ZERO WIDTH SPACE as ? in column french|0"
+    "soft hyphen and word joiner|sa|${header}MAIN,,A,ab,a\xc2\xadb\xe2\x81\xa0c\n|2: warning: the text holds characters that show nothing where it is typed (pasted from a web page or a word processor?); the game draws U+00AD SOFT HYPHEN as ?, U+2060 WORD JOINER as ? in column french|0"
 )
 n=0
 for c in "${cases[@]}"; do
@@ -66,6 +97,7 @@ for c in "${cases[@]}"; do
     out=$("$tool" check "$f" --game "$game" 2>&1)
     got=$?
     if [ -n "$want" ]; then
+        want=${want//\{bar\}/|}
         expect_line "$name" "$out" "$(shown_path "$f"):$want"
     else
         # The american cells are the originals: only the translation is in question.
@@ -152,6 +184,74 @@ expect_line "keys the game lacks" "$out" "$f:0: note: 1 key of the file is in no
 c=$(shown_path "$game/CLEO/CLEO_TEXT/mod.fxt")
 expect_line "CLEO override" "$out" "$c:2: note: key OTHER takes the place of $f line 4 (MAIN/OTHER): the game shows this text"
 check "missing keys: status 1" [ $status -eq 1 ]
+
+# CLEO text lines the game reads otherwise than meant: each case a file's bytes (printf format),
+# the line expected after "FILE:" and the line expected not to be there (empty: none).
+cleo_cases=(
+    "key with no text|KEY1 one.\r\nKEY2\r\n|2: warning: key KEY2 has no text: the game ignores the line|"
+    "key with only blanks after it|KEY1 one.\nKEY2  \t\n|2: warning: key KEY2 has no text: the game ignores the line|"
+    "line starting with a blank|KEY1 one.\n  text of KEY2\n|2: warning: the line starts with a blank: the game takes its first word 'text' for the key|"
+    "fragment of a stray line break|KEY1 the first half of\nthe text\n|2: warning: the line looks like the end of line 1, cut off by a line break: the game takes its first word 'the' for a key, and line 1's text ends before it|"
+    "one-word fragment|KEY1 the first half of\nit\n|2: warning: the line holds 'it' and no text after it: the game ignores the line (the end of line 1, cut off by a line break?)|"
+    "a complete text and a key|KEY1 one.\nKEY2 two\n||warning"
+    "Cyrillic look-alike in a key|\xef\xbb\xbfKEY1 one.\n\xd0\x9aEY2 two.\n|2: error: key КEY2 holds U+041A CYRILLIC CAPITAL LETTER KA, which scripts cannot name (their keys are ASCII letters, digits and punctuation): the game never asks for this key|"
+    "comments and blank lines|; note\n// note\n# note\n\n   \nKEY1 one\n||warning"
+)
+cleo="$work/cleo"
+for c in "${cleo_cases[@]}"; do
+    IFS='|' read -r name bytes want unwanted <<<"$c"
+    rm -rf "$cleo"
+    mkdir -p "$cleo/quarnby_mods/Glossmill" "$cleo/CLEO/CLEO_TEXT"
+    printf "$bytes" >"$cleo/CLEO/CLEO_TEXT/mod.fxt"
+    out=$("$tool" check "$cleo" --game vc 2>&1)
+    c_file=$(shown_path "$cleo/CLEO/CLEO_TEXT/mod.fxt")
+    [ -z "$want" ] || expect_line "CLEO $name" "$out" "$c_file:$want"
+    [ -z "$unwanted" ] || ! grep -q "mod.fxt:.*$unwanted" <<<"$out" ||
+        { echo "FAIL CLEO $name: $unwanted reported:"; echo "$out"; fail=1; }
+done
+
+# Paths: each answered with its cause, and a game folder before the first run as after it.
+paths="$work/paths"
+mkdir -p "$paths/afolder.csv" "$paths/other" "$paths/game/TEXT"
+expect "a CSV path that is a folder" "glossmill check: $(shown_path "$paths/afolder.csv") is a folder, not a CSV file" \
+    "$tool" check "$paths/afolder.csv" --game vc
+status "a CSV path that is a folder: status" 1 "$tool" check "$paths/afolder.csv" --game vc
+for cmd in "check|$paths/nosuch.csv|--game vc" "convert|$paths/nosuch.csv|-o $paths/out.csv" \
+    "compile|$paths/nosuch.csv|--game vc --language 0 -o $paths/out.gxt"; do
+    IFS='|' read -r name path options <<<"$cmd"
+    # shellcheck disable=SC2086
+    expect "$name of a missing file" "glossmill $name: cannot read $(shown_path "$path") (no such file)" \
+        "$tool" "$name" "$path" $options
+done
+: >"$paths/empty.csv"
+for cmd in "check|--game vc" "convert|-o $paths/out.csv" "compile|--game vc --language 0 -o $paths/out.gxt"; do
+    IFS='|' read -r name options <<<"$cmd"
+    # shellcheck disable=SC2086
+    out=$("$tool" "$name" "$paths/empty.csv" $options 2>&1)
+    grep -qF "$(shown_path "$paths/empty.csv")"' is empty (it holds nothing): the game reads no text from it' <<<"$out" ||
+        grep -qF "$(shown_path "$paths/empty.csv"):0: error: the file is empty (it holds nothing): the game reads no text from it" <<<"$out" ||
+        { echo "FAIL $name of an empty file: $out"; fail=1; }
+done
+for name in show find; do
+    expect "$name of a folder that is no game folder" \
+        "glossmill $name: $(shown_path "$paths/other") is no game folder of Grand Theft Auto: Vice City: it has neither a TEXT folder with .gxt files nor $plugin_folder (give the folder the game is installed in)" \
+        "$tool" "$name" "$paths/other" --game vc KEY
+done
+printf 'Table,KeyHash,KeyName,american\nMAIN,,HELLO,Hello there\nMAIN,,CUT,Control\x00 del veh\xc3\xadculo\n' >"$work/paths.csv"
+quiet "$tool" compile "$work/paths.csv" --game vc --language american -o "$paths/game/TEXT/american.gxt"
+note="there is no $(shown_path "$paths/game/quarnby_mods/Glossmill/gxt.csv") yet: answered from the key catalogue the game's first run writes there"
+expect "show before the first run" "glossmill show: note: $note
+Hello there" "$tool" show "$paths/game" --game vc HELLO
+expect "find before the first run" "glossmill find: note: $note
+MAIN/HELLO	Hello there" "$tool" find "$paths/game" --game vc "there"
+mkdir -p "$paths/game2/quarnby_mods/Glossmill"
+cp "$work/paths.csv" "$paths/game2/quarnby_mods/Glossmill/gxt.csv"
+printf '[Settings]\r\nEnable=1\r\n' >"$paths/game2/quarnby_mods/Glossmill/glossmill.ini"
+expect "find stops at a NUL" \
+    "glossmill find: no text holds \"veh\" (searched $(shown_path "$paths/game2/quarnby_mods/Glossmill/gxt.csv") and the CLEO texts)" \
+    "$tool" find "$paths/game2" --game vc "veh"
+expect "find finds what comes before a NUL" "MAIN/CUT	Control" "$tool" find "$paths/game2" --game vc "contr"
+check "show and find write nothing" [ ! -e "$paths/game/quarnby_mods" ]
 
 # A catalogue of each real GXT file, untouched (the file read in place, through a link in a
 # temporary game folder). Checked through its game folder: no error and no warning. Checked as a
