@@ -17,8 +17,11 @@ int RunCheck(const std::vector<std::string>& args);
 int RunCompile(const std::vector<std::string>& args);
 int RunFind(const std::vector<std::string>& args);
 int RunConvert(const std::vector<std::string>& args);
+int RunDiff(const std::vector<std::string>& args);
 int RunNames(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
+int RunStats(const std::vector<std::string>& args);
+int RunUpdate(const std::vector<std::string>& args);
 
 // Prints "COMMAND: MESSAGE" on standard error and returns 1, the status of a failed command.
 int ReportFailure(const char* command, const std::string& message);

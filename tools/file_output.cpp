@@ -20,6 +20,8 @@ const char* KindName(OutputKind kind) {
             return "a CSV file of texts";
         case OutputKind::Gxt:
             return "a GXT file";
+        case OutputKind::Report:
+            return "a report of changed texts";
         case OutputKind::NameList:
             break;
     }
@@ -38,6 +40,11 @@ bool IsOfKind(std::string_view bytes, OutputKind kind) {
             std::u16string_view first = header[0];
             if (!first.empty() && first[0] == 0xFEFF) first.remove_prefix(1);
             return sources::NormaliseHeaderName(first) == u"table";
+        }
+        case OutputKind::Report: {
+            const std::vector<std::u16string> header =
+                sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
+            return !header.empty() && sources::NormaliseHeaderName(header[0]) == u"change";
         }
         case OutputKind::Gxt:
             return gxt::RecogniseGxtLayout(bytes) != gxt::GxtLayout::Unknown;

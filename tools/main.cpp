@@ -20,7 +20,8 @@ constexpr NamedCommand kCommands[] = {
     {"show", glossmill::tool::RunShow},       {"check", glossmill::tool::RunCheck},
     {"find", glossmill::tool::RunFind},       {"catalogue", glossmill::tool::RunCatalogue},
     {"convert", glossmill::tool::RunConvert}, {"compile", glossmill::tool::RunCompile},
-    {"names", glossmill::tool::RunNames},
+    {"names", glossmill::tool::RunNames},     {"update", glossmill::tool::RunUpdate},
+    {"diff", glossmill::tool::RunDiff},       {"stats", glossmill::tool::RunStats},
 };
 
 Command CommandNamed(const std::string& name) {
@@ -58,6 +59,17 @@ void PrintUsage(std::FILE* to) {
         "  glossmill names [GAME_DIR] [--names FILE]... -o FILE [--force]\n"
         "  glossmill names [GAME_DIR] [--names FILE]... --into CSV -o OUT [--force]\n"
         "      finds San Andreas's key names in the game's files: a list, or into a CSV\n"
+        "  glossmill update OLD.csv --onto NEW --game iii|vc|sa -o OUT.csv [--force]\n"
+        "                 [--language C]... [--old-font-table on|off|MAP]\n"
+        "                 [--new-font-table on|off|MAP] [--report FILE.csv]\n"
+        "      carries a translation onto new texts (a catalogue CSV, a game folder, a\n"
+        "      GXT or a .fxt file) key by key; changed originals are marked for review\n"
+        "  glossmill diff A B --game iii|vc|sa [--language C]...\n"
+        "                 [--old-font-table on|off|MAP] [--new-font-table on|off|MAP]\n"
+        "                 [--report FILE.csv] [--force]\n"
+        "      lists the keys added, removed, changed and moved from A to B\n"
+        "  glossmill stats FILE|GAME_DIR --game iii|vc|sa [--language C]... [--csv]\n"
+        "      counts per table what is translated, to review and untranslated\n"
         "  An existing output is replaced only with --force, and only by its own kind\n"
         "  of file; the replaced file is kept as NAME.bak (then NAME.bak2, ...).\n"
         "  glossmill help COMMAND   a command's usage and options (or COMMAND --help)\n"
