@@ -129,6 +129,15 @@ bool ReadGxtSet(const std::string& path, const TextSetOptions& options, const ch
                                   ShownPath(JoinPath(summary.folder, name)) + ": not a GXT file\n");
     }
     set.cells = sources::ReadCsvCells(catalogue, sources::CsvLineBreak(game.game));
+    if (table) {
+        // The catalogue wrote letters outside tokens; the codes inside them are read here.
+        const encoding::FontText font(*table, byteUnits ? *byteUnits : CodeUnitsOf(game));
+        for (std::vector<std::u16string>& row : set.cells.rows) {
+            for (std::size_t i = kFirstLanguageColumn; i < row.size(); ++i) {
+                if (row[i].find(u'~') != std::u16string::npos) ReadCodesInTokens(row[i], font);
+            }
+        }
+    }
     return true;
 }
 
@@ -163,7 +172,7 @@ bool ReadCleoSet(const std::string& path, const TextSetOptions& options, const c
             hash.assign(text.begin(), text.end());
         }
         // Files without a mark hold the font's codes; marked files hold letters.
-        std::u16string text = letters && !e.marked ? letters->ToLetters(e.text) : e.text;
+        std::u16string text = letters && !e.marked ? LettersOf(e.text, *letters) : e.text;
         set.cells.rows.push_back({u"MAIN", std::move(hash), std::move(key), std::move(text)});
         set.cells.lines.push_back(set.cells.rows.size());
     }
@@ -171,6 +180,24 @@ bool ReadCleoSet(const std::string& path, const TextSetOptions& options, const c
 }
 
 }  // namespace
+
+void ReadCodesInTokens(std::u16string& text, const encoding::FontText& font) {
+    for (std::size_t i = text.find(u'~'); i < text.size(); i = text.find(u'~', i)) {
+        const std::size_t end = encoding::TokenEnd(text, i);
+        for (std::size_t k = i + 1; k < end; ++k) {
+            if (text[k] < 0x80) continue;
+            const char32_t letter = font.LetterOfUnit(text[k]);
+            if (letter != 0 && letter < 0x80) text[k] = static_cast<char16_t>(letter);
+        }
+        i = end;
+    }
+}
+
+std::u16string LettersOf(std::u16string_view text, const encoding::FontText& font) {
+    std::u16string letters = font.ToLetters(text);
+    ReadCodesInTokens(letters, font);
+    return letters;
+}
 
 std::size_t TextSet::LanguageColumn(std::u16string_view name) const {
     const std::u16string wanted = sources::NormaliseHeaderName(name);

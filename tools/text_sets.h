@@ -17,6 +17,15 @@
 
 namespace glossmill::tool {
 
+// A font code inside a `~...~` token that the font draws as an ASCII letter, read as that letter:
+// editions whose font moves letters to other codes write their tokens' letters with those codes
+// too (~\xA3~ for ~y~), and their game reads them so.
+void ReadCodesInTokens(std::u16string& text, const encoding::FontText& font);
+
+// Codes to letters as the game draws them: outside tokens through the font, inside tokens as
+// ReadCodesInTokens.
+std::u16string LettersOf(std::u16string_view text, const encoding::FontText& font);
+
 enum class TextSetKind { Csv, GameFolder, GxtFile, CleoText };
 
 struct TextSet {
@@ -32,7 +41,7 @@ struct TextSet {
 
     // A cell as the game draws it, in letters.
     std::u16string Letters(std::u16string_view cell) const {
-        return codes ? codes->ToLetters(cell) : std::u16string(cell);
+        return codes ? LettersOf(cell, *codes) : std::u16string(cell);
     }
     // Letters back into the set's own form (its font codes where it holds codes).
     std::u16string InOwnForm(std::u16string_view letters) const {
