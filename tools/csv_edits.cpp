@@ -81,7 +81,7 @@ bool ApplyCsvEdits(std::string_view bytes, const CsvEdits& edits, std::string& o
     AppendRow(text, headerCells, header.separator, quoteAll, lineEnd);
     std::size_t next = 0;
     for (std::size_t row = 0; row < cells.rows.size(); ++row) {
-        std::vector<std::u16string> values = cells.rows[row];
+        std::vector<std::u16string> values(cells.rows[row].begin(), cells.rows[row].end());
         for (const auto& [at, name] : edits.newColumns) {
             if (at <= values.size()) {
                 values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), std::u16string());

@@ -66,6 +66,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::FILE* file = os::OpenShared(path.c_str(), "rb");
     if (!file) return false;
     bytes.clear();
+    // Room for the whole file at once where its size is known, so that no byte is copied twice.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+        std::fseek(file, 0, SEEK_SET);
+    }
     char buffer[1 << 16];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);

@@ -138,9 +138,9 @@ void PrintChangeCounts(const char* command, const std::map<std::u16string, Chang
 }
 
 void FillReportKey(const TextSet& set, std::size_t row, host::Game game, ReportRow& out) {
-    const std::vector<std::u16string>& cells = set.cells.rows[row];
-    const std::u16string_view name = cells.size() > 2 ? std::u16string_view(cells[2]) : u"";
-    const std::u16string_view hashText = cells.size() > 1 ? std::u16string_view(cells[1]) : u"";
+    const std::vector<std::u16string_view>& cells = set.cells.rows[row];
+    const std::u16string_view name = cells.size() > 2 ? cells[2] : u"";
+    const std::u16string_view hashText = cells.size() > 1 ? cells[1] : u"";
     out.key = std::u16string(name.empty() ? hashText : name);
     if (game == host::Game::SA) {
         const std::string hash = gxt::FormatKeyHash(sources::KeyHashOf(set.keys[row].key));

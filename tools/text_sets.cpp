@@ -132,9 +132,13 @@ bool ReadGxtSet(const std::string& path, const TextSetOptions& options, const ch
     if (table) {
         // The catalogue wrote letters outside tokens; the codes inside them are read here.
         const encoding::FontText font(*table, byteUnits ? *byteUnits : CodeUnitsOf(game));
-        for (std::vector<std::u16string>& row : set.cells.rows) {
+        for (std::size_t r = 0; r < set.cells.rows.size(); ++r) {
+            const std::vector<std::u16string_view>& row = set.cells.rows[r];
             for (std::size_t i = kFirstLanguageColumn; i < row.size(); ++i) {
-                if (row[i].find(u'~') != std::u16string::npos) ReadCodesInTokens(row[i], font);
+                if (row[i].find(u'~') == std::u16string_view::npos) continue;
+                std::u16string text(row[i]);
+                ReadCodesInTokens(text, font);
+                if (text != row[i]) set.cells.Replace(r, i, std::move(text));
             }
         }
     }
@@ -173,7 +177,8 @@ bool ReadCleoSet(const std::string& path, const TextSetOptions& options, const c
         }
         // Files without a mark hold the font's codes; marked files hold letters.
         std::u16string text = letters && !e.marked ? LettersOf(e.text, *letters) : e.text;
-        set.cells.rows.push_back({u"MAIN", std::move(hash), std::move(key), std::move(text)});
+        set.cells.rows.push_back({u"MAIN", set.cells.Keep(std::move(hash)),
+                                  set.cells.Keep(std::move(key)), set.cells.Keep(std::move(text))});
         set.cells.lines.push_back(set.cells.rows.size());
     }
     return true;
@@ -273,7 +278,7 @@ bool ReadTextSet(const std::string& path, const TextSetOptions& options, TextSet
         return false;
     }
     set.keys.reserve(set.cells.rows.size());
-    for (const std::vector<std::u16string>& row : set.cells.rows) {
+    for (const std::vector<std::u16string_view>& row : set.cells.rows) {
         set.keys.push_back(sources::KeyOfCells(row, game.game));
     }
     return true;

@@ -49,9 +49,8 @@ struct TextSet {
     }
     // A row's cell, empty where the row is too short.
     std::u16string_view Cell(std::size_t row, std::size_t column) const {
-        const std::vector<std::u16string>& r = cells.rows[row];
-        return column < r.size() && column != 0 ? std::u16string_view(r[column])
-                                                : std::u16string_view();
+        const std::vector<std::u16string_view>& r = cells.rows[row];
+        return column < r.size() && column != 0 ? r[column] : std::u16string_view();
     }
     // The language column of this name (compared as header names are), or 0.
     std::size_t LanguageColumn(std::u16string_view name) const;

@@ -84,8 +84,9 @@ struct Carry {
 
 class Updater {
 public:
-    Updater(const TextSet& oldSet, const TextSet& newSet, host::Game game)
-        : old_(oldSet), new_(newSet), game_(game) {}
+    // `report`: whether the rows of the report are wanted.
+    Updater(const TextSet& oldSet, const TextSet& newSet, host::Game game, bool report)
+        : old_(oldSet), new_(newSet), game_(game), reporting_(report) {}
 
     // The columns to carry: those asked for, else every column with text that is no language
     // the game ships, no companion and not the original. False, with `problem`, for a column
@@ -245,7 +246,8 @@ private:
         const bool paired = change.pair.newIndex != sources::KeyPair::kNone;
         const std::size_t to = change.pair.newIndex;
         if (change.pair.moved) {
-            Set(edits, row, outOf_[0], old_.cells.rows[row][0], new_.cells.rows[to][0]);
+            Set(edits, row, outOf_[0], old_.cells.rows[row][0],
+                std::u16string(new_.cells.rows[to][0]));
         }
         if (paired) {
             for (const auto& [mine, theirs] : shipped_) {
@@ -274,11 +276,12 @@ private:
             }
             Set(edits, row, c.outSource, c.source ? old_.Cell(row, c.source) : u"", next.source);
             Set(edits, row, c.outState, c.state ? old_.Cell(row, c.state) : u"", next.state);
+            if (!reporting_) continue;
             ReportRow r;
             r.change = change.change;
             FillReportKey(old_, row, game_, r);
             r.oldTable = old_.cells.rows[row][0];
-            r.table = paired ? new_.cells.rows[to][0] : r.oldTable;
+            r.table = paired ? std::u16string(new_.cells.rows[to][0]) : r.oldTable;
             r.column = old_.cells.header[c.column];
             r.oldSource = oldOriginal;
             r.newSource = newOriginal;
@@ -295,7 +298,7 @@ private:
 
     void AddRow(const KeyChange& change) {
         const std::size_t from = change.pair.newIndex;
-        const std::vector<std::u16string>& cells = new_.cells.rows[from];
+        const std::vector<std::u16string_view>& cells = new_.cells.rows[from];
         std::vector<std::u16string> row(outColumns_);
         row[outOf_[0]] = cells[0];
         if (outOf_.size() > 1 && cells.size() > 1) row[outOf_[1]] = cells[1];
@@ -315,6 +318,7 @@ private:
             row[c.outColumn] = next.translation;
             row[c.outSource] = next.source;
             row[c.outState] = next.state;
+            if (!reporting_) continue;
             ReportRow r;
             r.change = Change::Added;
             FillReportKey(new_, from, game_, r);
@@ -331,6 +335,7 @@ private:
     const TextSet& old_;
     const TextSet& new_;
     const host::Game game_;
+    const bool reporting_;
     std::vector<Carried> carried_;
     std::vector<std::pair<std::size_t, std::size_t>> shipped_;  // OLD's column, NEW's
     std::vector<std::size_t> outOf_;                            // OLD's column to OUT's
@@ -424,7 +429,7 @@ int RunUpdate(const std::vector<std::string>& args) {
     }
     if (!ReadTextSet(onto, {game, newFont}, newSet, kName, problem)) return Failure(problem);
 
-    Updater updater(oldSet, newSet, game->game);
+    Updater updater(oldSet, newSet, game->game, !report.empty());
     if (!updater.ChooseColumns(languages, problem)) return Failure(problem);
     updater.LayOut();
     const std::vector<sources::KeyPair> pairs =

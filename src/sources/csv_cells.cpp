@@ -8,11 +8,27 @@
 #include "sources/csv_unquote.h"
 
 namespace glossmill::sources {
+namespace {
+
+// The content of a field that is a pair of quotes around units with no quote or line break (its
+// value then); a null view for any other field.
+std::u16string_view PlainQuotedContent(const csv::RawField& field) {
+    const std::u16string_view raw = field.raw;
+    if (raw.size() < 2 || raw.back() != u'"') return {};
+    const std::u16string_view inner = raw.substr(1, raw.size() - 2);
+    for (char16_t u : inner) {
+        if (u == u'"' || u == u'\n' || u == u'\r') return {};
+    }
+    return inner;
+}
+
+}  // namespace
 
 CsvCells ReadCsvCells(std::string_view bytes, std::u16string_view lineBreak) {
     CsvCells cells;
     CsvReadReport report;
-    const std::u16string content = DecodeCsvContent(bytes, &report);
+    cells.text_ = std::make_unique<std::u16string>(DecodeCsvContent(bytes, &report));
+    const std::u16string& content = *cells.text_;
     cells.encoding = report.encoding;
     CsvHeader header = ReadCsvHeader(content);
     cells.headerFound = header.found && !content.empty();
@@ -29,11 +45,17 @@ CsvCells ReadCsvCells(std::string_view bytes, std::u16string_view lineBreak) {
         line += static_cast<std::size_t>(
             std::count(content.begin() + counted, content.begin() + rowStart, u'\n'));
         counted = rowStart;
-        std::vector<std::u16string>& row = cells.rows.emplace_back();
+        std::vector<std::u16string_view>& row = cells.rows.emplace_back();
         row.reserve(fields.size());
         for (const csv::RawField& field : fields) {
-            row.push_back(field.quoted ? csv::FieldValue(field, lineBreak)
-                                       : std::u16string(field.raw));
+            if (!field.quoted) {
+                row.push_back(field.raw);
+            } else if (const std::u16string_view inner = PlainQuotedContent(field);
+                       inner.data() != nullptr) {
+                row.push_back(inner);
+            } else {
+                row.push_back(cells.Keep(csv::FieldValue(field, lineBreak)));
+            }
         }
         cells.lines.push_back(line);
     }

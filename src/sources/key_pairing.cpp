@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "encoding/utf8.h"
 #include "game/key_hash.h"
 
 namespace glossmill::sources {
@@ -17,17 +18,18 @@ std::string Narrow(std::u16string_view text) {
     return out;
 }
 
-// The identity of a key: its table's units, a zero unit, what the game keeps of the key.
-std::u16string Identity(std::u16string_view table, const std::string& kept) {
-    std::u16string id(table);
-    id.push_back(u'\0');
-    for (char c : kept) id.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+// The identity of a key: its table's name in UTF-8, a zero byte, what the game keeps of the key.
+// Short enough to need no memory of its own for the games' table names.
+std::string Identity(std::u16string_view table, const std::string& kept) {
+    std::string id = encoding::EncodeUtf8(table);
+    id.push_back('\0');
+    id += kept;
     return id;
 }
 
 }  // namespace
 
-KeyOfRow KeyOfCells(const std::vector<std::u16string>& cells, host::Game game) {
+KeyOfRow KeyOfCells(const std::vector<std::u16string_view>& cells, host::Game game) {
     KeyOfRow key;
     if (!cells.empty()) key.table = cells[0];
     if (game == host::Game::SA) {
@@ -61,20 +63,20 @@ std::string KeptKeyOf(std::u16string_view key, host::Game game) {
 
 std::vector<KeyPair> PairKeys(const std::vector<KeyOfRow>& oldKeys,
                               const std::vector<KeyOfRow>& newKeys, host::Game game) {
-    std::unordered_map<std::u16string, std::size_t> newByIdentity;
+    std::unordered_map<std::string, std::size_t> newByIdentity;
     // The kept key to the one new row that holds it, or kNone once two tables hold it.
     std::unordered_map<std::string, std::size_t> newByKey;
     newByIdentity.reserve(newKeys.size());
     newByKey.reserve(newKeys.size());
     for (std::size_t j = 0; j < newKeys.size(); ++j) {
         const std::string kept = KeptKeyOf(newKeys[j].key, game);
-        std::u16string id = Identity(newKeys[j].table, kept);
+        std::string id = Identity(newKeys[j].table, kept);
         if (!newByIdentity.emplace(id, j).second) continue;  // the first row of a key counts
         auto [at, inserted] = newByKey.emplace(kept, j);
         if (!inserted) at->second = KeyPair::kNone;
     }
-    std::unordered_map<std::u16string, bool> oldIdentities;
-    std::vector<std::u16string> oldIds(oldKeys.size());
+    std::unordered_map<std::string, bool> oldIdentities;
+    std::vector<std::string> oldIds(oldKeys.size());
     std::vector<std::string> oldKept(oldKeys.size());
     for (std::size_t i = 0; i < oldKeys.size(); ++i) {
         oldKept[i] = KeptKeyOf(oldKeys[i].key, game);

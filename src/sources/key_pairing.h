@@ -22,7 +22,7 @@ struct KeyOfRow {
 };
 
 // The key of a row's cells (Table, KeyHash, KeyName, ...), as the plug-in's reader takes it.
-KeyOfRow KeyOfCells(const std::vector<std::u16string>& cells, host::Game game);
+KeyOfRow KeyOfCells(const std::vector<std::u16string_view>& cells, host::Game game);
 
 // What the game keeps of a key: III and Vice City its bytes (the low byte of each unit, up to a
 // zero, at most 8); San Andreas its key hash (one written 0x... is that hash).
