@@ -95,6 +95,14 @@ std::string OutputProblem(const std::string& output, const std::vector<std::stri
     if ((os::FileAttributes(output.c_str()) & os::kAttributeDirectory) != 0) {
         return output + " is a folder: give -o a file name";
     }
+    // A device or a pipe (/dev/null): replacing it would move the device itself aside and put a
+    // file in its place.
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(FileSystemPath(output), error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return output + " is not a file (a device or a pipe): give -o a file name";
+    }
     std::string bytes;
     if (!ReadWholeFile(output, bytes)) {
         return output + " already exists and cannot be read: it is not replaced";
