@@ -267,8 +267,10 @@ int RunStats(const std::vector<std::string>& args) {
             PrintLine(Utf8(table), column, c, csv);
             total.Add(c);
         }
-        PrintLine(csv ? "(all)" : "in all " + WithThousands(counts[k].size()) + " tables", column,
-                  total, csv);
+        PrintLine(csv ? "(all)"
+                      : "in all " + WithThousands(counts[k].size()) +
+                            (counts[k].size() == 1 ? " table" : " tables"),
+                  column, total, csv);
     }
     return 0;
 }
