@@ -3,7 +3,7 @@
 # make dist   the same, then the release archive dist/glossmill-VERSION.zip
 # make test   installs what is missing, builds every tier and runs all tests (one ctest summary)
 # make bench  builds and runs the benchmarks (the CSV load in a 32-bit build with the plug-ins'
-#             options)
+#             options; glossmill.exe's output to a character device under wine64)
 # make fuzz SECONDS=N  runs every fuzz target for N seconds
 SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -61,6 +61,9 @@ bench: deps tier-native
 	  cmake --preset shipped-bench-64 >/dev/null && cmake --build --preset shipped-bench-64 -j $(JOBS) || exit 1; \
 	  for b in $(SHIPPED_BENCHES); do echo "== build/shipped-bench-64/$$b"; build/shipped-bench-64/$$b || exit 1; done; \
 	fi
+	@$(MAKE) --no-print-directory windows-tool
+	@echo "== bench/windows_output.sh"
+	@bash bench/windows_output.sh build/native/glossmill build/windows/glossmill.exe
 
 fuzz: deps tier-fuzz
 	@for f in build/fuzz/fuzz_*; do bash fuzz/run.sh $$f $(SECONDS) || exit 1; done

@@ -1,5 +1,8 @@
 # libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer: one per file of fuzz/.
-add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+# The first report of either ends the run as a crash, as in the asan tier: undefined behaviour
+# fails the run instead of scrolling by.
+add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+  -fno-omit-frame-pointer -g)
 add_link_options(-fsanitize=address,undefined)
 glossmill_library(glossmill_lib)
 file(GLOB GLOSSMILL_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)

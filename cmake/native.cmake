@@ -92,6 +92,8 @@ foreach(script ${GLOSSMILL_TOOL_TESTS})
 endforeach()
 add_test(NAME tool.windows.console COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/tool_console.sh
   ${GLOSSMILL_BUILD_ROOT}/windows/glossmill.exe)
+add_test(NAME tool.windows.output_blocks COMMAND bash
+  ${CMAKE_SOURCE_DIR}/tests/windows/tool_output_blocks.sh ${GLOSSMILL_BUILD_ROOT}/windows/glossmill.exe)
 file(GLOB GLOSSMILL_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 foreach(src ${GLOSSMILL_FUZZERS})
   get_filename_component(name ${src} NAME_WE)

@@ -2,7 +2,8 @@
 //                   [--font-table on|off --game iii|vc|sa]
 // Writes a CSV file the reader accepts in the key catalogue's own form: UTF-16LE with its mark,
 // the "sep=," line, a second mark opening the header, every field quoted as the catalogue quotes
-// it, lines ending in CR LF. With --font-table the texts (every column after KeyName) are turned
+// it, rows ending in CR LF. Every row and cell the reader sees is kept whole, line breaks inside
+// quoted cells as they were. With --font-table the texts (every column after KeyName) are turned
 // from font codes into letters (on) or from letters into font codes (off).
 #include <cstdio>
 #include <optional>
@@ -14,9 +15,12 @@
 #include "encoding/utf8.h"
 #include "file_output.h"
 #include "game/games.h"
+#include "gxt/catalogue_output.h"
 #include "platform/os.h"
+#include "sources/csv_header.h"
 #include "sources/csv_reader.h"
 #include "sources/csv_scan.h"
+#include "sources/csv_unquote.h"
 
 namespace glossmill::tool {
 namespace {
@@ -57,30 +61,20 @@ std::u16string Decode(std::string_view bytes, const std::string& from) {
     return sources::DecodeCsvContent(bytes);
 }
 
-void PutUnit(std::string& out, char16_t u) {
-    out.push_back(static_cast<char>(u & 0xFF));
-    out.push_back(static_cast<char>(u >> 8));
-}
-
-// A field as the catalogue writes it: quoted, with inner quotes doubled, when it holds a quote,
-// comma, CR or LF.
-void PutField(std::string& out, std::u16string_view field) {
-    const bool quoted = field.find_first_of(u"\",\r\n") != std::u16string_view::npos;
-    if (quoted) PutUnit(out, u'"');
-    for (const char16_t u : field) {
-        if (u == u'"') PutUnit(out, u'"');
-        PutUnit(out, u);
-    }
-    if (quoted) PutUnit(out, u'"');
-}
-
-void PutLine(std::string& out, const std::vector<std::u16string>& fields) {
+// One row as the catalogue writes it: fields quoted where they need it, commas between them,
+// CR LF after.
+void PutRow(gxt::CatalogueOutput& out, const std::vector<std::u16string>& fields) {
+    std::size_t room = 4;
+    for (const std::u16string& f : fields)
+        room += 2 + gxt::CatalogueOutput::MaxFieldBytes(f.size());
+    char* p = out.Reserve(room);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) PutUnit(out, u',');
-        PutField(out, fields[i]);
+        if (i > 0) p = gxt::CatalogueOutput::Unit(p, u',');
+        p = gxt::CatalogueOutput::QuotedUnits(p, fields[i]);
     }
-    PutUnit(out, u'\r');
-    PutUnit(out, u'\n');
+    p = gxt::CatalogueOutput::Unit(p, u'\r');
+    p = gxt::CatalogueOutput::Unit(p, u'\n');
+    out.Commit(p);
 }
 
 }  // namespace
@@ -145,29 +139,36 @@ int RunConvert(const std::vector<std::string>& args) {
                                                                     : encoding::SameValueUnits());
     }
 
-    std::string out = "\xFF\xFE";
-    for (const char c : std::string_view("sep=,\r\n")) PutUnit(out, static_cast<char16_t>(c));
-    PutUnit(out, 0xFEFF);
-    PutLine(out, header);
+    std::string out;
+    const gxt::CatalogueSink sink = [&out](std::string_view piece) { out += piece; };
+    gxt::CatalogueOutput writer(sink);
+    {
+        // The catalogue's head: its mark, the "sep=," line, a second mark opening the header.
+        char* p = writer.Reserve(32);
+        p = gxt::CatalogueOutput::Unit(p, 0xFEFF);
+        p = gxt::CatalogueOutput::Widened(p, "sep=,\r\n");
+        p = gxt::CatalogueOutput::Unit(p, 0xFEFF);
+        writer.Commit(p);
+    }
+    PutRow(writer, header);
+    // Every row the reader sees, cut as it cuts them (the input's own separator, quoted fields
+    // over several lines), each cell whole: its line breaks as they are, a short row as short.
     std::size_t rows = 0;
-    const std::u16string_view text(content);
-    // The rows are cut with the input's own separator (comma, tab or semicolon, as its header row
-    // shows) and written with commas, as the header.
-    char16_t separator = u',';
-    for (std::size_t start = sources::CsvDataRowsStart(content, &separator); start < text.size();) {
-        std::size_t end = text.find(u'\n', start);
-        if (end == std::u16string_view::npos) end = text.size();
-        const std::u16string_view line =
-            sources::csv::WithoutFinalCarriageReturn(text.substr(start, end - start));
-        start = end + 1;
-        if (line.empty()) continue;  // the reader skips empty lines
-        std::vector<std::u16string> fields = sources::SplitCsvLine(line, separator);
+    const sources::CsvHeader head = sources::ReadCsvHeader(content);
+    const std::size_t noTextColumns[sources::csv::RowFields::kTextColumns] = {};
+    sources::csv::RowScanner scanner(content, head.dataRowsStart, head.separator, noTextColumns);
+    std::vector<sources::csv::RawField> raw;
+    std::vector<std::u16string> fields;
+    while (scanner.NextRow(raw)) {
+        fields.clear();
+        for (const sources::csv::RawField& f : raw) fields.push_back(sources::csv::FieldText(f));
         for (std::size_t f = 3; font && f < fields.size(); ++f) {
             fields[f] = fontMode == "on" ? font->ToLetters(fields[f]) : font->ToCodes(fields[f]);
         }
-        PutLine(out, fields);
+        PutRow(writer, fields);
         ++rows;
     }
+    writer.Flush();
     std::string backup, writeProblem;
     if (!WriteOutputFile(output, out, force || inPlace, backup, writeProblem)) {
         return Failure(writeProblem);

@@ -26,9 +26,11 @@ struct CsvEdits {
     std::vector<std::vector<std::u16string>> addedRows;
 };
 
-// The bytes of the file after `edits`: the same encoding, separator line, separator and line
-// ends. False, with `problem`, when the file cannot be changed so.
-bool ApplyCsvEdits(std::string_view bytes, const CsvEdits& edits, std::string& out,
-                   std::string& problem);
+// The bytes of the file after `edits`, by the CSV patcher: every byte that no edit touches kept
+// (encoding and marks, separator line, separator, quoting, line ends). `rows`: the data rows the
+// edits were made for. False, with `problem`, when the file cannot be changed so (a letter its
+// encoding cannot hold).
+bool ApplyCsvEdits(std::string_view bytes, const CsvEdits& edits, std::size_t rows,
+                   std::string& out, std::string& problem);
 
 }  // namespace glossmill::tool

@@ -111,5 +111,7 @@ int main(int argc, char** argv) {
     // Paths and arguments as UTF-8 whatever the system: on Windows from the wide command line
     // and through the wide file API, so that a folder or text in any alphabet works.
     glossmill::os::UseUtf8Paths();
+    // Output in blocks wherever it goes (on Windows a character device such as NUL too).
+    glossmill::os::BufferStandardStreams();
     return Run(glossmill::os::CommandLineArguments(argc, argv));
 }

@@ -439,9 +439,10 @@ int RunUpdate(const std::vector<std::string>& args) {
     updater.Run(changes);
 
     std::string outBytes, obsoleteBytes;
-    if (!ApplyCsvEdits(oldSet.bytes, updater.Edits(), outBytes, problem) ||
+    const std::size_t rows = oldSet.cells.rows.size();
+    if (!ApplyCsvEdits(oldSet.bytes, updater.Edits(), rows, outBytes, problem) ||
         (updater.Removed() != 0 &&
-         !ApplyCsvEdits(oldSet.bytes, updater.ObsoleteEdits(), obsoleteBytes, problem))) {
+         !ApplyCsvEdits(oldSet.bytes, updater.ObsoleteEdits(), rows, obsoleteBytes, problem))) {
         return Failure(ShownPath(oldPath) + ": " + problem);
     }
 

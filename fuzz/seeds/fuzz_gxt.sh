@@ -16,3 +16,7 @@ main_block() { printf 'TKEY'; le32 12; le32 0; printf 'abc\0\0\0\0\0'; printf 'T
 { printf '\x04\x00\x08\x00TABL'; le32 12; printf 'MAIN\0\0\0\0'; le32 24
   printf 'TKEY'; le32 16; le32 0; le32 0x0056529D; le32 3; le32 0x005EDBCF
   printf 'TDAT'; le32 9; printf 'Hi\0\x80uro\0'; } > "$out/seed_hashed_table"
+# Table layout whose second entry's offset is 0x7FFFFFFF: the block 8 bytes past it lies past
+# any 32-bit position.
+{ printf 'TABL'; le32 24; printf 'MAIN\0\0\0\0'; le32 32; printf 'INTRO\0\0\0'; le32 0x7FFFFFFF
+  main_block; } > "$out/seed_table_offset_limit"

@@ -216,7 +216,8 @@ void ScanDirectory(ScanContext& c, Position sizeAt, bool wide) {
     for (Position t = 0; t < count && c.budget > 0; ++t) {
         const Position entry = first + t * 12;
         const std::string_view name = NameField(c.bytes, entry);
-        const Position start = LeInt32(c.bytes, entry + 8) + (name == kMain ? 0 : 8);
+        const Position start =
+            static_cast<Position>(LeInt32(c.bytes, entry + 8)) + (name == kMain ? 0 : 8);
         if (wide)
             ScanWideBlock(c, start, name);
         else

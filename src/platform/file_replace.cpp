@@ -1,5 +1,6 @@
 #include "platform/file_replace.h"
 
+#include <cstring>
 #include <utility>
 
 #include "platform/os.h"
@@ -11,10 +12,31 @@ bool Exists(const std::string& path) {
     return FileAttributes(path.c_str()) != kInvalidAttributes;
 }
 
-// Another process may take a free backup name between the look and the move: a few tries.
+// Another process may take a free backup name between the look and the link: a few tries.
 constexpr int kBackupTries = 3;
 
+void (*replacementHook)(ReplacementStep) = nullptr;
+
+void Reached(ReplacementStep step) {
+    if (replacementHook) replacementHook(step);
+}
+
+// Whether two open files hold the same bytes from where they stand.
+bool SameBytes(std::FILE* a, std::FILE* b) {
+    char x[16384], y[16384];
+    for (;;) {
+        const std::size_t n = std::fread(x, 1, sizeof x, a);
+        const std::size_t m = std::fread(y, 1, sizeof y, b);
+        if (n != m || std::memcmp(x, y, n) != 0) return false;
+        if (n < sizeof x) return std::ferror(a) == 0 && std::ferror(b) == 0;
+    }
+}
+
 }  // namespace
+
+void SetReplacementHook(void (*hook)(ReplacementStep step)) {
+    replacementHook = hook;
+}
 
 std::string FreeBackupPath(const std::string& path) {
     std::string backup = path + ".bak";
@@ -27,7 +49,7 @@ std::string TemporaryPathOf(const std::string& target) {
 }
 
 FileReplacement::FileReplacement(std::string target)
-    : target_(std::move(target)), temporary_(TemporaryPathOf(target_)) {}
+    : target_(LinkedFilePath(target)), temporary_(TemporaryPathOf(target_)) {}
 
 FileReplacement::~FileReplacement() {
     Discard();
@@ -54,41 +76,63 @@ void FileReplacement::Write(std::string_view bytes) {
     complete_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
 }
 
+bool FileReplacement::SameAsTarget() const {
+    std::FILE* in = OpenShared(target_.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* made = OpenShared(temporary_.c_str(), "rb");
+    const bool same = made && SameBytes(in, made);
+    if (made) std::fclose(made);
+    std::fclose(in);
+    return same;
+}
+
 FileWriteOutcome FileReplacement::Commit(ExistingFile existing) {
     if (!file_) return FileWriteOutcome::CannotWrite;
-    bool complete = std::fflush(file_) == 0 && complete_;
+    // The bytes reach the disk before the file takes the target's name: a crash afterwards
+    // finds the whole new file there, never an empty one.
+    bool complete = FlushToDisk(file_) && complete_;
     complete = std::fclose(file_) == 0 && complete;
     file_ = nullptr;
     if (!complete) {
         Discard();
         return FileWriteOutcome::CannotWrite;
     }
+    Reached(ReplacementStep::Flushed);
     const char* temporary = temporary_.c_str();
     const char* target = target_.c_str();
+    if (existing != ExistingFile::Keep && Exists(target_) && SameAsTarget()) {
+        Discard();
+        return FileWriteOutcome::Written;
+    }
     if (existing == ExistingFile::KeepAsBackup && Exists(target_)) {
         bool kept = false;
         for (int i = 0; i < kBackupTries && !kept; ++i) {
             backup_ = FreeBackupPath(target_);
-            // A move that replaces nothing: a backup that appeared meanwhile is never lost.
-            kept = MoveFile(target, backup_.c_str(), false);
+            // A second name that replaces nothing: a backup that appeared meanwhile is never lost,
+            // and the target keeps its name throughout.
+            kept = KeepBackupOf(target, backup_.c_str());
         }
         if (!kept) {
             backup_.clear();
             Discard();
             return FileWriteOutcome::BackupFailed;
         }
-        if (MoveFile(temporary, target, false)) {
+        Reached(ReplacementStep::BackupMade);
+        if (PutInPlace(temporary, target, true)) {
             temporary_.clear();
+            Reached(ReplacementStep::Moved);
             return FileWriteOutcome::Written;
         }
-        MoveFile(backup_.c_str(), target, false);  // the file goes back in place
+        // The old file still stands at the target: its second name goes.
+        RemoveFile(backup_.c_str());
         backup_.clear();
         Discard();
         return FileWriteOutcome::CannotWrite;
     }
     const bool replace = existing == ExistingFile::Replace;
-    if (MoveFile(temporary, target, replace)) {
+    if (PutInPlace(temporary, target, replace)) {
         temporary_.clear();
+        Reached(ReplacementStep::Moved);
         return FileWriteOutcome::Written;
     }
     Discard();

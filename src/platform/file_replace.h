@@ -29,9 +29,23 @@ std::string FreeBackupPath(const std::string& path);
 // The temporary file beside `target` that a new file is written to: TARGET.partial.
 std::string TemporaryPathOf(const std::string& target);
 
-// A new file written under its temporary name and moved to its target only once complete, so
-// that a crash or a full disk never leaves half a file there. Unless Commit put it in place, the
-// temporary file is removed when the object goes (an exception included).
+// The steps of Commit, in order, for a test to stop the process between them.
+enum class ReplacementStep {
+    Flushed,     // the temporary file is complete and on the disk
+    BackupMade,  // the file at the target has its backup name too (KeepAsBackup only)
+    Moved,       // the new file stands at the target
+};
+// Called after each step (nullptr: nothing is called). For tests only.
+void SetReplacementHook(void (*hook)(ReplacementStep step));
+
+// A new file written under its temporary name and moved to its target only once complete and
+// flushed to the disk, so that a crash or a full disk never leaves half a file there, and the
+// target's name never disappears: a backup is a second name of the replaced file made before the
+// new one is moved over it in one step (os::KeepBackupOf, os::PutInPlace). A target that is a
+// symbolic link is the file it leads to: that file is replaced, its backup and the temporary file
+// lie beside it, and the link stays. A replacement whose bytes equal the file in place leaves it
+// as it is, without a backup. Unless Commit put it in place, the temporary file is removed when
+// the object goes (an exception included).
 class FileReplacement {
 public:
     explicit FileReplacement(std::string target);
@@ -46,11 +60,13 @@ public:
     // Closes the file and puts it in place, dealing with a file at the target as `existing` says.
     // With KeepAsBackup the replaced file is put back should the last move fail.
     FileWriteOutcome Commit(ExistingFile existing);
-    // Where Commit moved the replaced file; empty when it replaced none.
+    // The backup name Commit gave the replaced file; empty when it replaced none.
     const std::string& BackupPath() const { return backup_; }
 
 private:
     void Discard();
+    // Whether the temporary file's bytes equal the target's.
+    bool SameAsTarget() const;
 
     std::string target_;
     std::string temporary_;

@@ -48,6 +48,24 @@ bool MoveFile(const char* from, const char* to, bool replace);
 // Deletes a file (DeleteFileA).
 bool RemoveFile(const char* path);
 
+// The durable steps of a file replacement (file_replace.h).
+// Writes the stream's buffer, then the file's data to the disk: fflush, then fsync elsewhere,
+// FlushFileBuffers on Windows. The plug-ins, which only ever write a new file beside the game,
+// stop after fflush: their imports hold no FlushFileBuffers.
+bool FlushToDisk(std::FILE* file);
+// Gives the file at `path` the second name `backup`, replacing nothing that stands there: a hard
+// link (CreateHardLinkW on Windows), or where the file system has none a copy flushed to the disk
+// (CopyFileW failing on an existing file). Not in the plug-ins (false).
+bool KeepBackupOf(const char* path, const char* backup);
+// Moves `from` to `to` in one step, `to`'s name never missing when `replace` (rename; MoveFileEx
+// with MOVEFILE_WRITE_THROUGH), refusing an existing `to` otherwise; then flushes the folder's
+// entries (fsync of the folder; done by the write-through on Windows). The plug-ins move as
+// MoveFile does.
+bool PutInPlace(const char* from, const char* to, bool replace);
+// The path of the file that `path` leads to through symbolic links (readlink and realpath;
+// GetFinalPathNameByHandleW on Windows); `path` itself when it is no link or leads nowhere.
+std::string LinkedFilePath(const std::string& path);
+
 // GetModuleFileNameA(GetModuleHandleA(NULL)): the main executable's path; 0 when it failed.
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size);
 // GetModuleHandleA(NULL) as a number: the main module's base address; 0 when it failed. Asked
@@ -110,9 +128,17 @@ void UseUtf8Paths();
 // (GetCommandLineW), so that an argument in any alphabet arrives whole; elsewhere argv itself.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Gives standard output and standard error a buffer of their own wherever they go but a Windows
+// console (a file, a pipe, a character device such as NUL), so that output leaves in blocks: the
+// Windows C runtime writes a character device unbuffered, a byte at a time. Elsewhere the C
+// library buffers already: nothing to do. The tool calls it first.
+void BufferStandardStreams();
+
 // Writes UTF-8 text to `stream` (standard output or standard error). On a Windows console it goes
 // out as wide characters (WriteConsoleW), so that every character shows whatever the console's
-// code page; anywhere else (a file, a pipe, another platform) as the bytes themselves.
+// code page; anywhere else (a file, a pipe, another platform) as the bytes themselves. What went
+// to the other standard stream before goes out first, and what goes to standard error goes out
+// at once, so that both keep their order where they meet (a console, one file).
 void WriteText(std::FILE* stream, std::string_view utf8);
 
 // Address space for the stand-in game of the 64-bit builds. ReserveMemory sets `size` bytes aside

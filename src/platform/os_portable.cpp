@@ -5,11 +5,13 @@
 #if !defined(_WIN32)
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -167,6 +169,81 @@ bool RemoveFile(const char* path) {
     return unlink(NativePath(path).c_str()) == 0;
 }
 
+bool FlushToDisk(std::FILE* file) {
+    return file && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+namespace {
+
+// A copy of `from` at `to`, which must not exist yet, flushed to the disk.
+bool CopyNew(const std::string& from, const std::string& to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (ssize_t n; ok && (n = read(in, buffer, sizeof buffer)) != 0;) {
+        ok = n > 0;
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
+            ok = w > 0;
+            done += ok ? w : 0;
+        }
+    }
+    ok = fsync(out) == 0 && ok;
+    ok = close(out) == 0 && ok;
+    close(in);
+    if (!ok) unlink(to.c_str());
+    return ok;
+}
+
+// Flushes the entries of the folder that holds `path` to the disk.
+bool SyncFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool KeepBackupOf(const char* path, const char* backup) {
+    const std::string from = NativePath(path), to = NativePath(backup);
+    if (link(from.c_str(), to.c_str()) != 0) {
+        // A name taken is never replaced; a file system without hard links gets a copy.
+        if (errno == EEXIST || !CopyNew(from, to)) return false;
+    }
+    // The folder's flush is the best that can be done: the backup is in place either way.
+    SyncFolderOf(to);
+    return true;
+}
+
+bool PutInPlace(const char* from, const char* to, bool replace) {
+    if (!MoveFile(from, to, replace)) return false;
+    SyncFolderOf(NativePath(to));
+    return true;
+}
+
+std::string LinkedFilePath(const std::string& path) {
+    const std::string native = NativePath(path.c_str());
+    struct stat st {};
+    if (lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = realpath(native.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
     std::string name;
     char buf[4096];
@@ -250,6 +327,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return args;
 }
+
+void BufferStandardStreams() {}
 
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (stream) std::fwrite(utf8.data(), 1, utf8.size(), stream);

@@ -193,6 +193,105 @@ bool RemoveFile(const char* path) {
     return DeleteFileA(path) != FALSE;
 }
 
+#if UINTPTR_MAX > 0xFFFFFFFFu
+namespace {
+
+// A path as the wide API takes it: from UTF-8 once UseUtf8Paths was called, else from the ANSI
+// code page.
+std::wstring WidePath(const char* path) {
+    if (!path) return {};
+    if (utf8Paths) return Wide(path);
+    const std::u16string units = MultiByteToUtf16(CP_ACP, path, std::strlen(path));
+    return std::wstring(units.begin(), units.end());
+}
+
+std::string NarrowPath(const std::wstring& path) {
+    if (utf8Paths) return Utf8(path.data(), path.size());
+    if (path.empty() || path.size() > 0x7FFFFFFF) return {};
+    const int size = static_cast<int>(path.size());
+    const int n = WideCharToMultiByte(CP_ACP, 0, path.data(), size, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, path.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+bool FlushToDisk(std::FILE* file) {
+    if (!file || std::fflush(file) != 0) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != FALSE;
+}
+
+bool KeepBackupOf(const char* path, const char* backup) {
+    if (!path || !backup) return false;
+    const std::wstring from = WidePath(path), to = WidePath(backup);
+    if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return true;
+    // A name taken is never replaced; a file system without hard links (FAT) gets a copy, which
+    // fails on an existing file too.
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) return false;
+    const HANDLE copy = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy != INVALID_HANDLE_VALUE) {
+        FlushFileBuffers(copy);
+        CloseHandle(copy);
+    }
+    return true;
+}
+
+bool PutInPlace(const char* from, const char* to, bool replace) {
+    if (!from || !to) return false;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), flags) != FALSE;
+}
+
+std::string LinkedFilePath(const std::string& path) {
+    const std::wstring wide = WidePath(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return path;
+    }
+    const HANDLE file =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    std::wstring final(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                              VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (n == 0 || n >= final.size()) return path;
+    final.resize(n);
+    // \\?\C:\... is C:\..., \\?\UNC\server\... is \\server\...
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        final = L"\\\\" + final.substr(8);
+    } else if (final.rfind(L"\\\\?\\", 0) == 0) {
+        final = final.substr(4);
+    }
+    const std::string resolved = NarrowPath(final);
+    return resolved.empty() ? path : resolved;
+}
+#else
+// The plug-ins write only a new catalogue beside the game, and import nothing more for it.
+bool FlushToDisk(std::FILE* file) {
+    return file && std::fflush(file) == 0;
+}
+
+bool KeepBackupOf(const char*, const char*) {
+    return false;
+}
+
+bool PutInPlace(const char* from, const char* to, bool replace) {
+    return MoveFile(from, to, replace);
+}
+
+std::string LinkedFilePath(const std::string& path) {
+    return path;
+}
+#endif
+
 std::uint32_t MainModuleFileName(char* out, std::uint32_t size) {
     return GetModuleFileNameA(GetModuleHandleA(nullptr), out, size);
 }
@@ -275,13 +374,34 @@ bool IdentifyFile(const char* path, FileIdentity& identity) {
     return true;
 }
 
+namespace {
+
+bool IsConsole(std::FILE* stream) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
+void BufferStandardStreams() {
+    // 64 KiB: a whole report of most commands in one block. A console keeps the runtime's own
+    // handling (WriteText writes it with WriteConsoleW).
+    constexpr std::size_t kBufferBytes = 64 * 1024;
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (!IsConsole(stream)) std::setvbuf(stream, nullptr, _IOFBF, kBufferBytes);
+    }
+}
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
     if (!stream || utf8.empty()) return;
+    std::fflush(stream == stdout ? stderr : stdout);
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode) ||
         utf8.size() > 0x7FFFFFFF) {
         std::fwrite(utf8.data(), 1, utf8.size(), stream);
+        if (stream == stderr) std::fflush(stderr);
         return;
     }
     const std::u16string wide = MultiByteToUtf16(CP_UTF8, utf8.data(), utf8.size());

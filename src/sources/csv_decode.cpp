@@ -169,6 +169,26 @@ std::u16string DecodeCsvContent(std::string_view bytes, CsvReadReport* report) {
     return out;
 }
 
+std::u16string DecodeCsvPiece(std::string_view bytes, CsvReadReport::Encoding encoding) {
+    switch (encoding) {
+        case CsvReadReport::Encoding::Utf8WithMark:
+            return encoding::DecodeUtf8(bytes);
+        case CsvReadReport::Encoding::Ansi:
+            return os::AnsiToUtf16(bytes.data(), bytes.size());
+        case CsvReadReport::Encoding::Utf8: {
+            std::u16string out(bytes.size(), u'\0');
+            out.resize(
+                encoding::DecodeUtf8WithStrayBytesInto(bytes, out.data(), AnsiStrayByteTable())
+                    .units);
+            return out;
+        }
+        case CsvReadReport::Encoding::Utf16:
+        case CsvReadReport::Encoding::Utf16BigEndian:
+            break;
+    }
+    return {};
+}
+
 const char* CsvEncodingName(CsvReadReport::Encoding encoding) {
     switch (encoding) {
         case CsvReadReport::Encoding::Utf16:

@@ -18,6 +18,11 @@ namespace glossmill::sources {
 // `report`, when given, receives the encoding, the code page and the stray bytes' lines.
 std::u16string DecodeCsvContent(std::string_view bytes, CsvReadReport* report = nullptr);
 
+// A piece of a file without its mark (a cell's bytes), decoded as DecodeCsvContent decoded the
+// whole file when it found `encoding`: UTF-8 (without a mark: with its stray bytes in the ANSI
+// code page), or the ANSI code page. UTF-16 pieces are units already and are not for this call.
+std::u16string DecodeCsvPiece(std::string_view bytes, CsvReadReport::Encoding encoding);
+
 // The decoded text of one read, in one block that the rows point into. A UTF-16 file is its own
 // text: its bytes are read into the block and used where they lie (a big-endian file's units
 // turned round there). Any other file's bytes are read into the upper half of a block of as many

@@ -264,8 +264,11 @@ bool RowScanner::NextRow(std::vector<RawField>& fields) {
     std::vector<std::size_t>& ends = allEnds_;
     ends.clear();
     std::size_t rowStart = 0;
-    const std::size_t count =
-        TakeRowEnds(rowStart, [&ends](std::size_t, std::size_t end) { ends.push_back(end); });
+    const std::size_t count = TakeRowEnds(rowStart, [&ends](std::size_t index, std::size_t end) {
+        // An empty line's end was taken before it was known to be no row.
+        if (index == 0) ends.clear();
+        ends.push_back(end);
+    });
     fields.clear();
     for (std::size_t i = 0; i < count; ++i) {
         fields.push_back(

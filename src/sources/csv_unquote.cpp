@@ -77,6 +77,25 @@ std::u16string FieldValue(const RawField& field, std::u16string_view lineBreak) 
     return out;
 }
 
+std::u16string FieldText(const RawField& field) {
+    if (!field.quoted) return std::u16string(field.raw);
+    std::u16string out;
+    out.reserve(field.raw.size());
+    bool inQuotes = false;
+    const std::u16string_view raw = field.raw;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'"') {
+            out.push_back(raw[i]);
+        } else if (inQuotes && i + 1 < raw.size() && raw[i + 1] == u'"') {
+            out.push_back(u'"');
+            ++i;
+        } else {
+            inQuotes = !inQuotes;
+        }
+    }
+    return out;
+}
+
 std::u16string_view Unquoter::QuotedValue(const RawField& field) {
     // The scanner knows the quotes of the block at hand: most fields are answered from them.
     if (scanner_.PlainQuoted(field)) return field.raw.substr(1, field.raw.size() - 2);

@@ -21,6 +21,9 @@ inline constexpr std::u16string_view kSpaceLineBreak = u" ";
 // The field's content: quotes dropped, a pair of quotes inside quotes giving one, each line break
 // inside quotes (CR LF or LF) written as `lineBreak`. Unquoted fields are their raw text.
 std::u16string FieldValue(const RawField& field, std::u16string_view lineBreak = kGameLineBreak);
+// The field's content as it stands in the file: quotes dropped, a pair of quotes inside quotes
+// giving one, every line break kept as it is (CR LF or LF).
+std::u16string FieldText(const RawField& field);
 // The length of FieldValue(field); `lineBreaks`, when given, tells whether it holds a line break.
 std::size_t FieldValueLength(const RawField& field, bool* lineBreaks = nullptr,
                              std::u16string_view lineBreak = kGameLineBreak);

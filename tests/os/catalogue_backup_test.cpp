@@ -35,6 +35,7 @@ TEST(KeyCatalogueBackup, EveryReplacedFileIsKeptUnderAFreeName) {
 
     // A folder at a backup name is passed over too.
     const std::string first = dir.Read("gxt.csv");
+    dir.Write("TEXT\\american.gxt", testing::MakeKeyBlockGxt({{"abc", u"Hello", {}}}));
     dir.MakeFolder("gxt.csv.bak3");
     s = Write(dir);
     ASSERT_EQ(s.outcome, CatalogueOutcome::Written);

@@ -35,11 +35,18 @@ check "--force replaces ($out)" [ $status -eq 0 ]
 check "replaced bytes" cmp -s "$csv" "$expected"
 check "--force keeps the replaced file as .bak" grep -q ",edited" "$csv.bak"
 check "and says so ($out)" grep -q "kept the replaced file as .*gxt.csv.bak" <<<"$out"
+# The same catalogue again: nothing is written, no backup made.
+out=$("$tool" catalogue "$game" --game iii --force 2>&1); status=$?
+check "the same catalogue again ($out)" [ $status -eq 0 ]
+check "makes no backup ($out)" [ ! -e "$csv.bak2" ]
+check "and leaves the file as it was" cmp -s "$csv" "$expected"
+printf 'MAIN,,NEW,edited again\r\n' >>"$csv"
 out=$("$tool" catalogue "$game" --game iii --force 2>&1); status=$?
 check "a second --force keeps the catalogue it replaces ($out)" [ $status -eq 0 ]
 check "as .bak2 ($out)" grep -q "kept the replaced file as .*gxt.csv.bak2" <<<"$out"
 check "the first backup stays" grep -q ",edited" "$csv.bak"
-check "the .bak2 is the first catalogue" cmp -s "$csv.bak2" "$expected"
+check "the .bak2 is the edited catalogue" grep -q ",edited again" "$csv.bak2"
+check "the catalogue back in place" cmp -s "$csv" "$expected"
 
 check "-o FILE" "$tool" catalogue "$game" --game vc -o "$work/other.csv" >/dev/null
 check "-o bytes" cmp -s "$work/other.csv" "$expected"

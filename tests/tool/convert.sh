@@ -35,6 +35,45 @@ for sep in $'\t' ';'; do
         "$tool" show "$game" --game vc A B C
 done
 
+# Quoted cells over two lines (LF inside, as spreadsheets write Alt+Enter, and CR LF), a short
+# row, in every separator: every row and cell comes out whole, each line break inside a cell as
+# it was, the short row as short; --in-place gives the same bytes.
+for sep in , $'\t' ';'; do
+    printf 'Table|KeyHash|KeyName|american|french\r\nMAIN||TWO|"line one\nline two"|deux\r\nMAIN||SHORT\r\nMAIN||CRLF|"a\r\nb"|""\r\nMAIN||ONE|one|un\r\n' |
+        tr '|' "$sep" >"$work/lines.csv"
+    { printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'
+      utf16 $'Table,KeyHash,KeyName,american,french\r\nMAIN,,TWO,"line one\nline two",deux\r\nMAIN,,SHORT\r\nMAIN,,CRLF,"a\r\nb",\r\nMAIN,,ONE,one,un\r\n'
+    } >"$work/lines.want"
+    rm -f "$work/lines.out"
+    out=$("$tool" convert "$work/lines.csv" -o "$work/lines.out" 2>&1)
+    check "separator '$sep', cells over two lines: every byte ($out)" \
+        cmp -s "$work/lines.out" "$work/lines.want"
+    check "separator '$sep': every row counted ($out)" grep -q ": 5 columns, 4 rows$" <<<"$out"
+    rm -f "$work/lines.csv.bak"*
+    quiet "$tool" convert "$work/lines.csv" --in-place
+    check "separator '$sep', --in-place: every byte" cmp -s "$work/lines.csv" "$work/lines.want"
+    check "separator '$sep', --in-place: the original kept" test -e "$work/lines.csv.bak"
+done
+# A file already in the catalogue's form is left as it is: nothing written, no backup.
+rm -f "$work/lines.csv.bak"*
+out=$("$tool" convert "$work/lines.csv" --in-place 2>&1)
+check "unchanged file: no backup ($out)" test ! -e "$work/lines.csv.bak"
+check "unchanged file: still whole" cmp -s "$work/lines.csv" "$work/lines.want"
+
+# --in-place through a symbolic link replaces the file it leads to, with the backup beside that
+# file; the link stays a link.
+mkdir -p "$work/real"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n' >"$work/real/linked.csv"
+ln -s "$work/real/linked.csv" "$work/link.csv"
+"$tool" convert "$work/link.csv" --in-place >/dev/null 2>&1
+check "through a link: the link stays" test -L "$work/link.csv"
+{ printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'
+  utf16 $'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n'; } >"$work/linked.want"
+check "through a link: the linked file replaced" cmp -s "$work/real/linked.csv" "$work/linked.want"
+check "through a link: the backup beside the linked file" \
+    cmp -s "$work/real/linked.csv.bak" <(printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,"x\ny"\r\n')
+check "through a link: no backup beside the link" test ! -e "$work/link.csv.bak"
+
 # Letters to Vice City's font codes and back.
 "$tool" convert "$work/letters.csv" -o "$work/codes.csv" --font-table off --game vc >/dev/null
 { printf '\xff\xfe'; utf16 $'sep=,\r\n'; printf '\xff\xfe'

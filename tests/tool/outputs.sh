@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every command that writes a file, against every way its output could lose a file: the output is
 # an input (as given, in another letter case, through a link), a file of another kind, or a file
-# of its own kind (refused without --force; with it kept as NAME.bak, NAME.bak2, ...). After each
+# of its own kind (refused without --force; with it kept as NAME.bak, NAME.bak2, ..., unless the
+# new bytes are the same). After each
 # run the exit status, the message and the bytes of every file are checked.
 set -u
 tool="$1"
@@ -38,7 +39,8 @@ make_kind() {
     csv) printf '%s' "$csv_own" >"$1" ;;
     notes) printf '%s' "$notes" >"$1" ;;
     list) printf 'OLDNAME\n' >"$1" ;;
-    gxt) cp "$seed/game/TEXT/american.gxt" "$1" ;;
+    # A GXT file that is not the one compile writes (one byte more at its end).
+    gxt) { cat "$seed/game/TEXT/american.gxt"; printf '\0'; } >"$1" ;;
     esac
 }
 # Every file below the root (links as links) with a digest of its bytes, one a line.
@@ -104,8 +106,8 @@ for entry in "${commands[@]}"; do
     check "$name, another kind: says so ($out)" grep -q "not replaced, even with --force" <<<"$out"
     unchanged "$name, another kind"
 
-    # A file of the command's own kind: refused without --force; three --force runs in a row
-    # keep it and each output before the last as .bak, .bak2 and .bak3.
+    # A file of the command's own kind: refused without --force; --force keeps it as .bak, and a
+    # second --force, whose output is the same as the file it would replace, writes nothing.
     fresh_root $((n++))
     make_kind "$root/own.out" "$own"
     first=$(digest "$root/own.out")
@@ -114,32 +116,33 @@ for entry in "${commands[@]}"; do
     check "$name, own kind without --force: status 1 ($out)" [ $status -eq 1 ]
     check "$name, own kind without --force: says how to go on ($out)" grep -q "already exists; use --force" <<<"$out"
     unchanged "$name, own kind without --force"
-    for backup in bak bak2 bak3; do
-        run "$args" "$root/own.out" --force
-        check "$name, --force ($backup): status 0 ($out)" [ $status -eq 0 ]
-        check "$name, --force ($backup): names the backup ($out)" \
-            grep -q "kept the replaced file as .*own\.out\.$backup\$" <<<"$out"
-    done
+    run "$args" "$root/own.out" --force
+    check "$name, --force: status 0 ($out)" [ $status -eq 0 ]
+    check "$name, --force: names the backup ($out)" \
+        grep -q "kept the replaced file as .*own\.out\.bak\$" <<<"$out"
+    run "$args" "$root/own.out" --force
+    check "$name, --force again: status 0 ($out)" [ $status -eq 0 ]
+    check "$name, --force again: no backup of the same bytes ($out)" [ ! -e "$root/own.out.bak2" ]
     check "$name: the first file kept" [ "$(digest "$root/own.out.bak")" == "$first" ]
-    check "$name: each output kept" [ "$(digest "$root/own.out.bak2")" == "$want" ] &&
-        [ "$(digest "$root/own.out.bak3")" == "$want" ]
     check "$name: the output written" [ "$(digest "$root/own.out")" == "$want" ]
     after=$(snapshot "$root" | grep -v '^\./own\.out')
     check "$name: no other file changed" [ "$after" == "$(grep -v '^\./own\.out' <<<"$before")" ]
     check "$name: no temporary file" [ ! -e "$root/own.out.partial" ]
 done
 
-# convert --in-place keeps every version as well.
+# convert --in-place keeps the original; converting the converted file again writes nothing.
 fresh_root in-place
 printf '%s' "$csv_own" >"$root/mine.csv"
-for backup in bak bak2; do
-    out=$("$tool" convert "$root/mine.csv" --in-place 2>&1)
-    check "--in-place ($backup): status 0 ($out)" [ $? -eq 0 ]
-    check "--in-place ($backup): names the backup ($out)" \
-        grep -q "kept the replaced file as .*mine\.csv\.$backup\$" <<<"$out"
-done
+out=$("$tool" convert "$root/mine.csv" --in-place 2>&1)
+check "--in-place: status 0 ($out)" [ $? -eq 0 ]
+check "--in-place: names the backup ($out)" grep -q "kept the replaced file as .*mine\.csv\.bak\$" <<<"$out"
+converted=$(digest "$root/mine.csv")
+out=$("$tool" convert "$root/mine.csv" --in-place 2>&1)
+check "--in-place again: status 0 ($out)" [ $? -eq 0 ]
+check "--in-place again: no backup ($out)" [ ! -e "$root/mine.csv.bak2" ]
 check "--in-place: the original kept" cmp -s "$root/mine.csv.bak" <(printf '%s' "$csv_own")
-check "--in-place: the first conversion kept" cmp -s "$root/mine.csv" "$root/mine.csv.bak2"
+check "--in-place again: the conversion as it was" [ "$(digest "$root/mine.csv")" == "$converted" ]
+
 # A device or a pipe is no file to replace, even with --force: the device itself would be moved
 # aside and a file put in its place. (A named pipe of Linux; Wine shows it otherwise.)
 if [ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ]; then

@@ -87,11 +87,13 @@ check "no obsolete file when nothing is removed" [ ! -e "$work/out2.obsolete.csv
 status "OUT onto OLD refused" 1 "$tool" update "$work/old.csv" --onto "$work/new.csv" --game iii -o "$work/old.csv"
 check "OLD untouched" grep -q "^MAIN,,GONE,Bye,Poka" "$work/old.csv"
 status "OUT onto NEW refused" 1 "$tool" update "$work/old.csv" --onto "$work/new.csv" --game iii -o "$work/new.csv"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,EDITED,x\r\n' >"$work/out.csv"  # edited since
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,EDITED,y\r\n' >"$work/out.obsolete.csv"
 cp "$work/out.csv" "$work/before.csv"
 status "existing OUT without --force" 1 "$tool" update "$work/old.csv" --onto "$work/new.csv" --game iii -o "$work/out.csv"
 status "existing OUT with --force" 0 "$tool" update "$work/old.csv" --onto "$work/new.csv" --game iii -o "$work/out.csv" --force
 check "OUT kept as backup" cmp -s "$work/out.csv.bak" "$work/before.csv"
-check "obsolete file kept as backup" [ -e "$work/out.obsolete.csv.bak" ]
+check "obsolete file kept as backup" grep -q EDITED,y "$work/out.obsolete.csv.bak"
 status "a report onto a CSV of texts refused" 1 "$tool" update "$work/old.csv" --onto "$work/new.csv" --game iii -o "$work/o3.csv" --report "$work/old.csv" --force
 status "unknown --language" 1 "$tool" update "$work/old.csv" --onto "$work/new.csv" --game iii -o "$work/o4.csv" --language polish
 status "--onto missing" 2 "$tool" update "$work/old.csv" --game iii -o "$work/o5.csv"
@@ -107,7 +109,8 @@ has_row "sa: paired by hash ($out)" "$work/sa_report.csv" "unchanged,MAIN,FEP_ST
 has_row "sa: changed by hash" "$work/sa_report.csv" "changed,MAIN,LG_28,0x008F584C,MAIN,polski,Old,New,Stary,review"
 check "sa: OUT is UTF-16 with its separator line" [ "$(head -c 2 "$work/sa_out.csv" | od -An -tx1 | tr -d ' ')" == "fffe" ]
 sa_text=$(iconv -f UTF-16LE -t UTF-8 <"$work/sa_out.csv" | tr -d '\r' | sed 's/^\xef\xbb\xbf//')
-check "sa: OUT's rows ($sa_text)" grep -Fxq '"MAIN","","LG_28","New","Stary","Old","review"' <<<"$sa_text"
+# Cells the update sets are quoted where they need it; the others keep their quotes.
+check "sa: OUT's rows ($sa_text)" grep -Fxq '"MAIN","","LG_28",New,"Stary",Old,review' <<<"$sa_text"
 check "sa: sep line kept" grep -Fxq 'sep=,' <<<"$sa_text"
 
 # --- A .fxt file as NEW: its texts stand beside the main table's.

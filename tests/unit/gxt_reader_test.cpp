@@ -209,6 +209,9 @@ TEST(DamagedGxt, ImpossibleSizesAndOffsetsAreContained) {
          "SECOND/S/" + gxt::FormatKeyHash(gxt::GxtKeyHash("S")) + "=second\n"},
         {"a negative table offset", patched(twoTables, 8 + 8, 0x80000000u),
          "SECOND/S/" + gxt::FormatKeyHash(gxt::GxtKeyHash("S")) + "=second\n"},
+        {"the largest table offset, the block 8 bytes past it beyond any 32-bit position",
+         patched(twoTables, 8 + 12 + 8, 0x7FFFFFFFu),
+         "MAIN/M/" + gxt::FormatKeyHash(gxt::GxtKeyHash("M")) + "=main text\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(DescribeGxtEntries(Read(c.file)), c.expected) << c.name;
 
