@@ -272,6 +272,7 @@ private:
         } else {
             columns_ = sources::ColumnsReadInAnyLanguage(header_, setting);
             for (std::size_t i = kFirstLanguageColumn; i < header_.size(); ++i) {
+                if (sources::IsCompanionColumn(header_[i])) continue;
                 if (std::find(columns_.begin(), columns_.end(), i) == columns_.end()) {
                     unread_[i] = {};
                 }
@@ -393,6 +394,7 @@ private:
             if (column < count)
                 CheckCell(row.line, fields[column], column, original, originalFacts);
         }
+        CheckCompanions(row, original);
         for (auto& [column, counts] : unread_) {
             if (column >= count) continue;
             const std::size_t before = problems_.size();
@@ -423,6 +425,45 @@ private:
         Add(line, true,
             "table name '" + PrintableText(table) + "' holds " + NamedCharacters(outside) +
                 ", which the game's scripts cannot name: its texts are never shown");
+    }
+
+    // The companions of each translated column: a translation to review is worth a note; one
+    // marked translated whose original has changed since (its @source differs) a warning.
+    void CheckCompanions(const Row& row, const std::u16string* original) {
+        const std::vector<std::u16string>& fields = row.fields;
+        for (std::size_t column = kFirstLanguageColumn; column < header_.size(); ++column) {
+            if (sources::IsCompanionColumn(header_[column])) continue;
+            const std::size_t stateColumn =
+                sources::CompanionColumn(header_, column, sources::Companion::State);
+            const std::size_t sourceColumn =
+                sources::CompanionColumn(header_, column, sources::Companion::Source);
+            if (stateColumn == 0 && sourceColumn == 0) continue;
+            const std::u16string empty;
+            const std::u16string& state =
+                stateColumn < fields.size() && stateColumn != 0 ? fields[stateColumn] : empty;
+            const std::u16string& source =
+                sourceColumn < fields.size() && sourceColumn != 0 ? fields[sourceColumn] : empty;
+            const std::string name = Utf8(header_[column]);
+            const std::string key =
+                fields.size() > 2 ? Utf8(fields[2].empty() ? fields[1] : fields[2]) : std::string();
+            if (state == u"review") {
+                Note(row.line, "key " + key + " in column " + name + " is marked review");
+            } else if (state == u"translated") {
+                if (!source.empty() && original && *original != source) {
+                    Add(row.line, false,
+                        "key " + key + " in column " + name +
+                            " is marked translated, but its original changed since: " +
+                            Utf8(header_[sourceColumn]) + " holds \"" + Utf8(source) +
+                            "\", the original is \"" + Utf8(*original) + "\"",
+                        sourceColumn);
+                }
+            } else if (!state.empty() && state != u"untranslated" && state != u"keep") {
+                Add(row.line, false,
+                    "'" + Utf8(state) + "' in column " + Utf8(header_[stateColumn]) +
+                        " is no state (translated, review, untranslated, keep)",
+                    stateColumn);
+            }
+        }
     }
 
     void CheckKey(std::size_t line, const std::u16string& table, const std::u16string& keyHash,

@@ -66,6 +66,8 @@ std::vector<HeaderProblem> CheckHeaderNames(const std::vector<std::u16string>& h
     if (!wanted.empty()) known.push_back(wanted);
     bool anyRead = false;
     for (std::size_t i = kFirstLanguageColumn; i < header.size(); ++i) {
+        // A translated column's companions hold its original and its state, never a text.
+        if (sources::IsCompanionColumn(header[i])) continue;
         const std::u16string name = sources::NormaliseHeaderName(header[i]);
         if (std::find(known.begin(), known.end(), name) != known.end()) {
             anyRead = true;

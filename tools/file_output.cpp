@@ -21,6 +21,8 @@ const char* KindName(OutputKind kind) {
             return "a CSV file of texts";
         case OutputKind::Gxt:
             return "a GXT file";
+        case OutputKind::Report:
+            return "a report of changed texts";
         case OutputKind::NameList:
             break;
     }
@@ -39,6 +41,11 @@ bool IsOfKind(std::string_view bytes, OutputKind kind) {
             std::u16string_view first = header[0];
             if (!first.empty() && first[0] == 0xFEFF) first.remove_prefix(1);
             return sources::NormaliseHeaderName(first) == u"table";
+        }
+        case OutputKind::Report: {
+            const std::vector<std::u16string> header =
+                sources::CsvHeaderRow(sources::DecodeCsvContent(bytes));
+            return !header.empty() && sources::NormaliseHeaderName(header[0]) == u"change";
         }
         case OutputKind::Gxt:
             return gxt::RecogniseGxtLayout(bytes) != gxt::GxtLayout::Unknown;
@@ -101,6 +108,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         return false;
     }
     bytes.clear();
+    // Room for the whole file at once where its size is known, so that no byte is copied twice.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+        std::fseek(file, 0, SEEK_SET);
+    }
     char buffer[1 << 16];
     std::size_t n = 0;
     try {
@@ -135,6 +148,14 @@ std::string OutputProblem(const std::string& output, const std::vector<std::stri
     }
     if ((os::FileAttributes(output.c_str()) & os::kAttributeDirectory) != 0) {
         return output + " is a folder: give -o a file name";
+    }
+    // A device or a pipe (/dev/null): replacing it would move the device itself aside and put a
+    // file in its place.
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(FileSystemPath(output), error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return output + " is not a file (a device or a pipe): give -o a file name";
     }
     std::string bytes;
     if (!ReadWholeFile(output, bytes)) {

@@ -27,6 +27,7 @@ enum class OutputKind {
     Csv,       // a custom-text CSV file: its header row begins with the Table column
     Gxt,       // a GXT file, of any of the games' layouts
     NameList,  // a list of key names, one a line
+    Report,    // a report of changed texts: its header row begins with the change column
 };
 
 // Why writing `output` would lose someone's work, as the command's one failure line; empty when

@@ -36,8 +36,8 @@ bool FirstRunCatalogue(const std::string& folder, const host::GameDescription& g
     std::vector<std::string> folders;
     for (const char* name : game.gxtFolders) folders.push_back(JoinPath(folder, name));
     const core::FontSetting font = core::FontTableOfSetting(core::kFirstRunFontTable, game);
-    return gxt::BuildKeyCatalogue(folders, font.table ? &*font.table : nullptr, bytes).outcome ==
-           gxt::CatalogueOutcome::Written;
+    return gxt::BuildKeyCatalogueFromFolders(folders, bytes, font.table ? &*font.table : nullptr)
+               .outcome == gxt::CatalogueOutcome::Written;
 }
 
 std::string FirstRunNote(const std::string& csvPath) {

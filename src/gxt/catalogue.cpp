@@ -55,23 +55,11 @@ CatalogueOutcome WriteCompleteFile(const std::string& outputPath, ExistingOutput
     return CatalogueOutcome::CannotWrite;
 }
 
-// What becomes of the merged catalogue: written to its file, or kept in memory.
-using CatalogueFinish = std::function<CatalogueOutcome(KeyCatalogueBuilder&, CatalogueSummary&)>;
-
-void ReadAndFinish(const std::vector<std::string>& textFolders, const KeyNameMap* names,
-                   const encoding::FontTable* letters, const ByteUnits* byteUnits,
-                   CatalogueSummary& summary, const CatalogueFinish& finish) {
-    for (const std::string& folder : textFolders) {
-        summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
-        if (summary.files.empty()) continue;
-        summary.folder = folder;
-        break;
-    }
-    if (summary.files.empty()) {
-        summary.outcome = CatalogueOutcome::NoGxtFiles;
-        return;
-    }
-
+// Reads the files `summary.files` of `summary.folder` and merges them into one catalogue, which
+// `finish` writes; the outcome is NoneRecognised when none of them is a GXT file.
+template <class Finish>
+void ReadListedFiles(const KeyNameMap* names, const encoding::FontTable* letters,
+                     const ByteUnits* byteUnits, CatalogueSummary& summary, Finish finish) {
     // Every file is read and recognised first, so that the languages are known before the keys
     // are merged. The merged rows point into these bytes.
     std::vector<GxtFileBytes> contents;
@@ -107,7 +95,49 @@ void ReadAndFinish(const std::vector<std::string>& textFolders, const KeyNameMap
     }
     summary.keysRead = catalogue.KeysAdded();
     summary.rowsNamed = catalogue.RowsNamed();
-    summary.outcome = finish(catalogue, summary);
+    summary.outcome = finish(catalogue);
+}
+
+// Lists the .gxt files of the first of `textFolders` that lists any into `summary`; false
+// (outcome NoGxtFiles) when none does.
+bool ListTextFolder(const std::vector<std::string>& textFolders, CatalogueSummary& summary) {
+    for (const std::string& folder : textFolders) {
+        summary.files = host::ListFilesWithExtension(folder.c_str(), ".gxt");
+        if (summary.files.empty()) continue;
+        summary.folder = folder;
+        return true;
+    }
+    summary.outcome = CatalogueOutcome::NoGxtFiles;
+    return false;
+}
+
+void ReadAndWrite(const std::vector<std::string>& textFolders, const std::string& outputPath,
+                  ExistingOutput existing, const KeyNameMap* names,
+                  const encoding::FontTable* letters, const ByteUnits* byteUnits,
+                  CatalogueSummary& summary) {
+    if (!ListTextFolder(textFolders, summary)) return;
+    ReadListedFiles(names, letters, byteUnits, summary, [&](KeyCatalogueBuilder& catalogue) {
+        return WriteCompleteFile(outputPath, existing, catalogue, summary);
+    });
+}
+
+// The catalogue of the listed files, built in memory into `bytes`.
+CatalogueSummary BuildInMemory(CatalogueSummary summary, std::string& bytes,
+                               const encoding::FontTable* letters, const ByteUnits* byteUnits) {
+    bytes.clear();
+    try {
+        ReadListedFiles(nullptr, letters, byteUnits, summary, [&](KeyCatalogueBuilder& catalogue) {
+            CatalogueText text =
+                catalogue.Write([&](std::string_view piece) { bytes.append(piece); });
+            summary.languages = std::move(text.languages);
+            summary.rows = text.rows;
+            return CatalogueOutcome::Written;
+        });
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        summary.outcome = CatalogueOutcome::OutOfMemory;
+    }
+    return summary;
 }
 
 }  // namespace
@@ -136,34 +166,30 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
     // The catalogue is built in memory (a few times the GXT files' size); when the process
     // cannot have that much, nothing is written.
     try {
-        ReadAndFinish(textFolders, names, letters, byteUnits, summary,
-                      [&](KeyCatalogueBuilder& catalogue, CatalogueSummary& s) {
-                          return WriteCompleteFile(outputPath, existing, catalogue, s);
-                      });
+        ReadAndWrite(textFolders, outputPath, existing, names, letters, byteUnits, summary);
     } catch (const std::bad_alloc&) {
         summary.outcome = CatalogueOutcome::OutOfMemory;
     }
     return summary;
 }
 
-CatalogueSummary BuildKeyCatalogue(const std::vector<std::string>& textFolders,
-                                   const encoding::FontTable* letters, std::string& bytes) {
+CatalogueSummary BuildKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
+                                              std::string& bytes,
+                                              const encoding::FontTable* letters,
+                                              const ByteUnits* byteUnits) {
     CatalogueSummary summary;
     bytes.clear();
-    try {
-        ReadAndFinish(textFolders, nullptr, letters, nullptr, summary,
-                      [&](KeyCatalogueBuilder& catalogue, CatalogueSummary& s) {
-                          CatalogueText text =
-                              catalogue.Write([&](std::string_view piece) { bytes.append(piece); });
-                          s.languages = std::move(text.languages);
-                          s.rows = text.rows;
-                          return CatalogueOutcome::Written;
-                      });
-    } catch (const std::bad_alloc&) {
-        bytes.clear();
-        summary.outcome = CatalogueOutcome::OutOfMemory;
-    }
-    return summary;
+    if (!ListTextFolder(textFolders, summary)) return summary;
+    return BuildInMemory(std::move(summary), bytes, letters, byteUnits);
+}
+
+CatalogueSummary BuildKeyCatalogueOfFile(const std::string& folder, const std::string& fileName,
+                                         std::string& bytes, const encoding::FontTable* letters,
+                                         const ByteUnits* byteUnits) {
+    CatalogueSummary summary;
+    summary.folder = folder;
+    summary.files = {fileName};
+    return BuildInMemory(std::move(summary), bytes, letters, byteUnits);
 }
 
 CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,

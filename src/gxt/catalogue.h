@@ -138,12 +138,18 @@ CatalogueSummary WriteKeyCatalogueFromFolders(const std::vector<std::string>& te
                                               const encoding::FontTable* letters = nullptr,
                                               const ByteUnits* byteUnits = nullptr);
 
-// The catalogue WriteKeyCatalogueFromFolders would write, built in memory into `bytes` (the tool
-// answers so for a game folder before the game's first run, as the game will after it). The
-// outcome is Written when `bytes` holds it.
-CatalogueSummary BuildKeyCatalogue(const std::vector<std::string>& textFolders,
-                                   const encoding::FontTable* letters, std::string& bytes);
-
+// The same catalogue built in memory, for commands that compare texts: its bytes go to `bytes`
+// (outcome Written), nothing is written to a file.
+CatalogueSummary BuildKeyCatalogueFromFolders(const std::vector<std::string>& textFolders,
+                                              std::string& bytes,
+                                              const encoding::FontTable* letters = nullptr,
+                                              const ByteUnits* byteUnits = nullptr);
+// The catalogue of one GXT file, `fileName` in `folder`, built in memory; its one language
+// column is named after the file (NoneRecognised when it is no GXT file).
+CatalogueSummary BuildKeyCatalogueOfFile(const std::string& folder, const std::string& fileName,
+                                         std::string& bytes,
+                                         const encoding::FontTable* letters = nullptr,
+                                         const ByteUnits* byteUnits = nullptr);
 // The same for a game folder and the game's text folder names in the order the game tries them
 // (host::GameDescription::gxtFolders).
 CatalogueSummary WriteKeyCatalogueForGame(const std::string& gameFolder,

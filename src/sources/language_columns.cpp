@@ -31,10 +31,31 @@ bool IsDropped(char16_t u) {
     return u == u'\t' || u == u'\n' || u == u'\r' || u == u' ';
 }
 
-// The first language column whose normalised name is `name`, or 0.
+constexpr std::u16string_view kSourceSuffix = u"@source";
+constexpr std::u16string_view kStateSuffix = u"@state";
+
+bool EndsWith(std::u16string_view text, std::u16string_view end) {
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool IsCompanionName(std::u16string_view normalised) {
+    return EndsWith(normalised, kSourceSuffix) || EndsWith(normalised, kStateSuffix);
+}
+
+// The first language column whose normalised name is `name`, or 0. A companion's name never
+// matches: no name given is one.
 std::size_t FindColumn(const std::vector<std::u16string>& header, std::u16string_view name) {
+    if (IsCompanionName(name)) return 0;
     for (std::size_t i = kFirstLanguageColumn; i < header.size(); ++i) {
         if (NormaliseHeaderName(header[i]) == name) return i;
+    }
+    return 0;
+}
+
+// The first column from 3 on that is no companion, or 0.
+std::size_t FirstLanguageColumn(const std::vector<std::u16string>& header) {
+    for (std::size_t i = kFirstLanguageColumn; i < header.size(); ++i) {
+        if (!IsCompanionColumn(header[i])) return i;
     }
     return 0;
 }
@@ -42,7 +63,8 @@ std::size_t FindColumn(const std::vector<std::u16string>& header, std::u16string
 // The column of the language, or the one that stands in for it, and which of the two it is.
 LanguageColumns LanguageColumnOf(const std::vector<std::u16string>& header, int languageNumber) {
     LanguageColumns columns;
-    if (header.size() <= kFirstLanguageColumn) return columns;
+    const std::size_t first = FirstLanguageColumn(header);
+    if (first == 0) return columns;
     const LanguageNames names = NamesFor(languageNumber);
     columns.choice = ColumnChoice::Language;
     for (std::u16string_view name : {names.first, names.second, std::u16string_view(u"american"),
@@ -53,7 +75,7 @@ LanguageColumns LanguageColumnOf(const std::vector<std::u16string>& header, int 
         }
         if ((columns.chosen = FindColumn(header, name)) != 0) return columns;
     }
-    columns.chosen = kFirstLanguageColumn;
+    columns.chosen = first;
     columns.choice = ColumnChoice::LanguageMissing;
     return columns;
 }
@@ -71,6 +93,22 @@ std::u16string NormaliseHeaderName(std::u16string_view cell) {
     return out;
 }
 
+bool IsCompanionColumn(std::u16string_view cell) {
+    return IsCompanionName(NormaliseHeaderName(cell));
+}
+
+std::size_t CompanionColumn(const std::vector<std::u16string>& header, std::size_t column,
+                            Companion kind) {
+    if (column >= header.size()) return 0;
+    const std::u16string wanted =
+        NormaliseHeaderName(header[column]) +
+        std::u16string(kind == Companion::Source ? kSourceSuffix : kStateSuffix);
+    for (std::size_t i = kFirstLanguageColumn; i < header.size(); ++i) {
+        if (NormaliseHeaderName(header[i]) == wanted) return i;
+    }
+    return 0;
+}
+
 std::size_t LanguageColumnIndex(const std::vector<std::u16string>& header, int languageNumber) {
     return LanguageColumnOf(header, languageNumber).chosen;
 }
@@ -81,7 +119,7 @@ LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header,
     const std::u16string name = NormaliseHeaderName(columnName);
     if (name.empty()) {
         columns = LanguageColumnOf(header, languageNumber);
-    } else if (header.size() > kFirstLanguageColumn) {
+    } else if (FirstLanguageColumn(header) != 0) {
         columns.chosen = FindColumn(header, name);
         columns.choice = ColumnChoice::Named;
         // A name no column has: american, then english, then the first language column.

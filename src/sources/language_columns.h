@@ -12,10 +12,25 @@ namespace glossmill::sources {
 // lower-cased; every other code unit is kept.
 std::u16string NormaliseHeaderName(std::u16string_view cell);
 
+// Whether a header cell names a companion column of a translated column C: "C@source" (the
+// original the translation was made from) or "C@state" (translated, review, untranslated, keep),
+// compared as header names are. A companion is never a language column: no read takes it, by its
+// name or in any fallback.
+bool IsCompanionColumn(std::u16string_view cell);
+
+// The kinds of companion column.
+enum class Companion : std::uint8_t { Source, State };
+
+// The companion of `column` of this kind (its name and "@source" or "@state", compared as header
+// names are), or 0 when the header has none.
+std::size_t CompanionColumn(const std::vector<std::u16string>& header, std::size_t column,
+                            Companion kind);
+
 // The index of the column to read for `languageNumber` (0 american/english, 1 french, 2 german,
 // 3 italian, 4 spanish, any other value as 0): the first of cells 3, 4, ... whose normalised name
-// is the language's name, else "english" for 0, else "american", else "english", else 3. Returns
-// 0 when the header row has no cell beyond the first three (no language column at all).
+// is the language's name, else "english" for 0, else "american", else "english", else the first
+// of them that is no companion column. Returns 0 when the header row has no such cell (no
+// language column at all).
 std::size_t LanguageColumnIndex(const std::vector<std::u16string>& header, int languageNumber);
 
 // Why a read takes the column it takes.
@@ -37,8 +52,9 @@ struct LanguageColumns {
 // The one decision of which column the game reads, shared by the plug-in's text load, show, find
 // and check. `columnName` is the LanguageColumn setting (empty: none). With an empty name,
 // LanguageColumnIndex for `languageNumber`; otherwise the first of cells 3, 4, ... whose
-// normalised name is the normalised `columnName`, else "american", else "english", else 3. The
-// fallbacks are the american and english columns other than the chosen.
+// normalised name is the normalised `columnName`, else "american", else "english", else the first
+// language column (companion columns are never taken). The fallbacks are the american and english
+// columns other than the chosen.
 LanguageColumns ChooseLanguageColumns(const std::vector<std::u16string>& header, int languageNumber,
                                       std::u16string_view columnName);
 

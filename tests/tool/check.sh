@@ -312,4 +312,23 @@ else
     echo "skipped the real CLEO files: $realdata is not there"
 fi
 
+# Companion columns: never read as a language, never reported as unknown columns; a translation
+# to review is a note; one marked translated whose original changed since its @source, a warning;
+# a state that is none of the four, a warning.
+comp="$work/companions.csv"
+{
+    printf 'Table,KeyHash,KeyName,american,russian,russian@source,russian@state\r\n'
+    printf 'MAIN,,OK,Hi,Privet,Hi,translated\r\n'      # 2: sound
+    printf 'MAIN,,REV,Hi,Privet,Hi,review\r\n'         # 3: a note
+    printf 'MAIN,,OLD,New,Staroe,Old,translated\r\n'   # 4: the original changed
+    printf 'MAIN,,BAD,Hi,Privet,Hi,done\r\n'           # 5: no state
+} >"$comp"
+out=$(run_with "$comp" vc --language russian)
+f=$(shown_path "$comp")
+expect_line "review is a note" "$out" "$f:3: note: key REV in column russian is marked review"
+expect_line "changed original under translated" "$out" "$f:4: warning: key OLD in column russian is marked translated, but its original changed since: russian@source holds \"Old\", the original is \"New\""
+expect_line "an unknown state" "$out" "$f:5: warning: 'done' in column russian@state is no state (translated, review, untranslated, keep)"
+check "companions are no unknown columns ($out)" bash -c '! grep -q "russian@" <<<"$1" || ! grep -q "never read" <<<"$(grep "russian@" <<<"$1")"' _ "$out"
+check "the companions are never read as a language ($out)" bash -c '! grep -q "columns read: .*@" <<<"$1"' _ "$out"
+
 finish

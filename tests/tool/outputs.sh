@@ -142,4 +142,17 @@ check "--in-place again: status 0 ($out)" [ $? -eq 0 ]
 check "--in-place again: no backup ($out)" [ ! -e "$root/mine.csv.bak2" ]
 check "--in-place: the original kept" cmp -s "$root/mine.csv.bak" <(printf '%s' "$csv_own")
 check "--in-place again: the conversion as it was" [ "$(digest "$root/mine.csv")" == "$converted" ]
+
+# A device or a pipe is no file to replace, even with --force: the device itself would be moved
+# aside and a file put in its place. (A named pipe of Linux; Wine shows it otherwise.)
+if [ -z "${GLOSSMILL_WINDOWS_PATHS:-}" ]; then
+    fresh_root pipe
+    printf '%s' "$csv_own" >"$root/mine.csv"
+    mkfifo "$root/pipe"
+    out=$("$tool" convert "$root/mine.csv" -o "$root/pipe" --force 2>&1); status=$?
+    check "a pipe as output: refused ($out)" [ $status -eq 1 ]
+    check "a pipe as output: one line naming it ($out)" grep -q "pipe is not a file" <<<"$out"
+    check "the pipe stays a pipe" [ -p "$root/pipe" ]
+    check "no backup of it" [ ! -e "$root/pipe.bak" ]
+fi
 finish

@@ -109,6 +109,50 @@ TEST(ColumnsReadInAnyLanguage, TheColumnsSomeMenuLanguageReads) {
     }
 }
 
+TEST(LanguageColumns, CompanionColumnsAreNeverRead) {
+    using sources::ChooseLanguageColumns;
+    using sources::ColumnChoice;
+    // A translation in column 3 with its companions, before any known language.
+    const Header first = {u"Table",          u"KeyHash",        u"KeyName",      u"russian",
+                          u"russian@source", u" Russian@State", u"polish@source"};
+    const Header companionsFirst = {u"Table",          u"KeyHash", u"KeyName", u"russian@state",
+                                    u"russian@source", u"russian", u"american"};
+    const Header onlyCompanions = {u"Table", u"KeyHash", u"KeyName", u"russian@source",
+                                   u"russian@state"};
+    struct Case {
+        const Header* header;
+        int language;
+        std::u16string_view name;
+        std::size_t chosen;
+        ColumnChoice choice;
+    };
+    const Case cases[] = {
+        // Where the first language column would be read, the first that is no companion is.
+        {&first, 1, u"", 3, ColumnChoice::LanguageMissing},
+        {&companionsFirst, 2, u"", 6, ColumnChoice::LanguageMissing},
+        // A name never takes a companion, even one written as such.
+        {&first, 0, u"russian@source", 3, ColumnChoice::NameMissing},
+        {&companionsFirst, 0, u"russian", 5, ColumnChoice::Named},
+        {&companionsFirst, 0, u"russian@state", 6, ColumnChoice::NameMissing},
+        // Companions alone are no language column.
+        {&onlyCompanions, 0, u"", 0, ColumnChoice::NoColumn},
+        {&onlyCompanions, 0, u"russian", 0, ColumnChoice::NoColumn},
+    };
+    for (const Case& c : cases) {
+        const sources::LanguageColumns columns =
+            ChooseLanguageColumns(*c.header, c.language, c.name);
+        EXPECT_EQ(columns.chosen, c.chosen) << std::string(c.name.begin(), c.name.end());
+        EXPECT_EQ(columns.choice, c.choice) << std::string(c.name.begin(), c.name.end());
+    }
+    EXPECT_EQ(LanguageColumnIndex(onlyCompanions, 0), 0u);
+    EXPECT_EQ(sources::CompanionColumn(first, 3, sources::Companion::Source), 4u);
+    EXPECT_EQ(sources::CompanionColumn(first, 3, sources::Companion::State), 5u);
+    EXPECT_EQ(sources::CompanionColumn(companionsFirst, 6, sources::Companion::State), 0u);
+    EXPECT_TRUE(sources::IsCompanionColumn(u"Russian @ Source"));
+    EXPECT_FALSE(sources::IsCompanionColumn(u"@source"));
+    EXPECT_FALSE(sources::IsCompanionColumn(u"russian@sources"));
+}
+
 TEST(DescribeColumnChoice, TheWordsOfEachChoice) {
     struct Out {
         std::string text;
