@@ -8,7 +8,7 @@ set(GLOSSMILL_PE_INSTALLING iii_100 iii_110 iii_120 vc_10 vc_11 vc_steam sa_1001
 set(GLOSSMILL_PE_ONE_PER_GAME iii_100 vc_10 sa_1001)
 set(GLOSSMILL_PE_REFUSING sa_1101 sa_1111 sa_3000 sa_3200 sa_3210 sa_unknown iii_unknown)
 set(GLOSSMILL_PE_EVERY_RELEASE FirstRun LoadAndLookups)
-set(GLOSSMILL_PE_ONE_RELEASE MessagesClearedBeforeTablesFreed SecondLoadAfterCsvChanged LargeUtf16CsvReadsWhole
+set(GLOSSMILL_PE_ONE_RELEASE MessagesClearedBeforeTablesFreed SecondLoadAfterCsvChanged LargeUtf16CsvReadsWhole UnicodeSettings
   AllocationFailureInCsvRead Disabled DisabledInUnicodeSettings
   AwayFromPreferredBase DetachWithTextsLoaded CallsIntoTheGame)
 

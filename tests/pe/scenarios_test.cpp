@@ -219,6 +219,25 @@ TEST_P(Installs, SecondLoadAfterCsvChanged) {
     EXPECT_NE(GameLookupRaw("NEW"), GameLookupRaw("NOPE")) << "the new row is there";
 }
 
+// A settings file saved as UTF-8 names, beyond what the ANSI code page holds, the CSV file
+// (opened through the wide file functions) and its column: the game shows what the tool shows.
+TEST_P(Installs, UnicodeSettings) {
+    const std::string csv = "quarnby_mods\\Glossmill\\\xD1\x80\xD1\x83\xD1\x81.csv";  // рус.csv
+    Prepare(csv, "Table,KeyHash,KeyName,american,espa\xC3\xB1ol\r\nMAIN,,INTRO,Hello,Hola\r\n");
+    Prepare(kSettingsRelative, "[Settings]\r\nGxtCsvPath=" + csv +
+                                   "\r\nLanguageColumn=espa\xC3\xB1ol\r\nFontTable=1\r\n");
+    Start();
+    GameLoad();
+    EXPECT_EQ(GameLookupRaw("INTRO"), game_->textsAreBytes ? "48 6F 6C 61" : "0048 006F 006C 0061");
+    EXPECT_EQ(Looked(), Shown(0));
+    bool openedWide = false;
+    for (const std::string& path : Log().fileOpens) {
+        openedWide |= path.find("\xD1\x80\xD1\x83\xD1\x81.csv") != std::string::npos;
+    }
+    EXPECT_TRUE(openedWide) << "the CSV file was not opened by its Unicode name";
+    EXPECT_TRUE(StopPlugin());
+}
+
 // A large UTF-16 CSV file reads whole, its last row included, and leaves no handle open.
 TEST_P(Installs, LargeUtf16CsvReadsWhole) {
     std::string text = "Table,KeyHash,KeyName,american\r\n";
