@@ -71,8 +71,8 @@ set_tests_properties(pe.crash_report PROPERTIES
 # An import without a stand-in stops the scenario, naming the import and the code that called it.
 glossmill_pe_test(unimplemented_import Release/Installs.FirstRun/iii_100)
 set_tests_properties(pe.unimplemented_import PROPERTIES
-  ENVIRONMENT "${pe_environment};GLOSSMILL_PE_WITHHOLD=GetPrivateProfileIntA"
-  PASS_REGULAR_EXPRESSION "unimplemented import KERNEL32.dll!GetPrivateProfileIntA, called from glossmill-iii.asi\\+0x")
+  ENVIRONMENT "${pe_environment};GLOSSMILL_PE_WITHHOLD=WritePrivateProfileStringA"
+  PASS_REGULAR_EXPRESSION "unimplemented import KERNEL32.dll!WritePrivateProfileStringA, called from glossmill-iii.asi\\+0x")
 # A copy of the San Andreas plug-in with one byte of release 1001's signature changed must fail
 # that release's first run.
 add_test(NAME pe.broken_signature COMMAND bash ${CMAKE_SOURCE_DIR}/tests/pe/broken_signature.sh
