@@ -73,7 +73,7 @@ TEST(CodePages, TheAnsiCodePageCanBeNamed) {
     ASSERT_TRUE(os::SetAnsiCodePage(1251));
     EXPECT_EQ(os::AnsiCodePage(), 1251u);
     EXPECT_EQ(os::AnsiToUtf16("\xCF\xF0\xE8", 3), u"\u041F\u0440\u0438");
-    EXPECT_EQ(os::Utf16ToAnsi(u"\u041F\u0440\u0438 \u00E9"), "\xCF\xF0\xE8 ?");
+    EXPECT_EQ(os::Utf16ToAnsi(u"\u041F\u0440\u0438 \u4E2D"), "\xCF\xF0\xE8 ?");
     ASSERT_TRUE(os::SetAnsiCodePage(1252));
     EXPECT_EQ(os::AnsiCodePage(), 1252u);
     EXPECT_EQ(os::AnsiToUtf16("\xCF\x80", 2), u"\u00CF\u20AC");

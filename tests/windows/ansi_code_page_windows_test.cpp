@@ -63,7 +63,9 @@ TEST(WindowsTier, AUnicodePathOpensThroughTheWideFunctions) {
     EXPECT_EQ(os::OpenSharedUtf8((utf8 + "x").c_str(), "rb"), nullptr);
     EXPECT_EQ(os::FileAttributesUtf8((utf8 + "x").c_str()), os::kInvalidAttributes);
     // The folder as the plug-ins' game folder gives it: in the ANSI code page, back to UTF-8.
-    if (::GetACP() == 1252) EXPECT_EQ(os::PathToUtf8("C:\\caf\xE9\\"), "C:\\caf\xC3\xA9\\");
+    if (::GetACP() == 1252) {
+        EXPECT_EQ(os::PathToUtf8("C:\\caf\xE9\\"), "C:\\caf\xC3\xA9\\");
+    }
     DeleteFileW(wide.c_str());
 }
 
