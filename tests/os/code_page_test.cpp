@@ -63,5 +63,21 @@ TEST(CodePages, OnlyTheSingleByteWindowsPages) {
     }
 }
 
+// The player's ANSI code page named in place of the system's (the tool's --ansi-code-page): every
+// ANSI conversion takes it, until another one is named.
+TEST(CodePages, TheAnsiCodePageCanBeNamed) {
+    const std::uint32_t system = os::AnsiCodePage();
+    EXPECT_FALSE(os::SetAnsiCodePage(65001)) << "only the single-byte code pages are known";
+    EXPECT_FALSE(os::SetAnsiCodePage(0));
+    EXPECT_EQ(os::AnsiCodePage(), system);
+    ASSERT_TRUE(os::SetAnsiCodePage(1251));
+    EXPECT_EQ(os::AnsiCodePage(), 1251u);
+    EXPECT_EQ(os::AnsiToUtf16("\xCF\xF0\xE8", 3), u"\u041F\u0440\u0438");
+    EXPECT_EQ(os::Utf16ToAnsi(u"\u041F\u0440\u0438 \u4E2D"), "\xCF\xF0\xE8 ?");
+    ASSERT_TRUE(os::SetAnsiCodePage(1252));
+    EXPECT_EQ(os::AnsiCodePage(), 1252u);
+    EXPECT_EQ(os::AnsiToUtf16("\xCF\x80", 2), u"\u00CF\u20AC");
+}
+
 }  // namespace
 }  // namespace glossmill

@@ -1,7 +1,9 @@
 // The file functions the plug-ins call, as Windows behaves: attributes, folders, moves with and
-// without replacing, deletion, listings by pattern in NTFS order, and the C runtime's _fsopen,
-// all on Windows paths mapped to the drive folder.
+// without replacing, deletion, listings by pattern in NTFS order, the C runtime's _fsopen, and
+// the wide opening of a file for reading (CreateFileW, then _open_osfhandle and _fdopen), all on
+// Windows paths mapped to the drive folder (a wide path's characters as UTF-8 names).
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +11,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "encoding/utf8.h"
 #include "pe/stand_ins.h"
 #include "pe/thread_block.h"
 #include "pe/windows_paths.h"
@@ -48,6 +52,12 @@ std::uint32_t AttributesOf(const std::string& host) {
     return S_ISDIR(st.st_mode) ? kAttributeDirectory : kAttributeArchive;
 }
 
+// A wide path as the UTF-8 the drive folder's names are in.
+std::string Utf8Of(const char16_t* wide) {
+    std::u16string_view text = wide ? std::u16string_view(wide) : std::u16string_view();
+    return encoding::EncodeUtf8(text);
+}
+
 std::uint32_t GLOSSMILL_WINAPI GetFileAttributesA(const char* path) {
     const auto host = HostPath(path);
     if (!host) {
@@ -57,6 +67,85 @@ std::uint32_t GLOSSMILL_WINAPI GetFileAttributesA(const char* path) {
     const std::uint32_t attributes = AttributesOf(*host);
     if (attributes == kInvalidAttributes) SetLastError(MissingError(*host));
     return attributes;
+}
+
+std::uint32_t GLOSSMILL_WINAPI GetFileAttributesW(const char16_t* path) {
+    return GetFileAttributesA(Utf8Of(path).c_str());
+}
+
+// The files CreateFileW opened, by handle, until _open_osfhandle takes them; then their Windows
+// paths by descriptor, until _fdopen makes a stream of them.
+struct OpenedFile {
+    int descriptor;
+    std::string path;
+};
+std::map<std::uint32_t, OpenedFile>& FileHandles() {
+    static std::map<std::uint32_t, OpenedFile> handles;
+    return handles;
+}
+std::map<int, std::string>& DescriptorPaths() {
+    static std::map<int, std::string> paths;
+    return paths;
+}
+constexpr std::uint32_t kGenericRead = 0x80000000u;
+constexpr std::uint32_t kOpenExisting = 3;
+constexpr std::uint32_t kFileHandleBase = 0x46000000u;
+
+std::uint32_t GLOSSMILL_WINAPI CreateFileW(const char16_t* wide, std::uint32_t access,
+                                           std::uint32_t, void*, std::uint32_t disposition,
+                                           std::uint32_t, void*) {
+    if (access != kGenericRead || disposition != kOpenExisting) {
+        FailProcess("CreateFileW for access " + std::to_string(access) + ", disposition " +
+                        std::to_string(disposition) +
+                        " (only reading an existing file is modelled)",
+                    Caller(__builtin_return_address(0)));
+    }
+    const std::string path = Utf8Of(wide);
+    Log().fileOpens.push_back(path);
+    const auto host = HostPath(path.c_str());
+    if (!host || !Exists(*host)) {
+        SetLastError(host ? MissingError(*host) : kErrorPathNotFound);
+        return 0xFFFFFFFFu;  // INVALID_HANDLE_VALUE
+    }
+    const int descriptor = IsFolder(*host) ? -1 : open(host->c_str(), O_RDONLY);
+    if (descriptor < 0) {
+        SetLastError(kErrorAccessDenied);
+        return 0xFFFFFFFFu;
+    }
+    static std::uint32_t next = kFileHandleBase;
+    next += 4;
+    FileHandles()[next] = {descriptor, path};
+    return next;
+}
+
+int __attribute__((cdecl)) OpenOsfHandle(std::intptr_t handle, int) {
+    const auto found = FileHandles().find(static_cast<std::uint32_t>(handle));
+    if (found == FileHandles().end()) {
+        errno = EBADF;
+        return -1;
+    }
+    const OpenedFile file = found->second;
+    FileHandles().erase(found);
+    DescriptorPaths()[file.descriptor] = file.path;
+    return file.descriptor;
+}
+
+std::FILE* __attribute__((cdecl)) FdOpen(int descriptor, const char* mode) {
+    const auto found = DescriptorPaths().find(descriptor);
+    if (found == DescriptorPaths().end() || !mode || std::strcmp(mode, "rb") != 0) {
+        FailProcess(std::string("_fdopen of a descriptor _open_osfhandle did not give, mode ") +
+                        (mode ? mode : "(null)"),
+                    Caller(__builtin_return_address(0)));
+    }
+    std::FILE* f = fdopen(descriptor, "rb");
+    NoteOpenedStream(f, found->second);
+    DescriptorPaths().erase(found);
+    return f;
+}
+
+int __attribute__((cdecl)) Close(int descriptor) {
+    DescriptorPaths().erase(descriptor);
+    return close(descriptor);
 }
 
 int GLOSSMILL_WINAPI CreateDirectoryA(const char* path, void*) {
@@ -269,6 +358,11 @@ std::vector<StandIn> FileStandIns() {
         {"KERNEL32.dll", "FindNextFileA", reinterpret_cast<const void*>(&FindNextFileA)},
         {"KERNEL32.dll", "FindClose", reinterpret_cast<const void*>(&FindClose)},
         {"msvcrt.dll", "_fsopen", reinterpret_cast<const void*>(&FsOpen)},
+        {"KERNEL32.dll", "GetFileAttributesW", reinterpret_cast<const void*>(&GetFileAttributesW)},
+        {"KERNEL32.dll", "CreateFileW", reinterpret_cast<const void*>(&CreateFileW)},
+        {"msvcrt.dll", "_open_osfhandle", reinterpret_cast<const void*>(&OpenOsfHandle)},
+        {"msvcrt.dll", "_fdopen", reinterpret_cast<const void*>(&FdOpen)},
+        {"msvcrt.dll", "_close", reinterpret_cast<const void*>(&Close)},
     };
 }
 

@@ -32,7 +32,7 @@ std::string BindToStandIns(LoadedImage& image);
 
 // Calls the process makes that a scenario checks.
 struct ProcessLog {
-    std::vector<std::string> fileOpens;  // the Windows paths given to _fsopen
+    std::vector<std::string> fileOpens;  // the Windows paths given to _fsopen and CreateFileW
     unsigned messageBoxes = 0;
     long failMallocAfterRead = -1;  // >= 0: the malloc after that many bytes of a CSV read fails
     bool mallocFailed = false;

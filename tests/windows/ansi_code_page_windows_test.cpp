@@ -9,6 +9,7 @@
 #include <string>
 
 #include "encoding/code_page_1252.h"
+#include "encoding/utf8.h"
 #include "platform/os.h"
 #include "sources/csv_reader.h"
 
@@ -37,6 +38,35 @@ TEST(WindowsTier, CsvReadInTheAnsiCodePageReportsTheSystemsCodePage) {
                                           {1, host::Game::VC, {}, false, &report}, rows));
     EXPECT_EQ(report.encoding, sources::CsvReadReport::Encoding::Ansi);
     EXPECT_EQ(report.codePage, static_cast<std::uint32_t>(::GetACP()));
+}
+
+// A path a setting names that the ANSI code page cannot hold (Cyrillic on a code page 1252
+// system): the plug-ins' ANSI calls cannot open it, the wide ones they use for such paths can.
+TEST(WindowsTier, AUnicodePathOpensThroughTheWideFunctions) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring wide = std::wstring(folder) + L"glossmill_\u0440\u0443\u0441.csv";
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "texts", 5, &written, nullptr);
+    CloseHandle(file);
+    const std::string utf8 = encoding::EncodeUtf8(std::u16string(wide.begin(), wide.end()));
+    EXPECT_EQ(os::FileAttributesUtf8(utf8.c_str()) & os::kAttributeDirectory, 0u);
+    std::FILE* stream = os::OpenSharedUtf8(utf8.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    char bytes[8] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, stream), 5u);
+    std::fclose(stream);
+    EXPECT_STREQ(bytes, "texts");
+    EXPECT_EQ(os::OpenSharedUtf8((utf8 + "x").c_str(), "rb"), nullptr);
+    EXPECT_EQ(os::FileAttributesUtf8((utf8 + "x").c_str()), os::kInvalidAttributes);
+    // The folder as the plug-ins' game folder gives it: in the ANSI code page, back to UTF-8.
+    if (::GetACP() == 1252) {
+        EXPECT_EQ(os::PathToUtf8("C:\\caf\xE9\\"), "C:\\caf\xC3\xA9\\");
+    }
+    DeleteFileW(wide.c_str());
 }
 
 }  // namespace
