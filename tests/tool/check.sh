@@ -285,7 +285,9 @@ expect_line "cleo status" "$out" "status 1"
 # and one too wide even there is a warning. 14 W (406 units) fit there, though not at GTA III's
 # own scale; 16 (464) do not.
 runs="$work/runs"
-mkdir -p "$runs/CLEO/CLEO_TEXT"
+mkdir -p "$runs/CLEO/CLEO_TEXT" "$runs/quarnby_mods/Glossmill"
+printf '[Settings]\r\nEnable=1\r\n' >"$runs/quarnby_mods/Glossmill/glossmill.ini"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,A,a\r\n' >"$runs/quarnby_mods/Glossmill/gxt.csv"
 printf 'RUNA WWWWWWWWWWWWWW\r\nRUNB WWWWWWWWWWWWWWWW\r\n' >"$runs/CLEO/CLEO_TEXT/r.fxt"
 out=$(run "$runs" iii)
 expect_line "cleo run, widest rule" "$out" "$(shown_path "$runs/CLEO/CLEO_TEXT/r.fxt"):2: warning: 'WWWWWWWWWWWWWWWW' is a run of 16 characters without a space, wider than a line of the help box even at the German scale: shown as help, GTA III hangs measuring it (break it with spaces)"
