@@ -160,8 +160,8 @@ int RunDiff(const CommandLine& commandLine, const DiffOptions& o) {
     }
 
     for (const ReportRow& r : rows) {
-        std::string text = std::string(kName) + ": " + ChangeName(r.change) + " " + Utf8(r.table) +
-                           " " + Utf8(r.key);
+        std::string text = std::string(kName) + ": " + ChangeName(r.change) + " " +
+                           TableKey(Utf8(r.table), Utf8(r.key), game->game);
         if (r.change == Change::Moved) text += " (from " + Utf8(r.oldTable) + ")";
         text += " [" + Utf8(r.column) + "]";
         if (r.change != Change::Added) text += " \"" + PrintableText(r.oldSource) + "\"";

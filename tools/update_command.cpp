@@ -267,11 +267,11 @@ private:
                 ++toReview_;
                 const std::u16string translation = old_.Letters(next.translation);
                 if (!TokensStillMatch(translation, oldOriginal, newOriginal)) {
-                    tokenLines_.push_back(Utf8(new_.cells.rows[to][0]) + " " +
-                                          Utf8(KeyShown(old_, row)) + " (column " +
-                                          old_.ColumnName(c.column) + "): the new original has " +
-                                          Utf8(TokenSummary(newOriginal)) + ", the translation " +
-                                          Utf8(TokenSummary(translation)));
+                    tokenLines_.push_back(
+                        TableKey(Utf8(new_.cells.rows[to][0]), Utf8(KeyShown(old_, row)), game_) +
+                        " (column " + old_.ColumnName(c.column) + "): the new original has " +
+                        Utf8(TokenSummary(newOriginal)) + ", the translation " +
+                        Utf8(TokenSummary(translation)));
                 }
             }
             Set(edits, row, c.outSource, c.source ? old_.Cell(row, c.source) : u"", next.source);

@@ -25,10 +25,10 @@ check "game folder against its catalogue ($out)" grep -q "in all 1 table: 2 unch
 printf 'Table,KeyHash,KeyName,american\r\nMAIN,,SAME,Hi\r\nMAIN,,CHG,Old\r\nMAIN,,GONE,Bye\r\nMAIN,,MOVE,Go\r\n' >"$work/a.csv"
 printf 'Table,KeyHash,KeyName,american\r\nMAIN,,SAME,Hi\r\nMAIN,,CHG,New\r\nMIS1,,MOVE,Go\r\nMAIN,,NEW,Fresh\r\n' >"$work/b.csv"
 out=$("$tool" diff "$work/a.csv" "$work/b.csv" --game vc --report "$work/diff.csv" 2>&1)
-expected='glossmill diff: changed MAIN CHG [american] "Old" -> "New"
-glossmill diff: removed MAIN GONE [american] "Bye"
-glossmill diff: moved MIS1 MOVE (from MAIN) [american] "Go" -> "Go"
-glossmill diff: added MAIN NEW [american] "Fresh"
+expected='glossmill diff: changed MAIN/CHG [american] "Old" -> "New"
+glossmill diff: removed MAIN/GONE [american] "Bye"
+glossmill diff: moved MIS1/MOVE (from MAIN) [american] "Go" -> "Go"
+glossmill diff: added MAIN/NEW [american] "Fresh"
 glossmill diff: MAIN: 1 unchanged, 1 changed, 1 added, 0 moved, 1 removed
 glossmill diff: MIS1: 0 unchanged, 0 changed, 0 added, 1 moved, 0 removed
 glossmill diff: in all 2 tables: 1 unchanged, 1 changed, 1 added, 1 moved, 1 removed'
@@ -62,7 +62,7 @@ if [ -f "$realdata/gxt/VC/delmors_ru1c_american.gxt" ]; then
     out=$("$tool" diff "$ru" "$std" --game vc --old-font-table "$work/ru.map" --new-font-table off 2>&1)
     check "real: as drawn ($(tail -1 <<<"$out"))" grep -q "in all 79 tables: 4,713 unchanged, 2 changed, 1 added, 0 moved, 5 removed" <<<"$out"
     check "real: the two changed texts" [ "$(grep -c '^glossmill diff: changed ' <<<"$out")" -eq 2 ]
-    check "real: FEL_ITA is one" grep -q '^glossmill diff: changed MAIN FEL_ITA .*"Russian" -> "Italian"' <<<"$out"
+    check "real: FEL_ITA is one" grep -q '^glossmill diff: changed MAIN/FEL_ITA .*"Russian" -> "Italian"' <<<"$out"
 else
     echo "skipped the real GXT files: $realdata is not there"
 fi

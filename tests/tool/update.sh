@@ -75,7 +75,7 @@ check "obsolete file's header ($(head -1 "$work/out.obsolete.csv"))" \
     [ "$(head -1 "$work/out.obsolete.csv" | tr -d '\r')" == "Table,KeyHash,KeyName,american,russian,russian@source,russian@state" ]
 check "counts per table ($out)" grep -q "update: MAIN: 4 unchanged, 2 changed, 3 added, 0 moved, 1 removed" <<<"$out"
 check "moved counted in its new table ($out)" grep -q "update: MIS1: 0 unchanged, 0 changed, 0 added, 1 moved, 0 removed" <<<"$out"
-check "tokens reported ($out)" grep -q "tokens changed under a translation: MAIN TOK (column russian): the new original has ~k~~PED_SPRINT~, the translation ~k~~PED_FIREWEAPON~" <<<"$out"
+check "tokens reported ($out)" grep -q "tokens changed under a translation: MAIN/TOK (column russian): the new original has ~k~~PED_SPRINT~, the translation ~k~~PED_FIREWEAPON~" <<<"$out"
 
 # A second update onto the same texts changes nothing: a fixed point.
 out=$("$tool" update "$work/out.csv" --onto "$work/new.csv" --game iii -o "$work/out2.csv" 2>&1)
