@@ -12,9 +12,11 @@
 #include "command_line.h"
 #include "commands.h"
 #include "csv_file_check.h"
+#include "csv_settings.h"
 #include "encoding/font_text.h"
 #include "encoding/utf8.h"
 #include "file_output.h"
+#include "font_table_option.h"
 #include "game/games.h"
 #include "gxt/catalogue_output.h"
 #include "platform/os.h"
@@ -30,7 +32,7 @@ constexpr const char* kName = "glossmill convert";
 
 constexpr const char* kUsage =
     "usage: glossmill convert IN (-o OUT [--force] | --in-place) "
-    "[--from utf-8|utf-16|ansi|CODE_PAGE] [--font-table on|off --game iii|vc|sa] "
+    "[--from utf-8|utf-16|ansi|CODE_PAGE] [--font-table on|off --game iii|vc|sa [--game-dir DIR]] "
     "[--ansi-code-page N]";
 
 int UsageError(const std::string& problem) {
@@ -80,7 +82,7 @@ void PutRow(gxt::CatalogueOutput& out, const std::vector<std::u16string>& fields
 }
 
 struct ConvertOptions {
-    std::string output, from, fontMode, gameName;
+    std::string output, from, fontMode, gameName, gameDir;
     bool inPlace = false, force = false;
 };
 
@@ -96,6 +98,7 @@ void DefineConvert(CommandLine& line, ConvertOptions& o) {
                     "turn the texts from font codes into letters (on) or back (off)")
         ->type_name("on|off");
     line.AddGame(o.gameName);
+    line.AddGameDir(o.gameDir);
 }
 
 int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
@@ -103,6 +106,7 @@ int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
     std::string from = o.from;
     const std::string& fontMode = o.fontMode;
     const std::string& gameName = o.gameName;
+    const std::string& gameDir = o.gameDir;
     const bool inPlace = o.inPlace, force = o.force;
     const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);
@@ -147,12 +151,25 @@ int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
     // A catalogue's second mark opens its header; the output puts its own there.
     if (!header[0].empty() && header[0][0] == 0xFEFF) header[0].erase(0, 1);
 
-    // San Andreas's catalogue holds its bytes as code page 1252 characters.
+    // The font table of the settings the CSV file is read with (a map file that FontTable
+    // names, as the game would use it), else the game's stock table. San Andreas's catalogue
+    // holds its bytes as code page 1252 characters.
     std::optional<encoding::FontText> font;
+    std::string tableFrom;
     if (game) {
-        font.emplace(encoding::StockFontTable(game->stockFont), game->textsAreBytes
-                                                                    ? encoding::CodePage1252Units()
-                                                                    : encoding::SameValueUnits());
+        CsvSettings settings;
+        std::string settingsProblem;
+        if (!ReadCsvSettings(input, gameDir, settings, settingsProblem)) {
+            return Failure(settingsProblem);
+        }
+        const core::FontSetting chosen = ChooseFontTable(
+            FontTableMode::On, settings.values.FontTable, *game, settings.mapFolder.c_str());
+        if (!ReportFontMapFile(kName, chosen)) return 1;
+        font.emplace(*chosen.table, game->textsAreBytes ? encoding::CodePage1252Units()
+                                                        : encoding::SameValueUnits());
+        tableFrom = chosen.mapFile.empty() ? "the stock font table"
+                                           : "the map file " + ShownPath(chosen.mapFile);
+        tableFrom += ", chosen by " + settings.SourceOf("FontTable");
     }
 
     std::string out;
@@ -190,9 +207,10 @@ int RunConvert(const CommandLine& commandLine, const ConvertOptions& o) {
         return Failure(writeProblem);
     }
     ReportBackup(kName, backup);
-    const char* mode = fontMode == "on"    ? " (texts as letters)"
-                       : fontMode == "off" ? " (texts as font codes)"
-                                           : "";
+    const std::string mode = fontMode == "on" ? " (texts as letters through " + tableFrom + ")"
+                             : fontMode == "off"
+                                 ? " (texts as font codes through " + tableFrom + ")"
+                                 : std::string();
     os::WriteText(stdout, std::string(kName) + ": wrote " + ShownPath(output) + ": " +
                               Counted(header.size(), "column", "columns") + ", " +
                               Counted(rows, "row", "rows") + mode + "\n");

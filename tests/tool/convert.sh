@@ -87,6 +87,25 @@ check "letters to vc font codes" cmp -s "$work/codes.csv" "$work/codes.want"
 "$tool" convert "$work/codes.csv" -o "$work/back.csv" --font-table on --game vc >/dev/null
 check "vc font codes back to letters" cmp -s "$work/back.csv" "$work/plain.want"
 
+# A lone CSV file is converted through the font table of its settings: a map file that the
+# glossmill.ini beside it names (é at 0x80 there), or that of the game folder --game-dir names.
+mkdir -p "$work/mapped" "$work/mapgame/quarnby_mods/Glossmill"
+printf 'Table,KeyHash,KeyName,american\r\nMAIN,,E,\xc3\xa9\r\n' >"$work/mapped/gxt.csv"
+printf '0x80 = \xc3\xa9\n' | tee "$work/mapped/my.txt" >"$work/mapgame/quarnby_mods/Glossmill/my.txt"
+printf '[Settings]\r\nFontTable=my.txt\r\n' | tee "$work/mapped/glossmill.ini" \
+    >"$work/mapgame/quarnby_mods/Glossmill/glossmill.ini"
+out=$("$tool" convert "$work/mapped/gxt.csv" -o "$work/mapped.csv" --font-table off --game vc 2>&1)
+check "map file beside: said ($out)" grep -q "through the map file .*my.txt, chosen by FontTable in" <<<"$out"
+check "map file beside: e acute as 0x80" grep -q "$(utf16 $',\u0080\r' | od -An -tx1 | tr -d ' \n')" \
+    <(hex "$work/mapped.csv")
+rm "$work/mapped/glossmill.ini"
+out=$("$tool" convert "$work/mapped/gxt.csv" -o "$work/mapped2.csv" --font-table off --game vc \
+    --game-dir "$work/mapgame" 2>&1)
+check "map file of --game-dir: said ($out)" grep -q "through the map file .*my.txt" <<<"$out"
+check "map file of --game-dir: e acute as 0x80" cmp -s "$work/mapped.csv" "$work/mapped2.csv"
+out=$("$tool" convert "$work/mapped/gxt.csv" -o "$work/mapped3.csv" --font-table off --game vc 2>&1)
+check "no settings: the stock table ($out)" grep -q "through the stock font table" <<<"$out"
+
 # San Andreas: ° is |, its codes are bytes read as code page 1252 (0x9E is U+017E).
 "$tool" convert "$work/letters.csv" -o "$work/sa.csv" --font-table off --game sa >/dev/null
 check "sa degree and code page units" grep -q "$(utf16 $'1|\r' | od -An -tx1 | tr -d ' \n')" \
