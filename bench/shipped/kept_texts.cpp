@@ -311,6 +311,8 @@ int main(int argc, char** argv) {
     std::cout << "held: engine blocks " << g_engineBytes << " bytes in " << g_engineBlocks.size()
               << " blocks, own heap " << heap - rows << " bytes beside the CSV read's rows ("
               << rows << " bytes); the five tables once: " << tables << " bytes" << std::endl;
+    std::printf("(with the CSV read's rows counted too: %.2f of the five tables)\n",
+                static_cast<double>(held + rows) / static_cast<double>(tables));
     std::printf("GOAL kept-texts-after-50-language-changes %.2f <= 2.0\n",
                 static_cast<double>(held) / static_cast<double>(tables));
     return 0;
