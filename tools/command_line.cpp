@@ -182,6 +182,26 @@ bool SetAnsiCodePageOption(const std::string& value) {
            os::SetAnsiCodePage(static_cast<std::uint32_t>(number));
 }
 
+CLI::Option* CommandLine::AddLanguageColumns(std::vector<std::string>& columns,
+                                             const std::string& description) {
+    return app_.add_option("--language", columns, description)
+        ->type_name("C")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void CommandLine::AddOldAndNewFontTables(std::optional<std::string>& oldTable,
+                                         std::optional<std::string>& newTable,
+                                         const std::string& oldDescription,
+                                         const std::string& newDescription) {
+    app_.add_option("--old-font-table", oldTable, oldDescription)->type_name("on|off|MAP");
+    app_.add_option("--new-font-table", newTable, newDescription)->type_name("on|off|MAP");
+}
+
+CLI::Option* CommandLine::AddReport(std::string& report, const std::string& description) {
+    return app_.add_option("--report", report, description)->type_name("FILE.csv");
+}
+
 CLI::Option* CommandLine::AddGame(std::string& game) {
     return AddShared(app_, kGameOption, game);
 }

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ public:
     // San Andreas's .fxt files), in place of the system's (1252 where there is none). Set for the
     // whole process as the option is parsed. Every command has it (the constructor adds it).
     CLI::Option* AddAnsiCodePage();
+    // --language C, repeatable: the columns a command that compares or counts translations takes.
+    CLI::Option* AddLanguageColumns(std::vector<std::string>& columns,
+                                    const std::string& description);
+    // --old-font-table and --new-font-table (on|off|MAP): how each side's codes are read.
+    void AddOldAndNewFontTables(std::optional<std::string>& oldTable,
+                                std::optional<std::string>& newTable,
+                                const std::string& oldDescription,
+                                const std::string& newDescription);
+    // --report FILE.csv: a report of one row per difference.
+    CLI::Option* AddReport(std::string& report, const std::string& description);
     // A flag: given or not, never with a value.
     CLI::Option* AddFlag(const std::string& names, bool& flag, const std::string& description);
 

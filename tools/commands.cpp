@@ -102,6 +102,13 @@ KeyInTable ParseTableKey(std::string_view text) {
     return {std::string(text.substr(0, slash)), std::string(text.substr(slash + 1))};
 }
 
+bool IsGameLanguageName(std::u16string_view normalisedName) {
+    for (std::u16string_view name : kGameLanguageNames) {
+        if (name == normalisedName) return true;
+    }
+    return false;
+}
+
 std::string WithThousands(std::size_t n) {
     const std::string digits = std::to_string(n);
     std::string out;

@@ -69,6 +69,14 @@ inline constexpr const char* kAnsiCodePages = "874 or 1250 to 1258";
 // False, nothing changed, for anything else.
 bool SetAnsiCodePageOption(const std::string& value);
 
+// The names of the language columns the games' own GXT files give a catalogue, as
+// sources::NormaliseHeaderName spells them.
+inline constexpr std::u16string_view kGameLanguageNames[] = {u"american", u"english", u"french",
+                                                             u"german",   u"italian", u"spanish"};
+
+// Whether `normalisedName` (a header name through sources::NormaliseHeaderName) is one of them.
+bool IsGameLanguageName(std::u16string_view normalisedName);
+
 // A decimal number that is the whole of `text` and fits a long.
 bool ParseWholeNumber(const std::string& text, long& value);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "case_folding.h"
+#include "commands.h"
 #include "encoding/utf8.h"
 #include "sources/language_columns.h"
 
@@ -11,8 +12,6 @@ namespace glossmill::tool {
 namespace {
 
 constexpr std::size_t kFirstLanguageColumn = 3;
-constexpr std::u16string_view kLanguageNames[] = {u"american", u"english", u"french",
-                                                  u"german",   u"italian", u"spanish"};
 
 // Languages named in their own language (and a few other spellings users give them): the game
 // lower-cases A-Z only, so "ESPAÑOL" is never "spanish". Compared case folded, spaces removed.
@@ -62,7 +61,8 @@ std::vector<HeaderProblem> CheckHeaderNames(const std::vector<std::u16string>& h
                                             const std::u16string& setting) {
     std::vector<HeaderProblem> problems;
     const std::u16string wanted = sources::NormaliseHeaderName(setting);
-    std::vector<std::u16string_view> known(std::begin(kLanguageNames), std::end(kLanguageNames));
+    std::vector<std::u16string_view> known(std::begin(kGameLanguageNames),
+                                           std::end(kGameLanguageNames));
     if (!wanted.empty()) known.push_back(wanted);
     bool anyRead = false;
     for (std::size_t i = kFirstLanguageColumn; i < header.size(); ++i) {

@@ -72,23 +72,15 @@ struct DiffOptions {
 
 void DefineDiff(CommandLine& line, DiffOptions& o) {
     line.AddGame(o.gameName);
-    line.App()
-        .add_option("--language", o.languages,
-                    "a language column to compare (repeatable; default: every language both "
-                    "have, else their originals)")
-        ->type_name("C")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    line.App()
-        .add_option("--old-font-table", o.oldFont,
-                    "how A's codes are read: on (the stock font table), off, or a map file")
-        ->type_name("on|off|MAP");
-    line.App()
-        .add_option("--new-font-table", o.newFont, "how B's codes are read: on, off or a map file")
-        ->type_name("on|off|MAP");
-    line.App()
-        .add_option("--report", o.report, "a CSV file with one row per difference")
-        ->type_name("FILE.csv");
+    line.AddLanguageColumns(
+        o.languages,
+        "a language column to compare (repeatable; default: every language both "
+        "have, else their originals)");
+    line.AddOldAndNewFontTables(
+        o.oldFont, o.newFont,
+        "how A's codes are read: on (the stock font table), off, or a map file",
+        "how B's codes are read: on, off or a map file");
+    line.AddReport(o.report, "a CSV file with one row per difference");
     line.AddForce(o.force, "replace an existing report, keeping it as a backup");
 }
 

@@ -26,9 +26,6 @@ constexpr const char* kName = "glossmill stats";
 constexpr const char* kUsage =
     "usage: glossmill stats FILE|GAME_DIR --game iii|vc|sa [--language C]... [--csv]";
 
-constexpr std::u16string_view kGameLanguages[] = {u"american", u"english", u"french",
-                                                  u"german",   u"italian", u"spanish"};
-
 int UsageError(const std::string& problem) {
     return ReportUsageError(kName, problem, kUsage);
 }
@@ -168,13 +165,10 @@ struct StatsOptions {
 
 void DefineStats(CommandLine& line, StatsOptions& o) {
     line.AddGame(o.gameName);
-    line.App()
-        .add_option("--language", o.languages,
-                    "a translated column to count (repeatable; default: every column with text "
-                    "that is no language the game ships)")
-        ->type_name("C")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    line.AddLanguageColumns(
+        o.languages,
+        "a translated column to count (repeatable; default: every column with text "
+        "that is no language the game ships)");
     line.AddFlag("--csv", o.csv,
                  "print table,column,keys,translated,review,untranslated,keep,identical,blank,"
                  "cleo_overridden,words_total,words_translated,percent");
@@ -210,9 +204,7 @@ int RunStats(const CommandLine& commandLine, const StatsOptions& o) {
     if (languages.empty()) {
         for (std::size_t column : set.languages) {
             const std::u16string name = sources::NormaliseHeaderName(set.cells.header[column]);
-            if (column == set.original ||
-                std::find(std::begin(kGameLanguages), std::end(kGameLanguages), name) !=
-                    std::end(kGameLanguages)) {
+            if (column == set.original || IsGameLanguageName(name)) {
                 continue;
             }
             columns.push_back(column);

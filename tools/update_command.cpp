@@ -35,9 +35,6 @@ constexpr std::u16string_view kReview = u"review";
 constexpr std::u16string_view kUntranslated = u"untranslated";
 
 // The languages the games ship GXT files of: never a translation to carry.
-constexpr std::u16string_view kGameLanguages[] = {u"american", u"english", u"french",
-                                                  u"german",   u"italian", u"spanish"};
-
 int UsageError(const std::string& problem) {
     return ReportUsageError(kName, problem, kUsage);
 }
@@ -108,7 +105,8 @@ public:
             }
             return true;
         }
-        std::vector<std::u16string> shipped(std::begin(kGameLanguages), std::end(kGameLanguages));
+        std::vector<std::u16string> shipped(std::begin(kGameLanguageNames),
+                                            std::end(kGameLanguageNames));
         for (const std::u16string& name : ShippedLanguages(new_)) shipped.push_back(name);
         for (std::size_t column : old_.languages) {
             const std::u16string name = sources::NormaliseHeaderName(old_.cells.header[column]);
@@ -377,26 +375,17 @@ void DefineUpdate(CommandLine& line, UpdateOptions& o) {
                     "the new texts: a catalogue CSV, a game folder, a GXT "
                     "or a .fxt file")
         ->type_name("NEW");
-    line.App()
-        .add_option("--language", o.languages,
-                    "a translated column to carry (repeatable; default: every column with text "
-                    "that is no language the game ships)")
-        ->type_name("C")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    line.App()
-        .add_option("--old-font-table", o.oldFont,
-                    "how OLD's codes are read: on (the stock font table), off, or a map "
-                    "file (default: as they stand)")
-        ->type_name("on|off|MAP");
-    line.App()
-        .add_option("--new-font-table", o.newFont,
-                    "how NEW's codes are read: on, off or a map file (default: a game "
-                    "folder as its settings say, GXT and .fxt files on, a CSV as it stands)")
-        ->type_name("on|off|MAP");
-    line.App()
-        .add_option("--report", o.report, "a CSV file with one row per key and column")
-        ->type_name("FILE.csv");
+    line.AddLanguageColumns(
+        o.languages,
+        "a translated column to carry (repeatable; default: every column with text "
+        "that is no language the game ships)");
+    line.AddOldAndNewFontTables(
+        o.oldFont, o.newFont,
+        "how OLD's codes are read: on (the stock font table), off, or a map "
+        "file (default: as they stand)",
+        "how NEW's codes are read: on, off or a map file (default: a game "
+        "folder as its settings say, GXT and .fxt files on, a CSV as it stands)");
+    line.AddReport(o.report, "a CSV file with one row per key and column");
     line.AddForce(o.force, "replace existing outputs, keeping them as backups");
 }
 
