@@ -58,7 +58,7 @@ std::vector<Command>& Registry() {
 
 const Command* CommandNamed(const std::string& name) {
     for (const Command& c : Commands()) {
-        if (name == c.spec.name) return &c;
+        if (name == c.info.name) return &c;
     }
     return nullptr;
 }
@@ -112,7 +112,7 @@ std::string Overview() {
                       "usage: glossmill COMMAND ARGUMENT... [OPTION...]\n"
                       "\n"
                       "commands:\n";
-    for (const Command& c : Commands()) out += Row(c.spec.name, c.spec.summary, 13);
+    for (const Command& c : Commands()) out += Row(c.info.name, c.info.summary, 13);
     out += "\noptions several commands share (options may stand anywhere on the line):\n";
     for (const SharedOption* o : {&kGameOption, &kLanguageOption, &kFontTableOption, &kOutputOption,
                                   &kForceOption, &kGameDirOption, &kAnsiCodePageOption}) {
@@ -143,15 +143,15 @@ const std::vector<Command>& Commands() {
 void RegisterCommand(Command command) {
     std::vector<Command>& commands = Registry();
     const auto at = std::find_if(commands.begin(), commands.end(), [&](const Command& c) {
-        return std::string(command.spec.name) < c.spec.name;
+        return std::string(command.info.name) < c.info.name;
     });
     commands.insert(at, std::move(command));
 }
 
-CommandLine::CommandLine(CLI::App& app, const CommandSpec& spec) : app_(app), spec_(spec) {
+CommandLine::CommandLine(CLI::App& app, const CommandInfo& info) : app_(app), info_(info) {
     // Unknown options are reported after the parse in the tool's own words.
     app_.allow_extras(true);
-    app_.formatter(std::make_shared<UsageFormatter>(spec.usage));
+    app_.formatter(std::make_shared<UsageFormatter>(info.usage));
     app_.get_formatter()->column_width(28);
     app_.add_option("ARGUMENTS", arguments_)->allow_extra_args(true);
     AddAnsiCodePage();
@@ -241,7 +241,7 @@ CLI::Option* CommandLine::AddFlag(const std::string& names, bool& flag,
 }
 
 int CommandLine::UsageError(const std::string& problem) const {
-    return ReportUsageError((std::string("glossmill ") + spec_.name).c_str(), problem, spec_.usage);
+    return ReportUsageError((std::string("glossmill ") + info_.name).c_str(), problem, info_.usage);
 }
 
 std::string CommandLine::Help() const {
@@ -281,8 +281,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
     std::vector<std::unique_ptr<CommandLine>> lines;
     std::vector<CommandRun> runs;
     for (const Command& command : Commands()) {
-        CLI::App* sub = root.add_subcommand(command.spec.name, command.spec.summary);
-        lines.push_back(std::make_unique<CommandLine>(*sub, command.spec));
+        CLI::App* sub = root.add_subcommand(command.info.name, command.info.summary);
+        lines.push_back(std::make_unique<CommandLine>(*sub, command.info));
         runs.push_back(command.define(*lines.back()));
     }
     // "--" ends the options: what follows it is handed on as arguments, unparsed.
@@ -292,7 +292,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     CommandLine* line = nullptr;
     std::size_t index = 0;
     for (; index < lines.size(); ++index) {
-        if (lines[index]->Spec().name == args[0]) {
+        if (lines[index]->Info().name == args[0]) {
             line = lines[index].get();
             break;
         }

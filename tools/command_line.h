@@ -22,7 +22,7 @@
 namespace glossmill::tool {
 
 // What the overview and the help say of a command.
-struct CommandSpec {
+struct CommandInfo {
     const char* name;     // as typed: "show"
     const char* usage;    // its "usage: glossmill NAME ..." lines
     const char* summary;  // one line on what it does
@@ -32,10 +32,10 @@ struct CommandSpec {
 // arguments that are no option's.
 class CommandLine {
 public:
-    CommandLine(CLI::App& app, const CommandSpec& spec);
+    CommandLine(CLI::App& app, const CommandInfo& info);
 
     CLI::App& App() { return app_; }
-    const CommandSpec& Spec() const { return spec_; }
+    const CommandInfo& Info() const { return info_; }
 
     // The arguments that are no option's, in order (after "--" too).
     std::vector<std::string>& Arguments() { return arguments_; }
@@ -74,17 +74,17 @@ public:
 
 private:
     CLI::App& app_;
-    CommandSpec spec_;
+    CommandInfo info_;
     std::vector<std::string> arguments_;
 };
 
 // What runs a command once its line is parsed; returns the exit status.
 using CommandRun = std::function<int()>;
 
-// A registered command: its spec, and what adds its options to its CommandLine and returns its
+// A registered command: its info, and what adds its options to its CommandLine and returns its
 // run. The options live as long as the run.
 struct Command {
-    CommandSpec spec;
+    CommandInfo info;
     std::function<CommandRun(CommandLine&)> define;
 };
 
@@ -97,9 +97,9 @@ void RegisterCommand(Command command);
 // `define` adds the options, bound to the fields of Options; `run` does the work.
 template <typename Options>
 struct CommandRegistration {
-    CommandRegistration(CommandSpec spec, void (*define)(CommandLine&, Options&),
+    CommandRegistration(CommandInfo info, void (*define)(CommandLine&, Options&),
                         int (*run)(const CommandLine&, const Options&)) {
-        RegisterCommand({spec, [define, run](CommandLine& line) -> CommandRun {
+        RegisterCommand({info, [define, run](CommandLine& line) -> CommandRun {
                              auto options = std::make_shared<Options>();
                              define(line, *options);
                              return [options, run, &line] { return run(line, *options); };
