@@ -24,6 +24,7 @@
 #include "gxt/gxt_reader.h"
 #include "platform/folder_listing.h"
 #include "platform/os.h"
+#include "sa_texts.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
 
@@ -31,58 +32,22 @@ namespace {
 
 using namespace glossmill;
 
-constexpr const char* kLanguages[] = {"american", "english", "french",
-                                      "german",   "italian", "spanish"};
-constexpr int kTables = 127;
-constexpr int kMainKeys = 5430;
-constexpr int kKeys = 16600;
-
-// Words of a text; the other languages get their accented letters (code page 1252).
-std::u16string MakeText(std::mt19937& random, int language) {
-    static const char16_t* kWords[] = {u"the",   u"car",   u"mission", u"Grove",  u"Street",
-                                       u"money", u"you",   u"respect", u"police", u"garage",
-                                       u"chase", u"drive", u"wanted",  u"weapon", u"ammo"};
-    static const char16_t* kAccented[] = {u"caf\u00E9", u"se\u00F1or", u"stra\u00DFe",
-                                          u"citt\u00E0", u"\u00BFqu\u00E9?"};
-    std::u16string text;
-    const int words = 2 + static_cast<int>(random() % 10);  // about 35 characters on average
-    for (int w = 0; w < words; ++w) {
-        if (w) text += random() % 16 == 0 ? u", " : u" ";
-        text += language > 1 && random() % 6 == 0 ? kAccented[random() % 5] : kWords[random() % 15];
-    }
-    if (random() % 40 == 0) text += u" \"quoted\"";
-    if (random() % 8 == 0) text += u" ~k~~PED_FIREWEAPON~";
-    return text;
-}
+using bench::kSaLanguages;
+using bench::MakeSaTables;
 
 // The text folder of a San Andreas game: "text\<language>.gxt" for the six languages.
 class SanAndreasFolder {
 public:
     SanAndreasFolder() {
-        std::vector<testing::GxtTable> tables(kTables);
-        int key = 0;
-        for (int t = 0; t < kTables; ++t) {
-            char name[9];
-            std::snprintf(name, sizeof name, t == 0 ? "MAIN" : "MIS%03d", t);
-            tables[t].name = name;
-            const int count = t == 0 ? kMainKeys : (kKeys - kMainKeys) / (kTables - 1);
-            for (int k = 0; k < count; ++k, ++key) {
-                char keyName[9];
-                std::snprintf(keyName, sizeof keyName, "K%05d", key);
-                // San Andreas stores its own hash: the CRC without the final inversion.
-                tables[t].keys.push_back({keyName, u"", ~gxt::GxtKeyHash(keyName)});
-            }
-        }
         for (int l = 0; l < 6; ++l) {
-            std::mt19937 random(1234u + static_cast<unsigned>(l));
-            for (auto& t : tables) {
-                for (auto& k : t.keys) k.text = MakeText(random, l);
+            const std::vector<testing::GxtTable> tables = MakeSaTables(l);
+            if (l == 0) {
+                for (const auto& t : tables) keys_ += t.keys.size();
             }
             const std::string bytes = testing::MakeHashedTableGxt(tables, 0x00080004u, true);
             bytes_ += bytes.size();
-            dir_.Write(std::string("text\\") + kLanguages[l] + ".gxt", bytes);
+            dir_.Write(std::string("text\\") + kSaLanguages[l] + ".gxt", bytes);
         }
-        keys_ = static_cast<std::size_t>(key);
         host::SelectGame(host::Game::SA);
         host::SetGameFolder(dir_.Path().c_str());
     }

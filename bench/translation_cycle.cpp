@@ -20,6 +20,7 @@
 #include "gxt/catalogue.h"
 #include "gxt/gxt_reader.h"
 #include "platform/os.h"
+#include "sa_texts.h"
 #include "support/game_folder.h"
 #include "support/gxt_writer.h"
 
@@ -27,68 +28,33 @@ namespace {
 
 using namespace glossmill;
 
-constexpr const char* kLanguages[] = {"american", "english", "french",
-                                      "german",   "italian", "spanish"};
-constexpr int kTables = 127;
-constexpr int kMainKeys = 5430;
-constexpr int kKeys = 16600;
-
-std::u16string MakeText(std::mt19937& random, int language) {
-    static const char16_t* kWords[] = {u"the",   u"car",   u"mission", u"Grove",  u"Street",
-                                       u"money", u"you",   u"respect", u"police", u"garage",
-                                       u"chase", u"drive", u"wanted",  u"weapon", u"ammo"};
-    static const char16_t* kAccented[] = {u"caf\u00E9", u"se\u00F1or", u"stra\u00DFe",
-                                          u"citt\u00E0", u"\u00BFqu\u00E9?"};
-    std::u16string text;
-    const int words = 2 + static_cast<int>(random() % 10);
-    for (int w = 0; w < words; ++w) {
-        if (w) text += random() % 16 == 0 ? u", " : u" ";
-        text += language > 1 && random() % 6 == 0 ? kAccented[random() % 5] : kWords[random() % 15];
-    }
-    if (random() % 40 == 0) text += u" \"quoted\"";
-    if (random() % 8 == 0) text += u" ~k~~PED_FIREWEAPON~";
-    return text;
-}
-
-std::vector<testing::GxtTable> MakeTables() {
-    std::vector<testing::GxtTable> tables(kTables);
-    int key = 0;
-    for (int t = 0; t < kTables; ++t) {
-        char name[9];
-        std::snprintf(name, sizeof name, t == 0 ? "MAIN" : "MIS%03d", t);
-        tables[t].name = name;
-        const int count = t == 0 ? kMainKeys : (kKeys - kMainKeys) / (kTables - 1);
-        for (int k = 0; k < count; ++k, ++key) {
-            char keyName[9];
-            std::snprintf(keyName, sizeof keyName, "K%05d", key);
-            tables[t].keys.push_back({keyName, u"", ~gxt::GxtKeyHash(keyName)});
-        }
-    }
-    return tables;
-}
+using bench::kSaLanguages;
+using bench::kSaTables;
+using bench::MakeSaTables;
+using bench::MakeSaText;
 
 // What a patch does to the texts of every language: some changed, added, removed and moved.
 void Patch(std::vector<testing::GxtTable>& tables, int language) {
     std::mt19937 random(99u + static_cast<unsigned>(language));
     for (int i = 0; i < 200; ++i) {
-        auto& t = tables[static_cast<std::size_t>(1 + i % (kTables - 1))];
-        t.keys[static_cast<std::size_t>(i / (kTables - 1)) % t.keys.size()].text += u" (patched)";
+        auto& t = tables[static_cast<std::size_t>(1 + i % (kSaTables - 1))];
+        t.keys[static_cast<std::size_t>(i / (kSaTables - 1)) % t.keys.size()].text += u" (patched)";
     }
     for (int i = 0; i < 100; ++i) {
-        auto& t = tables[static_cast<std::size_t>(i % kTables)];
+        auto& t = tables[static_cast<std::size_t>(i % kSaTables)];
         t.keys.pop_back();
     }
     for (int i = 0; i < 20; ++i) {
         auto& from = tables[static_cast<std::size_t>(1 + i)];
-        auto& to = tables[static_cast<std::size_t>(kTables - 1 - i)];
+        auto& to = tables[static_cast<std::size_t>(kSaTables - 1 - i)];
         to.keys.push_back(from.keys.front());
         from.keys.erase(from.keys.begin());
     }
     for (int i = 0; i < 500; ++i) {
         char keyName[9];
         std::snprintf(keyName, sizeof keyName, "N%05d", i);
-        tables[static_cast<std::size_t>(i % kTables)].keys.push_back(
-            {keyName, MakeText(random, language), ~gxt::GxtKeyHash(keyName)});
+        tables[static_cast<std::size_t>(i % kSaTables)].keys.push_back(
+            {keyName, MakeSaText(random, language), ~gxt::GxtKeyHash(keyName)});
     }
     // The game's layout keeps each table's keys sorted by hash.
     for (auto& t : tables) {
@@ -103,14 +69,10 @@ public:
     Catalogues() {
         for (int side = 0; side < 2; ++side) {
             for (int l = 0; l < 6; ++l) {
-                std::vector<testing::GxtTable> tables = MakeTables();
-                std::mt19937 random(1234u + static_cast<unsigned>(l));
-                for (auto& t : tables) {
-                    for (auto& k : t.keys) k.text = MakeText(random, l);
-                }
+                std::vector<testing::GxtTable> tables = MakeSaTables(l);
                 if (side == 1) Patch(tables, l);
                 dir_.Write(
-                    std::string(side ? "new\\text\\" : "old\\text\\") + kLanguages[l] + ".gxt",
+                    std::string(side ? "new\\text\\" : "old\\text\\") + kSaLanguages[l] + ".gxt",
                     testing::MakeHashedTableGxt(tables, 0x00080004u, true));
             }
             const std::string csv = dir_.Join(side ? "new.csv" : "old.csv");

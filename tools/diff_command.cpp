@@ -85,12 +85,12 @@ void DefineDiff(CommandLine& line, DiffOptions& o) {
 }
 
 int RunDiff(const CommandLine& commandLine, const DiffOptions& o) {
-    std::string gameName = o.gameName;
-    std::string report = o.report;
-    std::vector<std::string> languages = o.languages;
-    std::optional<std::string> oldFont = o.oldFont;
-    std::optional<std::string> newFont = o.newFont;
-    bool force = o.force;
+    const std::string& gameName = o.gameName;
+    const std::string& report = o.report;
+    const std::vector<std::string>& languages = o.languages;
+    const std::optional<std::string>& oldFont = o.oldFont;
+    const std::optional<std::string>& newFont = o.newFont;
+    const bool force = o.force;
     const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.size() < 2)
         return UsageError(positional.empty() ? "A and B are missing" : "B is missing");

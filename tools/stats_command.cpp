@@ -175,9 +175,9 @@ void DefineStats(CommandLine& line, StatsOptions& o) {
 }
 
 int RunStats(const CommandLine& commandLine, const StatsOptions& o) {
-    std::string gameName = o.gameName;
-    std::vector<std::string> languages = o.languages;
-    bool csv = o.csv;
+    const std::string& gameName = o.gameName;
+    const std::vector<std::string>& languages = o.languages;
+    const bool csv = o.csv;
     const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.empty()) return UsageError("FILE or GAME_DIR is missing");
     if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);

@@ -390,14 +390,14 @@ void DefineUpdate(CommandLine& line, UpdateOptions& o) {
 }
 
 int RunUpdate(const CommandLine& commandLine, const UpdateOptions& o) {
-    std::string gameName = o.gameName;
-    std::string output = o.output;
-    std::string onto = o.onto;
-    std::string report = o.report;
-    std::vector<std::string> languages = o.languages;
-    std::optional<std::string> oldFont = o.oldFont;
-    std::optional<std::string> newFont = o.newFont;
-    bool force = o.force;
+    const std::string& gameName = o.gameName;
+    const std::string& output = o.output;
+    const std::string& onto = o.onto;
+    const std::string& report = o.report;
+    const std::vector<std::string>& languages = o.languages;
+    const std::optional<std::string>& oldFont = o.oldFont;
+    const std::optional<std::string>& newFont = o.newFont;
+    const bool force = o.force;
     const std::vector<std::string>& positional = commandLine.Arguments();
     if (positional.empty()) return UsageError("OLD.csv is missing");
     if (positional.size() > 1) return UsageError("unexpected argument " + positional[1]);

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "counted_heap.h"
 #include "game/games.h"
 #include "platform/os.h"
 #include "sources/csv_reader.h"
@@ -35,51 +36,6 @@
 #include "support/game_folder.h"
 #include "text/key_array.h"
 #include "timing.h"
-
-// Heap accounting: every allocation carries its size in a header in front of the block.
-namespace {
-
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
-
-void* CountedAllocate(std::size_t size) {
-    void* block = std::malloc(size + 16);
-    if (!block) throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    const std::size_t live = g_live.fetch_add(size) + size;
-    std::size_t peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
-    return static_cast<char*>(block) + 16;
-}
-
-void CountedFree(void* p) {
-    if (!p) return;
-    void* block = static_cast<char*>(p) - 16;
-    g_live.fetch_sub(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void operator delete(void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
 
 namespace {
 

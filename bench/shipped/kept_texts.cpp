@@ -42,46 +42,7 @@
 #include <sys/mman.h>
 #endif
 
-// Heap accounting: every allocation carries its size in a header in front of the block.
-namespace {
-
-std::size_t g_live = 0;
-
-void* CountedAllocate(std::size_t size) {
-    void* block = std::malloc(size + 16);
-    if (!block) throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    g_live += size;
-    return static_cast<char*>(block) + 16;
-}
-
-void CountedFree(void* p) {
-    if (!p) return;
-    void* block = static_cast<char*>(p) - 16;
-    g_live -= *static_cast<std::size_t*>(block);
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void operator delete(void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
+#include "counted_heap.h"
 
 namespace {
 
@@ -134,13 +95,13 @@ void PlaceGame() {
                                                NoteAllocated(at, size);
                                                return at;
                                            },
-                                           nullptr, nullptr, nullptr});
+                                           nullptr, nullptr, nullptr, nullptr});
     host::PlaceStandInFunction(kFree, {nullptr,
                                        [](GameAddress at) {
                                            NoteFreed(at);
                                            host::StandInHeapFree(at);
                                        },
-                                       nullptr, nullptr});
+                                       nullptr, nullptr, nullptr});
     Put32(kEngineObject + 0x130, kAllocate);
     Put32(kEngineObject + 0x134, kFree);
     Put32(kEnginePointer, kEngineObject);
